@@ -1,0 +1,39 @@
+#pragma once
+// The base of everything attached to a scene object: engine components and game behaviours.
+#include "platform/object.h"
+
+namespace sky {
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = default;  // clones copy fields; the owner is set by the clone
+  Component& operator=(const Component&) = default;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+
+  template <class T>
+  T* getComponent() const {
+    return owner_->get<T>();
+  }
+
+ protected:
+  /// Called after the enabled flag changed.
+  virtual void onEnabledChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class SceneBuilder;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+};
+
+template <class T>
+Ref<T>::Ref(T* target)
+    : obj_(target ? target->gameObject().weak_from_this() : std::weak_ptr<GameObject>{}),
+      ptr_(target) {}
+
+}  // namespace sky

@@ -1,0 +1,13 @@
+#pragma once
+// The one seedable random source of the game.
+#include <cstdint>
+
+namespace sky {
+
+void seedRandom(std::uint64_t seed);
+/// Uniform whole number in [minInclusive, maxExclusive); returns min when the range is empty.
+int randomRange(int minInclusive, int maxExclusive);
+/// Uniform float in [min, max], both ends included.
+float randomRange(float minInclusive, float maxInclusive);
+
+}  // namespace sky
