@@ -175,14 +175,15 @@ std::shared_ptr<GameObject> SceneBuilder::buildEntry(const Json& entry, Scope& s
   static const char* kKeys[] = {"id",    "name",     "tag",        "active",   "position",
                                 "rotation", "scale", "template",   "components", "children",
                                 "comment"};
+  std::string name = "GameObject";
+  if (entry.contains("name") && entry["name"].is_string()) name = entry["name"].get<std::string>();
+  else if (entry.contains("template") && entry["template"].is_string()) name = entry["template"].get<std::string>();
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  ctx.where = "object '" + path + "'";
   for (auto it = entry.begin(); it != entry.end(); ++it)
     if (std::find_if(std::begin(kKeys), std::end(kKeys),
                      [&](const char* k) { return it.key() == k; }) == std::end(kKeys))
       ctx.fail("unknown key '" + it.key() + "'");
-
-  std::string name = entry.value("name", entry.contains("template") ? entry["template"].get<std::string>() : "GameObject");
-  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  ctx.where = "object '" + path + "'";
 
   std::shared_ptr<GameObject> obj;
   if (entry.contains("template")) {

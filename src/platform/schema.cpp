@@ -74,7 +74,11 @@ void bindValue(TemplateRef& out, const Json& j, BindContext& ctx) {
   }
   if (!j.is_string()) ctx.fail("expected a template name");
   if (!ctx.loadTemplate) ctx.fail("templates cannot be referenced here");
-  out = ctx.loadTemplate(j.get<std::string>());
+  try {
+    out = ctx.loadTemplate(j.get<std::string>());
+  } catch (const LoadError& e) {
+    ctx.fail(std::string("template '") + j.get<std::string>() + "': " + e.what());
+  }
 }
 GameObject* bindObjectId(const Json& j, BindContext& ctx) {
   if (j.is_null()) return nullptr;

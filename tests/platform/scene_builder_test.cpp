@@ -1,0 +1,141 @@
+// Scene and template data: binding by name, references, and errors that name the file and field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/registry.h"
+
+namespace sky {
+namespace {
+
+enum class Mode { Slow, Fast };
+std::span<const char* const> enumNames(Mode) {
+  static const char* const n[] = {"Slow", "Fast"};
+  return n;
+}
+
+class Holder : public Behaviour {
+ public:
+  int count = 0;
+  float speed = 1;
+  Mode mode = Mode::Slow;
+  std::vector<ObjectRef> items;
+  ObjectRef self;
+  TemplateRef tpl;
+  Color tint;
+  static void describe(Schema<Holder>& s) {
+    s.field("count", &Holder::count)
+        .field("speed", &Holder::speed)
+        .field("mode", &Holder::mode)
+        .field("items", &Holder::items)
+        .field("self", &Holder::self)
+        .field("tpl", &Holder::tpl)
+        .field("tint", &Holder::tint);
+  }
+};
+
+class SceneBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerPlatformComponents();
+    Registry::instance().add<Holder>("Holder");
+    dir = std::filesystem::temp_directory_path() / ("sky_scene_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    std::filesystem::create_directories(dir / "scenes");
+    saved = assetDir();
+    setAssetDir(dir);
+    write("templates/Base.json", R"({"name": "Base", "tag": "thing", "components": [
+        {"type": "Holder", "count": 1, "self": "."}],
+        "children": [{"name": "kid", "components": [{"type": "SpriteRenderer"}]}]})");
+    write("templates/1)thing Variant.json",
+          R"({"prototype": "Base", "components": [{"type": "Holder", "speed": 27}]})");
+  }
+  void TearDown() override {
+    setAssetDir(saved);
+    std::filesystem::remove_all(dir);
+  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  std::string errorOf(const std::string& json) {
+    try {
+      engine.loadSceneFromJson("Bad", json);
+    } catch (const LoadError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  Engine engine;
+  std::filesystem::path dir, saved;
+};
+
+TEST_F(SceneBuilderTest, BindsFieldsReferencesEnumsAndTemplates) {
+  engine.loadSceneFromJson("S", R"({"objects": [
+    {"id": "h", "name": "H", "components": [{"type": "Holder", "count": 3, "speed": 2.5,
+      "mode": "Fast", "items": ["a", "b"], "tpl": "1)thing Variant", "tint": "#FF000080"}]},
+    {"id": "a", "name": "A"}, {"id": "b", "name": "B"}]})");
+  auto* h = engine.findObjectOfType<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 3);
+  EXPECT_FLOAT_EQ(h->speed, 2.5f);
+  EXPECT_EQ(h->mode, Mode::Fast);
+  ASSERT_EQ(h->items.size(), 2u);
+  EXPECT_EQ(h->items[1]->name, "B");
+  EXPECT_NEAR(h->tint.a, 128 / 255.0f, 1e-6);
+  ASSERT_TRUE(h->tpl);
+  // The variant inherits the base's fields and children and overrides its own.
+  GameObject* copy = engine.instantiate(h->tpl, {1, 2, 0});
+  auto* ch = copy->get<Holder>();
+  EXPECT_EQ(ch->count, 1);
+  EXPECT_FLOAT_EQ(ch->speed, 27);
+  EXPECT_EQ(copy->tag, "thing");
+  EXPECT_EQ(copy->child(0)->name, "kid");
+  // "." pointed at the prototype; in the copy it points at the copy.
+  EXPECT_EQ(ch->self.get(), copy);
+  EXPECT_FLOAT_EQ(copy->position().y, 2);
+}
+
+TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", "unknown component or behaviour 'Nope'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "cuont": 1}]}]})", "field 'cuont': unknown field"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": "3"}]}]})", "field 'count': expected a whole number"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "items": ["ghost"]}]}]})", "no object with id 'ghost'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "Missing"}]}]})", "no such template"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "mode": "Medium"}]}]})", "unknown value 'Medium'"},
+      {R"({"objects": [{"name": "X", "colour": 1}]})", "unknown key 'colour'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "../secret"}]}]})", "not a valid name"},
+  };
+  for (const Case& c : cases) {
+    std::string err = errorOf(c.json);
+    EXPECT_NE(err.find("Bad: object 'X'"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+}
+
+TEST_F(SceneBuilderTest, BadSceneLeavesTheCurrentSceneInPlace) {
+  engine.loadSceneFromJson("Good", R"({"objects": [{"name": "stay"}]})");
+  EXPECT_THROW(engine.loadSceneFromJson("Bad", "{not json"), LoadError);
+  EXPECT_EQ(engine.activeSceneName(), "Good");
+  ASSERT_EQ(engine.objects().size(), 1u);
+  EXPECT_EQ(engine.objects()[0]->name, "stay");
+}
+
+TEST_F(SceneBuilderTest, IncludesAndPatches) {
+  write("scenes/Shared.json", R"({"objects": [{"id": "h", "name": "H", "components": [{"type": "Holder", "items": ["late"]}]}]})");
+  engine.loadSceneFromJson("S", R"({"include": ["Shared"], "objects": [{"id": "late", "name": "Late"}],
+    "patch": [{"id": "h", "component": "Holder", "fields": {"count": 9}}]})");
+  auto* h = engine.findObjectOfType<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 9);
+  EXPECT_EQ(h->items[0]->name, "Late");
+}
+
+}  // namespace
+}  // namespace sky
