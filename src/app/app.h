@@ -1,0 +1,13 @@
+#pragma once
+// Boots the engine with the game's behaviours and runs it, windowed or headless.
+#include <string>
+#include <vector>
+
+namespace sky {
+
+/// Registers the engine components and every behaviour of the game (idempotent).
+void registerGame();
+/// The whole program: returns the process exit code.
+int runApp(const std::vector<std::string>& args);
+
+}  // namespace sky

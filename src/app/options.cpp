@@ -1,0 +1,117 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace sky {
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string usageText() {
+  return R"(Usage: skyblade [options]
+
+Play:
+  --scene NAME        start at this scene instead of "FirstScene" (for example Stage1)
+  --fullscreen        start in fullscreen
+  --width N, --height N   window size in pixels (default 540x960; 9:16 is kept with letterboxing)
+  --data-dir DIR      folder of the saved profile (default: $SKYBLADE_DATA_DIR, else
+                      $XDG_DATA_HOME/skyblade, else ~/.local/share/skyblade)
+  --assets DIR        folder of the game data (default: the source tree's assets/)
+  --ads-mode MODE     stand-in video service: always-ready (default), never-ready, failing, skipping
+  --ads-game-id ID    game identifier given to the video service (also $SKYBLADE_ADS_GAME_ID or
+                      "adsGameId" in <data-dir>/settings.json)
+
+Headless and tools:
+  --headless          no window and no audio device
+  --frames N          stop after N frames (60 frames are one second of game time)
+  --screenshot FILE   render the last frame offscreen with the software renderer to a PNG
+  --seed N            seed of the random source (runs with the same seed and input are identical)
+  --record FILE       record the pointer input of this session
+  --replay FILE       replay recorded pointer input (implies the recorded seed)
+  --autoplay          play by itself: tap under the target it can hit soonest
+  --dump-state        print the profile and the level state as one JSON object at exit
+  --quiet             no log lines on stderr
+  --help              this text
+)";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--dump-state") {
+      o.dumpState = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--frames" || a == "--width" || a == "--height") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!parseNumber(v, n) || n < 1 || n > 100'000'000) {
+        error = "option " + a + " needs a whole number from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--frames") o.frames = n;
+      else if (a == "--width") o.width = n;
+      else o.height = n;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      std::uint64_t n = 0;
+      if (!parseNumber(v, n)) {
+        error = "option --seed needs a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--record" ||
+               a == "--replay" || a == "--screenshot" || a == "--ads-mode" || a == "--ads-game-id") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "option " + a + " needs a non-empty value";
+        return std::nullopt;
+      }
+      if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--assets") o.assetDir = v;
+      else if (a == "--scene") o.scene = v;
+      else if (a == "--record") o.record = v;
+      else if (a == "--replay") o.replay = v;
+      else if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--ads-mode") {
+        if (v != "always-ready" && v != "never-ready" && v != "failing" && v != "skipping") {
+          error = "option --ads-mode takes always-ready, never-ready, failing or skipping, not '" + v + "'";
+          return std::nullopt;
+        }
+        o.adsMode = v;
+      } else o.adsGameId = v;
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (o.record && o.replay) {
+    error = "--record and --replay cannot be used together";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace sky

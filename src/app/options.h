@@ -1,0 +1,34 @@
+#pragma once
+// Command-line options of the skyblade executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+struct Options {
+  bool headless = false;
+  std::optional<int> frames;         ///< stop after N frames
+  std::optional<std::string> dataDir;
+  std::optional<std::string> assetDir;
+  bool dumpState = false;
+  std::string scene = "FirstScene";
+  std::optional<std::uint64_t> seed;
+  std::optional<std::string> record;
+  std::optional<std::string> replay;
+  bool autoplay = false;
+  std::optional<std::string> screenshot;
+  bool fullscreen = false;
+  std::optional<std::string> adsMode;
+  std::optional<std::string> adsGameId;
+  int width = 540, height = 960;     ///< window or screenshot size in pixels
+  bool quiet = false;
+  bool help = false;
+};
+
+/// Parses argv. On a bad option or value returns nullopt and sets `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usageText();
+
+}  // namespace sky

@@ -1,0 +1,40 @@
+#include "app/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace sky {
+
+Settings loadSettings(const std::filesystem::path& dataDir) {
+  Settings s;
+  auto file = dataDir / "settings.json";
+  if (std::filesystem::exists(file)) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      auto j = nlohmann::json::parse(ss.str());
+      if (!j.is_object()) throw std::runtime_error("expected one JSON object");
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!it.value().is_string())
+          throw std::runtime_error("field '" + it.key() + "': expected text");
+        if (it.key() == "adsGameId") s.adsGameId = it.value().get<std::string>();
+        else if (it.key() == "adsMode") s.adsMode = it.value().get<std::string>();
+        else if (it.key() == "font") s.font = it.value().get<std::string>();
+        else throw std::runtime_error("field '" + it.key() + "': unknown setting");
+      }
+    } catch (const std::exception& e) {
+      logError(file.string() + ": settings ignored: " + e.what());
+      s = Settings{};
+    }
+  }
+  if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
+  if (const char* m = std::getenv("SKYBLADE_ADS_MODE"); m && *m) s.adsMode = m;
+  return s;
+}
+
+}  // namespace sky

@@ -1,0 +1,20 @@
+#pragma once
+// Settings read at start-up from <data folder>/settings.json, overridden by the environment
+// and then by command-line options.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sky {
+
+struct Settings {
+  std::string adsGameId = "0000000";
+  std::string adsMode = "always-ready";
+  std::optional<std::string> font;
+};
+
+/// Reads the file if there is one; a bad file is reported (naming the file and the field) and
+/// its values are ignored.
+Settings loadSettings(const std::filesystem::path& dataDir);
+
+}  // namespace sky

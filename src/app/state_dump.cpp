@@ -1,0 +1,47 @@
+#include "app/state_dump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "profile/packed_date.h"
+#include "profile/shared_variables.h"
+#include "stage/game_manager.h"
+#include "targets/bat.h"
+
+namespace sky {
+
+std::string dumpState(const Engine& engine) {
+  using SV = SharedVariables;
+  using GM = GameManager;
+  nlohmann::json j;
+  j["scene"] = engine.activeSceneName();
+  j["frames"] = engine.frameCount();
+  j["coinScore"] = SV::coinScore;
+  j["bestStage"] = SV::bestStage;
+  j["bestScore"] = SV::bestScore;
+  j["soundEnable"] = SV::soundEnable;
+  j["vibrateEnable"] = SV::vibrateEnable;
+  j["weaponSelected"] = SV::weaponSelected;
+  j["maxRewardedAd"] = SV::maxRewardedAd;
+  j["maxSaveAd"] = SV::maxSaveAd;
+  j["oldDateTime"] = std::to_string(packDate(SV::oldDateTime, clock()));
+  j["playerItems"] = SV::playerItems;
+  j["detectedWrongHit"] = GM::detectedWrongHit;
+  j["stageNumber"] = GM::stageNumber;
+  j["currentKnifeCount"] = GM::currentKnifeCount;
+  j["endStageAnim"] = GM::endStageAnim;
+  j["pigeonDead"] = GM::pigeonDead;
+  j["batCoins"] = GM::batCoins;
+  j["startLoseCoinScript"] = GM::startLoseCoinScript;
+  j["correctHits"] = GM::correctHits;
+  j["onFire"] = GM::onFire;
+  j["stopRage"] = GM::stopRage;
+  j["currentScore"] = GM::currentScore;
+  j["gotChance"] = GM::gotChance;
+  j["batCount"] = Bat::batCount;
+  j["batInstantDeath"] = Bat::batInstantDeath;
+  return j.dump();
+}
+
+}  // namespace sky

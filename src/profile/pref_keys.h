@@ -1,0 +1,26 @@
+#pragma once
+// Stored-preference keys of the profile and what an absent key reads as.
+#include <string_view>
+
+namespace sky::pref_keys {
+
+inline constexpr std::string_view kCoinScore = "coinScore";
+inline constexpr std::string_view kBestStage = "bestStage";
+inline constexpr std::string_view kBestScore = "bestScore";
+inline constexpr std::string_view kSoundEnable = "soundEnable";
+inline constexpr std::string_view kVibrateEnable = "vibrateEnable";
+inline constexpr std::string_view kWeaponSelected = "weaponSelected";
+inline constexpr std::string_view kMaxRewardedAd = "maxRewardedAd";
+inline constexpr std::string_view kMaxSaveAd = "maxSaveAd";
+inline constexpr std::string_view kOldDateTime = "oldDateTime";  // a string: the packed date
+
+inline constexpr int kCoinScoreDefault = 0;
+inline constexpr int kBestStageDefault = 1;
+inline constexpr int kBestScoreDefault = 0;
+inline constexpr int kSoundEnableDefault = 1;
+inline constexpr int kVibrateEnableDefault = 1;
+inline constexpr int kWeaponSelectedDefault = 0;
+inline constexpr int kMaxRewardedAdDefault = 0;
+inline constexpr int kMaxSaveAdDefault = 0;
+
+}  // namespace sky::pref_keys

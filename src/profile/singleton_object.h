@@ -1,0 +1,17 @@
+#pragma once
+// Keeps the first object that carries it alive across scene loads; later copies (a scene that
+// holds one is loaded again) destroy themselves when they load.
+#include "platform/behaviour.h"
+#include "platform/schema.h"
+
+namespace sky {
+
+class SingletonObject : public Behaviour {
+ public:
+  static inline Ref<SingletonObject> instance;
+  static SingletonObject* Instance();
+  void load() override;
+  static void describe(Schema<SingletonObject>&) {}
+};
+
+}  // namespace sky

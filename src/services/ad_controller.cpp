@@ -1,0 +1,9 @@
+#include "services/ad_controller.h"
+
+#include "platform/ads_service.h"
+
+namespace sky {
+
+void AdController::start() { ads().initialize(gameId, testMode); }
+
+}  // namespace sky

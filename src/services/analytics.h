@@ -1,0 +1,23 @@
+#pragma once
+// The game's side of the social-network SDK: initialise it, report app activation and
+// one level-achieved event per stage start.
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/schema.h"
+
+namespace sky {
+
+class Analytics : public Behaviour {
+ public:
+  void load() override;
+  void onPause(bool paused) override;
+  /// Reports an achieved level, such as "Stage:3".
+  static void LogAchievedLevelEvent(const std::string& level);
+  static void describe(Schema<Analytics>&) {}
+
+ private:
+  static void InitCallback();
+};
+
+}  // namespace sky
