@@ -44,7 +44,10 @@ void StandInAds::initialize(const std::string& gameId, bool testMode) {
   testMode_ = testMode;
   initialized_ = true;
   sinceInit_ = 0;
-  logInfo("ads: stand-in service initialised (game " + gameId + (testMode ? ", test mode)" : ")"));
+  std::string line = "ads: stand-in service initialised (game ";
+  line += gameId;
+  line += testMode ? ", test mode)" : ")";
+  logInfo(line);
 }
 
 void StandInAds::addListener(Behaviour& owner, AdsListener& listener) {

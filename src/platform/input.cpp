@@ -3,12 +3,17 @@
 namespace sky {
 
 void Input::press(Vec2 screen) {
+  if (observer) observer(EventKind::Press, screen);
   position_ = screen;
   if (!held_) pendingDown_ = true;
   held_ = true;
 }
-void Input::move(Vec2 screen) { position_ = screen; }
+void Input::move(Vec2 screen) {
+  if (observer) observer(EventKind::Move, screen);
+  position_ = screen;
+}
 void Input::release(Vec2 screen) {
+  if (observer) observer(EventKind::Release, screen);
   position_ = screen;
   if (held_) pendingUp_ = true;
   held_ = false;

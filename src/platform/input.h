@@ -1,5 +1,7 @@
 #pragma once
 // The primary pointer (first touch, or the left mouse button), latched once per frame.
+#include <functional>
+
 #include "platform/math.h"
 
 namespace sky {
@@ -22,6 +24,10 @@ class Input {
   /// Called by the engine at the start of a frame: events since the last frame become this
   /// frame's state.
   void beginFrame();
+
+  enum class EventKind { Press, Move, Release };
+  /// Sees every pointer event as it is fed in (a recorder hooks in here).
+  std::function<void(EventKind, Vec2)> observer;
 
  private:
   bool pendingDown_ = false, pendingUp_ = false;

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -84,7 +86,20 @@ bool configure(sqlite3* db, bool onDisk, OpenFailure& failure) {
   return exec(db, kCreateTable, failure);
 }
 
-std::string fsError(const std::error_code& ec) { return ec.message(); }
+// A file that does not even start like a database is judged before SQLite opens it, so that its
+// side files are moved aside as they were, untouched by a recovery attempt.
+std::optional<std::string> foreignHeader(const fs::path& file) {
+  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminating zero
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return std::nullopt;  // absent, or SQLite will report why
+  char head[sizeof kMagic] = {};
+  const std::size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (got == 0 || std::memcmp(head, kMagic, sizeof kMagic) == 0) {
+    return std::nullopt;  // a new file, or one of ours
+  }
+  return std::string("file is not a database");
+}
 
 // Moves a damaged store and its side files out of the way. Returns the new name of the store.
 std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
@@ -100,7 +115,7 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
   }
   fs::rename(file, aside, ec);
   if (ec) {
-    error = fsError(ec);
+    error = ec.message();
     return std::nullopt;
   }
   for (const char* side : {"-wal", "-shm"}) {
@@ -133,11 +148,8 @@ std::string describe(const fs::path& file) {
 
 }  // namespace
 
-// Builds a ready store on `name`; on failure returns null and fills `failure`.
-static std::unique_ptr<Prefs> openStore(const std::string& name, const fs::path& file,
-                                        OpenFailure& failure);
-
-Prefs::Prefs(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
+Prefs::Prefs(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, fs::path file)
+    : db_(db), select_(select), upsert_(upsert), file_(std::move(file)) {}
 
 Prefs::~Prefs() {
   sqlite3_finalize(select_);
@@ -145,10 +157,45 @@ Prefs::~Prefs() {
   sqlite3_close(db_);
 }
 
-std::unique_ptr<Prefs> Prefs::inMemory() {
+std::unique_ptr<Prefs> Prefs::openStore(const std::string& name, const fs::path& file, int& rc,
+                                        std::string& message) {
   OpenFailure failure;
-  auto store = openStore(":memory:", {}, failure);
-  if (!store) logError("in-memory preferences could not be created: " + failure.message);
+  if (!file.empty()) {
+    if (auto foreign = foreignHeader(file)) {
+      rc = SQLITE_NOTADB;
+      message = *foreign;
+      return nullptr;
+    }
+  }
+  sqlite3* db = nullptr;
+  failure.rc = sqlite3_open_v2(
+      name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (failure.rc != SQLITE_OK) {
+    failure.message = db ? sqlite3_errmsg(db) : sqlite3_errstr(failure.rc);
+  } else if (configure(db, !file.empty(), failure)) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    if (sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) ==
+            SQLITE_OK) {
+      return std::unique_ptr<Prefs>(new Prefs(db, select, upsert, file));
+    }
+    // A file of ours from another build, or someone else's database under our name.
+    failure = {sqlite3_errcode(db), std::string("unexpected layout: ") + sqlite3_errmsg(db)};
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  rc = failure.rc;
+  message = failure.message;
+  return nullptr;
+}
+
+std::unique_ptr<Prefs> Prefs::inMemory() {
+  int rc = SQLITE_OK;
+  std::string message;
+  auto store = openStore(":memory:", {}, rc, message);
+  if (!store) logError("in-memory preferences could not be created: " + message);
   return store;
 }
 
@@ -156,62 +203,125 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-  OpenFailure failure;
-  if (auto store = openStore(file.string(), file, failure)) return store;
+  int rc = SQLITE_OK;
+  std::string message;
+  if (auto store = openStore(file.string(), file, rc, message)) return store;
 
-  const std::string what = "preferences store " + file.string();
-  if (isBusy(failure.rc)) {
-    logError(what + " is locked by another process (" + failure.message +
+  const std::string what = describe(file);
+  if (isBusy(rc)) {
+    logError(what + " is locked by another process (" + message +
              "); settings start on defaults and are not kept this run");
     return inMemory();
   }
   if (!fs::exists(file, ec)) {
-    logError(what + " cannot be created (" + failure.message +
+    logError(what + " cannot be created (" + message +
              "); settings start on defaults and are not kept this run");
     return inMemory();
   }
   std::string moveError;
   const auto aside = moveAside(file, moveError);
   if (!aside) {
-    logError(what + " is unreadable (" + failure.message + ") and could not be moved aside (" +
-             moveError + "); settings start on defaults and are not kept this run");
+    logError(what + " is unreadable (" + message + ") and could not be moved aside (" + moveError +
+             "); settings start on defaults and are not kept this run");
     return inMemory();
   }
-  OpenFailure second;
-  if (auto store = openStore(file.string(), file, second)) {
-    logError(what + " was unreadable (" + failure.message + "); moved it to " + aside->string() +
+  int secondRc = SQLITE_OK;
+  std::string secondMessage;
+  if (auto store = openStore(file.string(), file, secondRc, secondMessage)) {
+    logError(what + " was unreadable (" + message + "); moved it to " + aside->string() +
              " and started a fresh store");
     return store;
   }
-  logError(what + " was unreadable (" + failure.message + "); moved it to " + aside->string() +
-           " but a fresh store could not be created (" + second.message +
+  logError(what + " was unreadable (" + message + "); moved it to " + aside->string() +
+           " but a fresh store could not be created (" + secondMessage +
            "); settings are not kept this run");
   return inMemory();
 }
 
-static std::unique_ptr<Prefs> openStore(const std::string& name, const fs::path& file,
-                                        OpenFailure& failure) {
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(name.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
-  if (rc != SQLITE_OK) {
-    failure = {rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
-    sqlite3_close(db);
-    return nullptr;
+int Prefs::getInt(std::string_view key, int def) const {
+  StatementReset reset{select_};
+  bindKey(select_, key);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW && sqlite3_column_type(select_, 0) == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(select_, 0);
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+      return static_cast<int>(v);
+    }
+  } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    logError(describe(file_) + ": reading '" + std::string(key) +
+             "' failed: " + sqlite3_errmsg(db_));
   }
-  if (!configure(db, !file.empty(), failure)) {
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_stmt* select = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  if (sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK) {
-    failure = {sqlite3_errcode(db), sqlite3_errmsg(db)};
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return Prefs::adopt(db, select, upsert, file);
+  return def;
 }
+
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+  StatementReset reset{select_};
+  bindKey(select_, key);
+  const int rc = sqlite3_step(select_);
+  if (rc == SQLITE_ROW && sqlite3_column_type(select_, 0) == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
+  }
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    logError(describe(file_) + ": reading '" + std::string(key) +
+             "' failed: " + sqlite3_errmsg(db_));
+  }
+  return std::string(def);
+}
+
+bool Prefs::hasKey(std::string_view key) const {
+  StatementReset reset{select_};
+  bindKey(select_, key);
+  const int rc = sqlite3_step(select_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    logError(describe(file_) + ": reading '" + std::string(key) +
+             "' failed: " + sqlite3_errmsg(db_));
+  }
+  return rc == SQLITE_ROW;
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+  StatementReset reset{upsert_};
+  bindKey(upsert_, key);
+  sqlite3_bind_int(upsert_, 2, value);
+  runSet(key);
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+  StatementReset reset{upsert_};
+  bindKey(upsert_, key);
+  sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  runSet(key);
+}
+
+void Prefs::runSet(std::string_view key) {
+  // One autocommit statement: when step returns DONE the value is in the write-ahead log.
+  if (sqlite3_step(upsert_) != SQLITE_DONE) {
+    logError(describe(file_) + ": storing '" + std::string(key) +
+             "' failed: " + sqlite3_errmsg(db_));
+  }
+}
+
+void Prefs::checkpoint() {
+  if (file_.empty()) return;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK) logWarning(describe(file_) + ": checkpoint failed: " + sqlite3_errmsg(db_));
+}
+
+namespace {
+std::unique_ptr<Prefs>& installed() {
+  static std::unique_ptr<Prefs> p = Prefs::inMemory();
+  return p;
+}
+}  // namespace
+
+Prefs& prefs() {
+  return *installed();
+}
+
+void setPrefs(std::unique_ptr<Prefs> p) {
+  installed() = p ? std::move(p) : Prefs::inMemory();
+}
+
+}  // namespace sky

@@ -32,11 +32,20 @@ class Prefs {
   void setString(std::string_view key, std::string_view value);
   bool hasKey(std::string_view key) const;
 
+  /// Folds the write-ahead log into the file and empties it (two syncs, a few ms). SQLite does
+  /// this by itself every ~1000 sets, stalling that set; calling it at a scene load instead
+  /// keeps the stall out of play.
+  void checkpoint();
+
   /// The file behind the store; empty for an in-memory one.
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  Prefs(sqlite3* db, std::filesystem::path file);
+  Prefs(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, std::filesystem::path file);
+  /// Opens and prepares `name` (a path or ":memory:"); null on failure, with `rc` and `message`.
+  static std::unique_ptr<Prefs> openStore(const std::string& name,
+                                          const std::filesystem::path& file, int& rc,
+                                          std::string& message);
   void runSet(std::string_view key);
 
   sqlite3* db_ = nullptr;

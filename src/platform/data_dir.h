@@ -1,0 +1,19 @@
+#pragma once
+// The persistent data folder: where the profile file, the preferences and the service logs live.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sky {
+
+/// The folder to use, first found of: the --data-dir option, $SKYBLADE_DATA_DIR,
+/// $XDG_DATA_HOME/skyblade, $HOME/.local/share/skyblade (empty or relative XDG values are
+/// skipped, as the XDG rules ask). Creates it; a folder that cannot be created is logged.
+std::filesystem::path resolveDataDir(const std::optional<std::string>& cliOption);
+
+/// The folder in use. Until the executable sets one it is a per-process folder under the system
+/// temp dir (created on first use), so tests never write into the player's folder.
+const std::filesystem::path& persistentDataPath();
+void setPersistentDataPath(std::filesystem::path path);
+
+}  // namespace sky
