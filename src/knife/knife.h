@@ -52,6 +52,14 @@ class Knife : public Behaviour {
   void EndRageFast();
   Sequence StopFire();
   static void describe(Schema<Knife>& s);
+
+ private:
+  /// The first rising hit of this knife: the streak, the flame warm-up and rage on.
+  void registerRisingHit();
+  /// The stuck-knife contact: the knife bounces off and falls spinning.
+  void bounceOffStuckKnife();
+  /// The fire object's child 0: the flames that carry the rage sound.
+  GameObject* rageFlames() const;
 };
 
 }  // namespace sky

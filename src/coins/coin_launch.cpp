@@ -1,0 +1,31 @@
+#include "coins/coin_launch.h"
+
+#include <string>
+
+#include "coins/coin.h"
+#include "platform/engine.h"
+#include "platform/random.h"
+#include "platform/ui_system.h"
+
+namespace sky {
+
+Vec3 uiElementToWorld(const GameObject& uiElement) {
+  Engine& e = engine();
+  // Start steps run before the frame's first layout: lay out now so the element's position is
+  // the one for this screen, not the one authored in the scene file.
+  if (auto* ui = e.system<UISystem>()) ui->layout(e);
+  return e.camera().screenToWorld(uiElement.position(), e.screenWidth(), e.screenHeight());
+}
+
+GameObject* launchCoin(const TemplateRef& coin, Vec3 spawn, std::string_view tag) {
+  if (!coin) return nullptr;
+  const float rx = randomRange(-0.4f, -0.25f);
+  const float ry = randomRange(0.7f, 1.0f);
+  GameObject* c = instantiate(coin, spawn + Vec3{rx, ry, 10}, false);
+  if (!c) return nullptr;
+  if (!tag.empty()) c->tag = std::string(tag);
+  if (auto* flying = c->get<Coin>()) flying->setEnabled(true);
+  return c;
+}
+
+}  // namespace sky

@@ -1,0 +1,99 @@
+#include "coins/coins_score.h"
+
+#include <string>
+
+#include "coins/coin_launch.h"
+#include "platform/components/animator.h"
+#include "platform/components/audio.h"
+#include "platform/components/physics.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "profile/pref_keys.h"
+#include "profile/shared_variables.h"
+#include "stage/game_manager.h"
+
+namespace sky {
+namespace {
+
+constexpr int kCoinsPerKnife = 10;
+constexpr double kBeforeShowingPayout = 1.3;
+constexpr double kBeforeFirstCoin = 1.1;
+constexpr double kBetweenCoins = 0.01;
+
+void show(const Ref<UIText>& label, int value) {
+  if (label) label->text = std::to_string(value);
+}
+
+void storeCoinScore() {
+  prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+}
+
+}  // namespace
+
+void CoinsScore::start() {
+  if (knifeCoinsValue) spawnCoinPosition = uiElementToWorld(*knifeCoinsValue);
+  show(scoreText, SharedVariables::coinScore);
+}
+
+void CoinsScore::update() {
+  if (!GameManager::endStageAnim) return;
+  collectedCoins = GameManager::currentKnifeCount * kCoinsPerKnife;
+  addedCoins = SharedVariables::coinScore;
+  GameManager::currentScore += collectedCoins;
+  // Stored before any coin flies: leaving the scene early must not lose the payout.
+  SharedVariables::coinScore += collectedCoins;
+  storeCoinScore();
+  show(knifeCoinsText, collectedCoins);
+  GameManager::endStageAnim = false;
+  startSequence("ActivateCoinScript", ActivateCoinScript());
+}
+
+Sequence CoinsScore::ActivateCoinScript() {
+  co_await waitSeconds(kBeforeShowingPayout);
+  if (knifeList)
+    if (auto* anim = knifeList->get<Animator>()) anim->setEnabled(true);
+  if (knifeCoinsValue) knifeCoinsValue->setActive(true);
+  co_await waitSeconds(kBeforeFirstCoin);
+  // The knife count is read anew before each coin.
+  for (int emitted = 0; emitted < GameManager::currentKnifeCount * kCoinsPerKnife; ++emitted) {
+    co_await waitSeconds(kBetweenCoins);
+    --collectedCoins;
+    show(knifeCoinsText, collectedCoins);
+    coinHolder = launchCoin(coin, spawnCoinPosition);
+  }
+}
+
+void CoinsScore::onTriggerEnter(Collider2D& other) {
+  GameObject& c = other.gameObject();
+  const bool stageEndCoin = c.tag == "coin";
+  if (!stageEndCoin && c.tag != "coinBat") return;
+  if (c.destroying()) return;  // already swallowed through another of its colliders
+  if (auto* audio = gameObject().get<AudioSource>()) audio->play();
+  destroy(c);
+  if (stageEndCoin) {
+    // The payout was stored at once; arriving coins only count the shown total up.
+    ++addedCoins;
+    show(scoreText, addedCoins);
+    return;
+  }
+  if (reduce) {
+    reduce = false;
+    return;
+  }
+  ++SharedVariables::coinScore;
+  storeCoinScore();
+  show(scoreText, SharedVariables::coinScore);
+  reduce = true;
+  ++GameManager::batCoins;
+}
+
+void CoinsScore::describe(Schema<CoinsScore>& s) {
+  s.field("scoreText", &CoinsScore::scoreText)
+      .field("coin", &CoinsScore::coin)
+      .field("knifeList", &CoinsScore::knifeList)
+      .field("knifeCoinsValue", &CoinsScore::knifeCoinsValue)
+      .field("knifeCoinsText", &CoinsScore::knifeCoinsText)
+      .field("reduce", &CoinsScore::reduce);
+}
+
+}  // namespace sky

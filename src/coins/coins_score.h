@@ -1,0 +1,32 @@
+#pragma once
+// The coin counter of a stage: credits every second bat coin that reaches it to the player's
+// coins, and pays out the knives left over when a stage is won.
+#include "platform/assets.h"
+#include "platform/behaviour.h"
+#include "platform/components/ui.h"
+#include "platform/math.h"
+#include "platform/schema.h"
+
+namespace sky {
+
+class CoinsScore : public Behaviour {
+ public:
+  Ref<UIText> scoreText;
+  Vec3 spawnCoinPosition{};
+  TemplateRef coin;
+  ObjectRef knifeList;
+  ObjectRef knifeCoinsValue;
+  ObjectRef coinHolder;
+  Ref<UIText> knifeCoinsText;
+  int collectedCoins = 0;
+  int addedCoins = 0;
+  bool reduce = false;
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(Collider2D& other) override;
+  Sequence ActivateCoinScript();
+  static void describe(Schema<CoinsScore>& s);
+};
+
+}  // namespace sky

@@ -1,0 +1,20 @@
+#pragma once
+// A short score text ("+10") that drifts up and to the right from a hit target and vanishes.
+// An object named exactly "+100" is exempt: it keeps its place and stays.
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/schema.h"
+
+namespace sky {
+
+class FloatingText : public Behaviour {
+ public:
+  float destroyTime = 1;
+  Vec3 offset{0.2f, 0.3f, 0};
+
+  void start() override;
+  void update() override;
+  static void describe(Schema<FloatingText>&) {}
+};
+
+}  // namespace sky

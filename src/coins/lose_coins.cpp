@@ -1,0 +1,64 @@
+#include "coins/lose_coins.h"
+
+#include <string>
+
+#include "coins/coin_launch.h"
+#include "platform/components/audio.h"
+#include "platform/components/physics.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "profile/pref_keys.h"
+#include "profile/shared_variables.h"
+#include "stage/game_manager.h"
+
+namespace sky {
+namespace {
+
+constexpr Vec3 kSpawnShift{0.3f, -0.7f, 0};
+constexpr double kBetweenCoins = 0.03;
+
+void show(const Ref<UIText>& label, int value) {
+  if (label) label->text = std::to_string(value);
+}
+
+}  // namespace
+
+void LoseCoins::start() {
+  if (coinScoreObject) spawnCoinPosition = uiElementToWorld(*coinScoreObject) + kSpawnShift;
+}
+
+void LoseCoins::update() {
+  if (!GameManager::startLoseCoinScript) return;
+  GameManager::startLoseCoinScript = false;
+  startSequence("ActivateLostCoinScript", ActivateLostCoinScript());
+}
+
+Sequence LoseCoins::ActivateLostCoinScript() {
+  lostAmountOut = SharedVariables::coinScore;
+  SharedVariables::coinScore -= GameManager::batCoins;
+  prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+  for (int emitted = 0; emitted < GameManager::batCoins; ++emitted) {
+    co_await waitSeconds(kBetweenCoins);
+    --lostAmountOut;
+    show(scoreText, lostAmountOut);
+    coinHolder = launchCoin(coin, spawnCoinPosition, "lostCoin");
+  }
+}
+
+void LoseCoins::onTriggerEnter(Collider2D& other) {
+  GameObject& c = other.gameObject();
+  if (c.tag != "lostCoin" || c.destroying()) return;
+  if (auto* audio = gameObject().get<AudioSource>()) audio->play();
+  destroy(c);
+  ++lostAmountIn;
+  show(scoreLoseText, lostAmountIn);
+}
+
+void LoseCoins::describe(Schema<LoseCoins>& s) {
+  s.field("scoreText", &LoseCoins::scoreText)
+      .field("scoreLoseText", &LoseCoins::scoreLoseText)
+      .field("coinScoreObject", &LoseCoins::coinScoreObject)
+      .field("coin", &LoseCoins::coin);
+}
+
+}  // namespace sky

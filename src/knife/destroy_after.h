@@ -1,0 +1,16 @@
+#pragma once
+// Removes its object a fixed time after it starts: one-shot effects such as a blood splash.
+#include "platform/behaviour.h"
+#include "platform/schema.h"
+
+namespace sky {
+
+class DestroyAfter : public Behaviour {
+ public:
+  float seconds = 1;
+
+  void start() override;
+  static void describe(Schema<DestroyAfter>& s);
+};
+
+}  // namespace sky

@@ -1,0 +1,92 @@
+// The knife's side of rage: raising the streak, the flame warm-up, rage on, and its ends.
+#include "knife/knife.h"
+#include "platform/components/animator.h"
+#include "platform/components/audio.h"
+#include "platform/components/render.h"
+#include "platform/engine.h"
+#include "stage/game_manager.h"
+
+namespace sky {
+namespace {
+
+constexpr int kWarmUpStreak = 3;
+constexpr int kRageStreak = 4;
+constexpr double kEndRageResetDelay = 0.3;
+constexpr double kStopFireDelay = 2;
+
+Animator* animatorOf(const ObjectRef& obj) {
+  return obj ? obj->get<Animator>() : nullptr;
+}
+
+void setTriggerOn(const ObjectRef& obj, const std::string& trigger) {
+  if (auto* a = animatorOf(obj)) a->setTrigger(trigger);
+}
+
+void resetTriggerOn(const ObjectRef& obj, const std::string& trigger) {
+  if (auto* a = animatorOf(obj)) a->resetTrigger(trigger);
+}
+
+void stopSoundOf(GameObject* obj) {
+  if (!obj) return;
+  if (auto* audio = obj->get<AudioSource>()) audio->stop();
+}
+
+}  // namespace
+
+GameObject* Knife::rageFlames() const {
+  GameObject* f = fire.get();
+  return f && f->childCount() > 0 ? f->child(0) : nullptr;
+}
+
+void Knife::registerRisingHit() {
+  targetHit = true;
+  if (isFireKnife()) {
+    startSequence("EndRage", EndRage());
+  } else if (GameManager::correctHits < kRageStreak) {
+    // Two ordinary knives in flight may both hit at a streak of 3: the streak stops at rage, so
+    // the next knife is still a fire knife and the ends that test for 3 or 4 still apply.
+    ++GameManager::correctHits;
+  }
+
+  if (GameManager::correctHits == kWarmUpStreak) {
+    setTriggerOn(background, "begin");
+    if (GameObject* flames = rageFlames()) flames->setActive(true);
+  }
+  if (GameManager::correctHits == kRageStreak && !GameManager::onFire) {
+    GameManager::onFire = true;
+    setTriggerOn(background, "start");
+    setTriggerOn(fire, "start");
+    if (GameObject* flames = rageFlames())
+      if (auto* audio = flames->get<AudioSource>()) audio->play();
+  }
+}
+
+Sequence Knife::EndRage() {
+  GameManager::onFire = false;
+  GameManager::correctHits = 0;
+  setTriggerOn(background, "end");
+  setTriggerOn(fire, "end");
+  stopSoundOf(rageFlames());
+  co_await waitSeconds(kEndRageResetDelay);
+  resetTriggerOn(background, "end");
+  resetTriggerOn(fire, "end");
+  if (GameObject* flames = rageFlames()) flames->setActive(false);
+}
+
+void Knife::EndRageFast() {
+  GameManager::onFire = false;
+  GameManager::correctHits = 0;
+  setTriggerOn(background, "end");
+  GameObject* flames = rageFlames();
+  stopSoundOf(flames);
+  if (flames) flames->setActive(false);
+}
+
+Sequence Knife::StopFire() {
+  co_await waitSeconds(kStopFireDelay);
+  GameObject& me = gameObject();
+  if (me.childCount() > 0) me.child(0)->setActive(false);
+  if (auto* trail = me.get<TrailRenderer>()) trail->setEnabled(false);
+}
+
+}  // namespace sky

@@ -1,0 +1,57 @@
+// The ten weapon templates: what targets and the launcher rely on in each of them.
+#include <set>
+#include <string>
+
+#include "knife/knife_test_scene.h"
+#include "platform/art/sprites.h"
+
+namespace sky {
+namespace {
+
+using KnifeTemplates = testing::KnifeScene;
+
+TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
+  const char* names[] = {"1)knife Variant",      "2)normal knife Variant",
+                         "3)axe Variant",        "4)bashing stick Variant",
+                         "5)long knife Variant", "6)ice knife Variant",
+                         "7)FireKnife Variant",  "8)WhiteSword Variant",
+                         "9)BlackSword Variant", "10)BlueSword Variant"};
+  std::set<std::string> sprites;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    GameObject* o = engine.instantiate(engine.loadTemplate(name), {0, -5.03f, 0});
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->tag, "knife");
+    auto* k = o->get<Knife>();
+    ASSERT_NE(k, nullptr);
+    EXPECT_FALSE(k->isFireKnife());
+    ASSERT_NE(o->get<BoxCollider2D>(), nullptr);
+    EXPECT_TRUE(o->get<BoxCollider2D>()->enabled());
+    ASSERT_NE(o->get<Rigidbody2D>(), nullptr);
+    EXPECT_NE(o->get<Rigidbody2D>()->type(), BodyType::Dynamic);
+    EXPECT_NE(o->get<AudioSource>(), nullptr);
+    ASSERT_GE(o->childCount(), 1u);
+    EXPECT_FALSE(o->child(0)->activeSelf()) << "its own flames show only on a fire knife";
+    ASSERT_TRUE(k->bloodSplash);
+    EXPECT_TRUE(k->onFireSound);
+
+    const std::string sprite = o->get<SpriteRenderer>()->sprite.name;
+    EXPECT_TRUE(art::findSprite(sprite).has_value()) << sprite;
+    sprites.insert(sprite);
+
+    // Targets react only to a knife rising faster than its hitVelocity; a thrown one must.
+    EXPECT_LT(k->hitVelocity, k->speed);
+    EXPECT_GT(k->hitVelocity, 0) << "a falling knife must not kill";
+    // A stuck knife sits with its centre below the target's, so the blade is inside it.
+    EXPECT_LT(k->posHightMin, k->posHightMax);
+    EXPECT_LT(k->posHightMax, 0);
+    EXPECT_LT(k->posHightMinB, k->posHightMaxB);
+    EXPECT_LT(k->posHightMaxB, 0);
+    EXPECT_GT(k->fireRange, o->get<BoxCollider2D>()->size.x);
+    engine.destroy(*o);
+  }
+  EXPECT_EQ(sprites.size(), 10u);
+}
+
+}  // namespace
+}  // namespace sky

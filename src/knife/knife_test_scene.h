@@ -1,0 +1,88 @@
+#pragma once
+// Test fixture for the knife: the real rage furniture (StageRage) and the first weapon's template,
+// targets as bare tagged colliders, and an audio backend that records plays and stops.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "coins/register.h"
+#include "knife/knife.h"
+#include "knife/register.h"
+#include "platform/components/animator.h"
+#include "platform/components/audio.h"
+#include "platform/components/physics.h"
+#include "platform/components/render.h"
+#include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "stage/game_manager.h"
+
+namespace sky::testing {
+
+class RecordingAudio : public AudioBackend {
+ public:
+  std::map<const AudioSource*, int> plays, stops;
+  void play(AudioSource& s, const AudioClip&, float, bool) override { ++plays[&s]; }
+  void stop(AudioSource& s) override { ++stops[&s]; }
+  bool isPlaying(const AudioSource&) const override { return false; }
+  void setPaused(bool) override {}
+  void forget(AudioSource&) override {}
+};
+
+class KnifeScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerPlatformComponents();
+    registerKnifeBehaviours();
+    registerCoinsBehaviours();
+    GameManager::resetLevelState();
+    seedRandom(7);
+    setAudioBackend(&audio);
+    engine.loadSceneFromJson("KnifeFixture", R"({"include": ["StageRage"]})");
+    knifeTemplate = engine.loadTemplate("1)knife Variant");
+    driver.run(1);
+  }
+  void TearDown() override { setAudioBackend(nullptr); }
+
+  /// A knife just created where the launcher puts one; its start step runs in the next frame.
+  Knife& throwKnife(bool fireKnife = false, float x = 0) {
+    GameObject* k = engine.instantiate(knifeTemplate, {x, -5.03f, 0});
+    if (fireKnife) k->get<TrailRenderer>()->setEnabled(true);
+    return *k->get<Knife>();
+  }
+  /// A knife after two frame steps: the first measures zero, the second its flight.
+  Knife& risingKnife(bool fireKnife = false) {
+    Knife& k = throwKnife(fireKnife);
+    driver.run(2);
+    return k;
+  }
+  Collider2D& target(const std::string& tag) {
+    GameObject& o = engine.createObject("target " + tag);
+    o.tag = tag;
+    return o.add<BoxCollider2D>();
+  }
+  void hit(Knife& k, const std::string& tag = "bat") { k.onTriggerEnter(target(tag)); }
+
+  Animator& backdrop() { return *engine.findWithTag("background")->get<Animator>(); }
+  Animator& fireAnimator() { return *engine.findWithTag("fire")->get<Animator>(); }
+  GameObject& flames() { return *engine.findWithTag("fire")->child(0); }
+  AudioSource& flamesSound() { return *flames().get<AudioSource>(); }
+  bool pending(Animator& a, const std::string& trigger) {
+    return a.pendingTriggers().count(trigger) > 0;
+  }
+  int bloodSplashes() const {
+    int n = 0;
+    for (auto& o : engine.objects())
+      if (!o->destroying() && o->name == "BloodSplash") ++n;
+    return n;
+  }
+
+  RecordingAudio audio;
+  Engine engine;
+  HeadlessDriver driver{engine};
+  TemplateRef knifeTemplate;
+};
+
+}  // namespace sky::testing

@@ -1,0 +1,13 @@
+#include "knife/register.h"
+
+#include "knife/destroy_after.h"
+#include "knife/knife.h"
+#include "platform/registry.h"
+
+namespace sky {
+void registerKnifeBehaviours() {
+  auto& r = Registry::instance();
+  r.add<Knife>("Knife");
+  r.add<DestroyAfter>("DestroyAfter");
+}
+}  // namespace sky
