@@ -5,15 +5,12 @@
 #include "coins/coin.h"
 #include "platform/engine.h"
 #include "platform/random.h"
-#include "platform/ui_system.h"
 
 namespace sky {
 
 Vec3 uiElementToWorld(const GameObject& uiElement) {
+  // The UI is laid out before start steps run, so the position is the one for this screen.
   Engine& e = engine();
-  // Start steps run before the frame's first layout: lay out now so the element's position is
-  // the one for this screen, not the one authored in the scene file.
-  if (auto* ui = e.system<UISystem>()) ui->layout(e);
   return e.camera().screenToWorld(uiElement.position(), e.screenWidth(), e.screenHeight());
 }
 

@@ -75,6 +75,8 @@ void Engine::step(double dt) {
   dt_ = dt;
   time_ += dt;
   input_.beginFrame();
+  if (!pendingStart_.empty())
+    for (auto& s : systems_) s->beforeStarts(*this);
   runStarts();
   for (auto& s : systems_) s->physicsStep(*this, dt);
   for (auto& s : systems_) s->beforeUpdate(*this);

@@ -30,6 +30,9 @@ class Collider2D;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  /// Before the start steps of a frame, when some are pending (the UI lays out here, so start
+  /// steps see where UI elements stand).
+  virtual void beforeStarts(Engine&) {}
   virtual void physicsStep(Engine&, double /*dt*/) {}
   virtual void beforeUpdate(Engine&) {}
   virtual void afterUpdate(Engine&, double /*dt*/) {}

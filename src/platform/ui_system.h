@@ -25,6 +25,7 @@ namespace sky {
 class UISystem : public EngineSystem {
  public:
   void beforeUpdate(Engine& engine) override;
+  void beforeStarts(Engine& engine) override { layout(engine); }
   void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
   void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
 

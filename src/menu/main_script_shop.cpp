@@ -1,0 +1,144 @@
+// The weapon shop of the menu: the buy panel, purchases, and the extra-coins video.
+#include <string>
+
+#include "menu/main_script.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "profile/pref_keys.h"
+#include "profile/shared_variables.h"
+#include "services/ad_controller.h"
+
+namespace sky {
+
+int MainScript::priceOf(int panel) const {
+  if (panel < 0 || panel >= kWeaponCount) return 0;
+  return prices[static_cast<std::size_t>(panel)];
+}
+
+UIButton* MainScript::buyButton() const {
+  GameObject* p = BuyPanel.get();
+  GameObject* c = p ? p->child(1) : nullptr;
+  return c ? c->get<UIButton>() : nullptr;
+}
+
+UIButton* MainScript::videoButton() const {
+  GameObject* o = extraCoins.get();
+  GameObject* c = o ? o->child(0) : nullptr;
+  return c ? c->get<UIButton>() : nullptr;
+}
+
+void MainScript::lockWeaponList(bool locked) {
+  // A disabled list takes no drags, so its target panel stays put until the panel closes.
+  if (weaponsScroll) weaponsScroll->setEnabled(!locked);
+}
+
+void MainScript::ItemButton() {
+  // Locked from the tap on, not from the opening 0.2 s later: the panel judges the target
+  // panel's price again when it opens.
+  lockWeaponList(true);
+  if (price) price->text = std::to_string(priceOf(targetPanel()));
+  startSequence("WaitItemsButtonAnim", WaitItemsButtonAnim());
+}
+
+Sequence MainScript::WaitItemsButtonAnim() {
+  co_await waitSeconds(0.2);
+  UIButton* buy = buyButton();
+  if (SharedVariables::coinScore < priceOf(targetPanel())) {
+    if (buy) buy->interactable = false;
+    if (GameObject* e = extraCoins.get()) e->setActive(true);
+  } else if (buy) {
+    buy->interactable = true;
+  }
+  if (GameObject* p = BuyPanel.get()) p->setActive(true);
+  if (UIButton* video = videoButton())
+    video->interactable = SharedVariables::maxRewardedAd < kMaxRewardedAdsPerDay;
+}
+
+void MainScript::BuyButton() {
+  const int target = targetPanel();
+  const int cost = priceOf(target);
+  if (GameObject* label = priceReduceObject.get())
+    if (auto* t = label->get<UIText>()) t->text = "-" + std::to_string(cost);
+  startSequence("WaitReduceTextAnim", WaitReduceTextAnim());
+
+  SharedVariables::coinScore -= cost;
+  if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
+  prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+
+  if (GameObject* p = panel(target))
+    if (GameObject* mark = p->child(0)) mark->setActive(false);
+  if (UIButton* b = panelButton(target)) b->setEnabled(false);
+
+  auto& items = SharedVariables::playerItems;
+  if (target >= 0 && static_cast<std::size_t>(target) < items.size()) {
+    items[static_cast<std::size_t>(target)] = true;
+    SharedVariables::Save();
+  }
+
+  BlockPlayButton();
+  if (GameObject* e = extraCoins.get()) e->setActive(false);
+  if (GameObject* p = BuyPanel.get()) p->setActive(false);
+  lockWeaponList(false);
+}
+
+void MainScript::ExitBuyPanel() {
+  if (GameObject* p = BuyPanel.get()) p->setActive(false);
+  if (GameObject* e = extraCoins.get()) e->setActive(false);
+  lockWeaponList(false);
+}
+
+Sequence MainScript::WaitReduceTextAnim() {
+  co_await waitSeconds(0.1);
+  if (GameObject* label = priceReduceObject.get()) label->setActive(true);
+  co_await waitSeconds(1.0);
+  if (GameObject* label = priceReduceObject.get()) label->setActive(false);
+}
+
+void MainScript::ExtraCoinsByAdVideo() {
+  const std::string& placement = AdController::extra_coins_rewardVideo;
+  if (ads().isReady(placement)) ads().show(placement);
+}
+
+void MainScript::OnAdsReady(const std::string&) {}
+void MainScript::OnAdsDidError(const std::string&) {}
+void MainScript::OnAdsDidStart(const std::string&) {}
+
+void MainScript::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
+  // Every visit to the menu registers again; only the menu on screen may pay.
+  if (!isLive()) return;
+  if (placementId != AdController::extra_coins_rewardVideo) return;
+  switch (result) {
+    case ShowResult::Failed:
+      logWarning("The ad did not finish due to an error.");
+      break;
+    case ShowResult::Skipped:
+      logInfo("skipped AD");
+      break;
+    case ShowResult::Finished:
+      SharedVariables::maxRewardedAd += 1;
+      prefs().setInt(pref_keys::kMaxRewardedAd, SharedVariables::maxRewardedAd);
+      SharedVariables::coinScore += kVideoReward;
+      prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+      runCoroutines = true;
+      break;
+  }
+}
+
+void MainScript::update() {
+  if (!runCoroutines) return;
+  runCoroutines = false;
+  if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
+  if (GameObject* label = priceReduceObject.get())
+    if (auto* t = label->get<UIText>()) t->text = "+" + std::to_string(kVideoReward);
+  RunCoroutines();
+}
+
+void MainScript::RunCoroutines() {
+  // The buy panel opens again for the same weapon; keep the list still until it closes.
+  lockWeaponList(true);
+  if (price) price->text = std::to_string(priceOf(targetPanel()));
+  startSequence("WaitReduceTextAnim", WaitReduceTextAnim());
+  startSequence("WaitItemsButtonAnim", WaitItemsButtonAnim());
+}
+
+}  // namespace sky

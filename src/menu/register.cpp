@@ -1,0 +1,10 @@
+#include "menu/register.h"
+
+#include "menu/main_script.h"
+#include "platform/registry.h"
+
+namespace sky {
+void registerMenuBehaviours() {
+  Registry::instance().add<MainScript>("MainScript");
+}
+}  // namespace sky
