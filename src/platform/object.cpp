@@ -115,6 +115,13 @@ GameObject* GameObject::child(std::size_t index) const {
   return index < children_.size() ? children_[index] : nullptr;
 }
 
+void GameObject::setSiblingIndex(std::size_t index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(std::min(index, sib.size())), this);
+}
+
 GameObject* GameObject::findChild(const std::string& path) const {
   const GameObject* cur = this;
   std::size_t start = 0;

@@ -61,6 +61,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void setParentKeepLocal(GameObject* newParent);
   std::size_t childCount() const { return children_.size(); }
   GameObject* child(std::size_t index) const;
+  /// Moves the object to position `index` among its parent's children.
+  void setSiblingIndex(std::size_t index);
   const std::vector<GameObject*>& children() const { return children_; }
   /// Finds a descendant by a slash-separated path of names ("Panel/Label").
   GameObject* findChild(const std::string& path) const;

@@ -1,9 +1,16 @@
 #pragma once
-// The common target of a stage.
+// The common target of a stage: pops in, flies its path, dies at one rising knife, scores,
+// drops five coins and falls out of the play.
+#include "platform/assets.h"
 #include "platform/behaviour.h"
+#include "platform/components/animator.h"
+#include "platform/components/physics.h"
+#include "platform/math.h"
 #include "platform/schema.h"
 
 namespace sky {
+
+class Knife;
 
 class Bat : public Behaviour {
  public:
@@ -12,8 +19,47 @@ class Bat : public Behaviour {
   /// Targets of the current phase killed by a knife.
   static inline int batInstantDeath = 0;
 
-  // ---- The rest of the bat is written in src/targets/bat.cpp.
+  bool disappearBehavior = false;
+  Sprite noKnifeDeathSprite;
+  Sprite noKnifeDeathSpriteDown;
+  Sprite noKnifeDeathSpriteMiddle1;
+  Sprite noKnifeDeathSpriteMiddle2;
+  Ref<Animator> animator;
+  TemplateRef coin;
+  TemplateRef floatingTextPrefab;
+  ObjectRef coinHolder;
+  AudioClip hitSound;
+  /// Strength of the upward part of the hit kick (the flying speed is the path follower's).
+  float speed = 30;
+  Ref<Rigidbody2D> rb2D;
+  Vec2 colliderSize{};
+  Vec2 colliderOffset{};
+  bool colorChanged = false;
+  Color rageColor;
+  Color idleColor;
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(Collider2D& other) override;
+
+  Sequence Appearance();
+  Sequence DisappearBehavior();
+  Sequence NoKnifeDyingDown();
+  Sequence knifeCollider(Ref<Collider2D> knifeBox);
+  Sequence ActivateCoinScript(ObjectRef releasedCoin);
+
   static void describe(Schema<Bat>& s);
+
+ private:
+  void ShowFloatingText(GameObject& knifeObject);
+  bool accepts(const Collider2D& other, const Knife* knife) const;
+  void reactToHit(Knife& knife);
+  void fitKnifeCollider(Knife& knife);
+  void setKnifeInBat(Knife& knife);
+  void dropOutOfPath();
+  void takeKnife(Knife& knife);
+  void startDying(Collider2D& knifeBox);
+  void releaseCoins();
 };
 
 }  // namespace sky

@@ -1,0 +1,31 @@
+#pragma once
+// Moves its object along a MovementPath: towards the current waypoint every frame, taking the
+// next one when close enough. Targets change its speed and switch it on and off.
+#include <optional>
+#include <span>
+
+#include "platform/behaviour.h"
+#include "platform/schema.h"
+#include "targets/movement_path.h"
+
+namespace sky {
+
+class FollowPath : public Behaviour {
+ public:
+  enum class MovementType { MoveTowards, LerpTowards };
+
+  MovementType type = MovementType::MoveTowards;
+  Ref<MovementPath> myPath;
+  /// World units per second (MoveTowards) or the fraction of the way per second (LerpTowards).
+  float speed = 1;
+  float maxDistanceToGoal = 0.1f;
+  std::optional<PathPointSequence> pointInPath;
+
+  void start() override;
+  void update() override;
+  static void describe(Schema<FollowPath>& s);
+};
+
+std::span<const char* const> enumNames(FollowPath::MovementType);
+
+}  // namespace sky

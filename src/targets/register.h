@@ -1,0 +1,4 @@
+#pragma once
+namespace sky {
+void registerTargetsBehaviours();
+}  // namespace sky

@@ -1,0 +1,179 @@
+// The authored target templates: what each carries, and one throw end to end through the real
+// physics step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "coins/coin.h"
+#include "knife/register.h"
+#include "platform/animation_system.h"
+#include "platform/assets.h"
+#include "platform/physics_system.h"
+#include "targets/big_bat.h"
+#include "targets/hinje.h"
+#include "targets/pigeon.h"
+#include "targets/target_test_kit.h"
+
+namespace sky::targets_test {
+namespace {
+
+class TargetTemplates : public TargetTest {
+ protected:
+  void SetUp() override {
+    TargetTest::SetUp();
+    registerKnifeBehaviours();
+  }
+  GameObject& spawn(const std::string& name, Vec3 at) {
+    return *engine.instantiate(engine.loadTemplate(name), at);
+  }
+  static bool controllerExists(const Animator& a) {
+    return std::filesystem::exists(assetDir() / "anim" / (a.controller + ".json"));
+  }
+};
+
+struct Kind {
+  const char* templateName;
+  const char* tag;
+  bool big;
+};
+
+class TargetTemplateParts : public TargetTemplates, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(TargetTemplateParts, CarriesWhatItsBehaviourNeeds) {
+  GameObject& o = spawn(GetParam().templateName, {0, 0, 0});
+  EXPECT_EQ(o.tag, GetParam().tag);
+  ASSERT_NE(o.get<SpriteRenderer>(), nullptr);
+  ASSERT_NE(o.get<CircleCollider2D>(), nullptr);
+  EXPECT_NE(o.get<AudioSource>(), nullptr);
+  auto* animator = o.get<Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_TRUE(controllerExists(*animator)) << animator->controller;
+  EXPECT_NO_THROW(loadAnimController(animator->controller));
+  auto* follower = o.get<FollowPath>();
+  ASSERT_NE(follower, nullptr);
+  EXPECT_FALSE(follower->myPath);
+  ASSERT_GE(o.childCount(), 2u);
+  EXPECT_FALSE(o.child(0)->activeSelf());
+  EXPECT_NE(o.child(0)->get<ParticleSystem>(), nullptr);
+  EXPECT_FALSE(o.child(1)->activeSelf());
+  auto* rb = o.get<Rigidbody2D>();
+  ASSERT_NE(rb, nullptr);
+
+  if (auto* bat = o.get<Bat>()) {
+    EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
+    EXPECT_EQ(bat->animator.get(), animator);
+    ASSERT_TRUE(bat->coin);
+    EXPECT_NE(bat->coin->prototype->get<Coin>(), nullptr);
+    EXPECT_FALSE(bat->coin->prototype->get<Coin>()->enabled());
+    EXPECT_TRUE(bat->floatingTextPrefab);
+    EXPECT_TRUE(bat->noKnifeDeathSprite && bat->noKnifeDeathSpriteDown &&
+                bat->noKnifeDeathSpriteMiddle1 && bat->noKnifeDeathSpriteMiddle2);
+  } else if (auto* big = o.get<BigBat>()) {
+    EXPECT_TRUE(GetParam().big);
+    // It never changes its body type: dynamic, held by the hinge until its death.
+    EXPECT_EQ(rb->bodyType, BodyType::Dynamic);
+    EXPECT_NE(o.get<HingeJoint2D>(), nullptr);
+    EXPECT_NE(o.get<CapsuleCollider2D>(), nullptr);
+    ASSERT_NE(o.get<Hinje>(), nullptr);
+    EXPECT_FALSE(o.get<Hinje>()->enabled());
+    EXPECT_GT(o.get<Hinje>()->velocityThreshold, 0);
+    EXPECT_EQ(big->animator.get(), animator);
+    EXPECT_TRUE(big->coin && big->floatingTextPrefab);
+  } else {
+    auto* pigeon = o.get<Pigeon>();
+    ASSERT_NE(pigeon, nullptr);
+    EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
+    EXPECT_EQ(pigeon->animator.get(), animator);
+    EXPECT_TRUE(pigeon->pigeonDead && pigeon->pigeonDeadDown && pigeon->pigeonDeadMiddle1 &&
+                pigeon->pigeonDeadMiddle2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TargetTemplateParts,
+                         ::testing::Values(Kind{"Bat", "", false},
+                                           Kind{"MiddleBat", "middleBat", true},
+                                           Kind{"BigBat", "bigBat", true},
+                                           Kind{"Pigeon", "", false}),
+                         [](const auto& info) { return std::string(info.param.templateName); });
+
+TEST_F(TargetTemplates, ControllersFlapGlideWhileFallingAndGoMad) {
+  engine.addSystem(std::make_unique<AnimationSystem>());
+  GameObject& o = spawn("BigBat", {0, 0, 0});
+  // A long level path: "fall" is set once, at the start, and then left to this test.
+  o.get<FollowPath>()->myPath = &makePath(engine, {{0, 0, 0}, {5, 0, 0}});
+  auto& animator = *o.get<Animator>();
+  auto& sprite = *o.get<SpriteRenderer>();
+  driver.run(1);
+  EXPECT_EQ(animator.currentState, "Fly");
+  std::set<std::string> shown;
+  for (int i = 0; i < 30; ++i) {
+    driver.run(1);
+    shown.insert(sprite.sprite.name);
+  }
+  EXPECT_EQ(shown.size(), 4u);  // all four wing beats
+  animator.setBool("fall", true);
+  driver.run(1);
+  EXPECT_EQ(animator.currentState, "Glide");
+  animator.setTrigger("mad");
+  driver.run(1);
+  EXPECT_EQ(animator.currentState, "MadGlide");
+  animator.setBool("fall", false);
+  driver.run(1);
+  EXPECT_EQ(animator.currentState, "Mad");
+}
+
+TEST_F(TargetTemplates, AKnifeThrownIntoABatKillsItAndTheBatFallsOutOfThePlay) {
+  engine.addSystem(std::make_unique<PhysicsSystem>());
+  GameObject& batObject = spawn("Bat", {0.3f, 2, 0});
+  batObject.get<FollowPath>()->myPath = &makePath(engine, {{0.3f, 2, 0}});
+  ObjectRef bat(&batObject);
+  driver.run(40);  // popped in
+
+  // The knife flies up under its own frame step, as the launcher would have thrown it.
+  GameObject* knife = engine.instantiate(engine.loadTemplate("1)knife Variant"), {0.2f, -5, 0});
+  ObjectRef knifeRef(knife);
+  int frames = driver.runUntil([] { return Bat::batInstantDeath == 1; }, 120);
+  ASSERT_EQ(Bat::batInstantDeath, 1) << "no hit after " << frames << " frames";
+  EXPECT_EQ(knife->parent(), bat.get());
+  EXPECT_EQ(GameManager::currentScore, 10);
+  EXPECT_EQ(countTagged("coinBat"), 5);
+
+  const float struckAt = bat->position().y;
+  driver.run(10);
+  EXPECT_GT(bat->position().y, struckAt);  // thrown up first
+
+  driver.runUntil([] { return Bat::batCount == 1; }, 600);
+  EXPECT_EQ(Bat::batCount, 1);
+  EXPECT_FALSE(bat);
+  EXPECT_FALSE(knifeRef);  // the stuck knife went with it
+  driver.run(30);
+  EXPECT_EQ(Bat::batCount, 1);
+}
+
+TEST_F(TargetTemplates, ABigBatSwingsOnItsHingeAfterTheFirstHitAndFallsAtDeath) {
+  engine.addSystem(std::make_unique<PhysicsSystem>());
+  GameObject& o = spawn("MiddleBat", {0, 1, 0});
+  o.get<FollowPath>()->myPath = &makePath(engine, {{0, 1, 0}});
+  ObjectRef big(&o);
+  driver.run(40);
+  EXPECT_NEAR(o.rotation(), 0, 0.5f);  // hangs still before it is hurt
+
+  auto& bb = *o.get<BigBat>();
+  bb.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0.1f, 0.5f, 0}})));
+  float widest = 0;
+  for (int i = 0; i < 120; ++i) {
+    driver.run(1);
+    widest = std::max(widest, std::abs(o.rotation()));
+  }
+  EXPECT_GT(widest, 3.0f);  // swinging
+
+  bb.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0.1f, 0.5f, 0}})));
+  EXPECT_EQ(Bat::batInstantDeath, 1);
+  driver.runUntil([] { return Bat::batCount == 1; }, 600);
+  EXPECT_FALSE(big);
+}
+
+}  // namespace
+}  // namespace sky::targets_test
