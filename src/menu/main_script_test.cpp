@@ -25,8 +25,8 @@ TEST_F(MenuStartTest, FirstLaunchShowsAFreshProfile) {
   EXPECT_TRUE(owned(0));
   for (int i = 1; i < MainScript::kWeaponCount; ++i) EXPECT_FALSE(owned(i)) << "panel " << i;
   EXPECT_EQ(list().targetPanel(), 0);
-  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "snd_on");
-  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "vib_on");
+  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_on");
+  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_on");
   EXPECT_FALSE(audioPaused());
   EXPECT_EQ(anim("Play").triggerCount("Start"), 1);
   EXPECT_TRUE(button("Play").interactable);
@@ -44,8 +44,8 @@ TEST_F(MenuStartTest, ShowsTheStoredProfile) {
   EXPECT_EQ(text("CoinsText"), "4321");
   EXPECT_EQ(text("StageText"), "Stage 7");
   EXPECT_EQ(text("BestText"), "BestScore:980");
-  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "snd_off");
-  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "vib_off");
+  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_off");
+  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_off");
   EXPECT_TRUE(audioPaused());
 }
 
@@ -126,12 +126,12 @@ TEST_F(MenuSettingsTest, SoundToggleStoresEachPressAndPausesAllAudio) {
   tap("SoundToggle");
   EXPECT_EQ(SharedVariables::soundEnable, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kSoundEnable, -1), 0);
-  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "snd_off");
+  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_off");
   EXPECT_TRUE(audioPaused());
   tap("SoundToggle");
   EXPECT_EQ(SharedVariables::soundEnable, 1);
   EXPECT_EQ(prefs().getInt(pref_keys::kSoundEnable, -1), 1);
-  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "snd_on");
+  EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_on");
   EXPECT_FALSE(audioPaused());
 }
 
@@ -141,12 +141,12 @@ TEST_F(MenuSettingsTest, VibrationToggleStoresEachPressAndLeavesAudioAlone) {
   tap("VibrateToggle");
   EXPECT_EQ(SharedVariables::vibrateEnable, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kVibrateEnable, -1), 0);
-  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "vib_off");
+  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_off");
   EXPECT_FALSE(audioPaused());
   tap("VibrateToggle");
   EXPECT_EQ(SharedVariables::vibrateEnable, 1);
   EXPECT_EQ(prefs().getInt(pref_keys::kVibrateEnable, -1), 1);
-  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "vib_on");
+  EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_on");
 }
 
 TEST_F(MenuSettingsTest, AStoredValueOtherThanOneReadsAsOffAndAPressTurnsItOn) {

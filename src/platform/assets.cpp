@@ -1,6 +1,10 @@
 #include "platform/assets.h"
 
+#include <algorithm>
 #include <functional>
+
+#include "platform/art/sprites.h"
+#include "platform/sound/synth.h"
 
 namespace sky {
 namespace {
@@ -30,8 +34,10 @@ bool isSafeAssetName(std::string_view name) {
 
 }  // namespace sky
 
-// Until the art and sound catalogues are linked in, every name is accepted.
 namespace sky {
-bool spriteExists(std::string_view) { return true; }
-bool clipExists(std::string_view) { return true; }
+bool spriteExists(std::string_view name) { return art::findSprite(name).has_value(); }
+bool clipExists(std::string_view name) {
+  const auto& clips = sound::clipCatalog();
+  return std::find(clips.begin(), clips.end(), name) != clips.end();
+}
 }  // namespace sky

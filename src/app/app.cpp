@@ -6,8 +6,10 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <cstdlib>
 
 #include "app/autoplay.h"
+#include "app/gallery_controller.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/settings.h"
@@ -15,6 +17,7 @@
 #include "platform/ads_standin.h"
 #include "platform/animation_system.h"
 #include "platform/audio_mixer.h"
+#include "platform/audio_system.h"
 #include "platform/data_dir.h"
 #include "platform/effects_system.h"
 #include "platform/engine.h"
@@ -22,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/physics_system.h"
 #include "platform/platform.h"
+#include "platform/registry.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
@@ -52,6 +56,7 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<UISystem>());
   engine.addSystem(std::make_unique<AnimationSystem>());
   engine.addSystem(std::make_unique<EffectsSystem>());
+  engine.addSystem(std::make_unique<AudioSystem>());
   engine.addSystem(std::make_unique<AdsTicker>());
   engine.addSystem(std::make_unique<ServicesPump>());
 }
@@ -75,6 +80,7 @@ void registerGame() {
   registerCoinsBehaviours();
   registerTargetsBehaviours();
   registerMenuBehaviours();
+  Registry::instance().add<GalleryController>("GalleryController");
 }
 
 int runApp(const std::vector<std::string>& args) {
@@ -133,26 +139,30 @@ int runApp(const std::vector<std::string>& args) {
   }
   setAds(std::make_unique<StandInAds>(adsSettings));
   AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
-  if (settings.font) setRendererFont(*settings.font);
+  if (settings.font) ::setenv("SKYBLADE_FONT", settings.font->c_str(), 1);
 
   registerGame();
   GameManager::resetLevelState();
+  // The mixer outlives the engine: sources are forgotten as their objects go.
+  std::unique_ptr<MixerAudio> audio;
+  if (!opt.headless) {
+    audio = MixerAudio::open();
+    if (audio) setAudioBackend(audio.get());
+  }
   Engine engine;
   installSystems(engine);
 
   std::unique_ptr<Window> window;
-  std::unique_ptr<MixerAudio> audio;
   if (!opt.headless) {
-    window = Window::open(opt.width, opt.height, opt.fullscreen);
-    if (!window) logInfo("display: none found, running headless");
-    audio = MixerAudio::open();
-    if (audio) setAudioBackend(audio.get());
+    WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    wo.fullscreen = opt.fullscreen;
+    window = Window::open(engine, wo);
+    if (!window) logInfo("display: none found, running without a window");
   }
-  if (window) {
-    engine.setScreenSize(window->gameWidth(), window->gameHeight());
-  } else if (opt.screenshot) {
-    engine.setScreenSize(opt.width, opt.height);
-  }
+  if (!window && opt.screenshot) engine.setScreenSize(opt.width, opt.height);
+  engine.onSceneLoaded = [](const std::string&) { prefs().checkpoint(); };
 
   try {
     engine.loadScene(scene);
@@ -165,6 +175,11 @@ int runApp(const std::vector<std::string>& args) {
   recording.seed = seed;
   recording.scene = scene;
   InputRecorder recorder(recording);
+  if (opt.record)
+    engine.input().observer = [&](Input::EventKind k, Vec2 p) {
+      recorder.add(engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
+                   engine.screenWidth(), engine.screenHeight());
+    };
 
   HeadlessDriver driver(engine);
   std::unique_ptr<Autoplayer> autoplayer;
@@ -190,7 +205,7 @@ int runApp(const std::vector<std::string>& args) {
       auto now = std::chrono::steady_clock::now();
       acc += std::chrono::duration<double>(now - last).count();
       last = now;
-      window->pumpEvents(engine, opt.record ? &recorder : nullptr);
+      window->pumpEvents();
       if (engine.paused()) {
         acc = 0;
       } else {
@@ -203,7 +218,7 @@ int runApp(const std::vector<std::string>& args) {
             window->requestQuit();
         }
       }
-      window->present(engine);
+      window->present();
     }
   }
 
@@ -216,7 +231,7 @@ int runApp(const std::vector<std::string>& args) {
     out << formatRecording(recording);
   }
   if (opt.dumpState) std::cout << dumpState(engine) << std::endl;
-  setAudioBackend(nullptr);
+  engine.input().observer = nullptr;
   return 0;
 }
 
