@@ -399,10 +399,11 @@ void Engine::deliverTrigger(Collider2D& a, Collider2D& b) {
         targets.push_back(beh);
     for (auto* t : targets) t->onTriggerEnter(other);
   };
-  auto& ao = a.gameObject();
-  auto& bo = b.gameObject();
-  deliver(ao, b);
-  deliver(bo, a);
+  // Held for the whole delivery: a handler may replace the scene, which frees its objects.
+  auto keepA = a.gameObject().shared_from_this();
+  auto keepB = b.gameObject().shared_from_this();
+  deliver(*keepA, b);
+  deliver(*keepB, a);
 }
 
 // ---------------------------------------------------------------- Behaviour
