@@ -41,6 +41,10 @@
 #include "targets/register.h"
 #include "menu/register.h"
 #include "stage/game_manager.h"
+#include "menu/main_script.h"
+#include "profile/shared_variables.h"
+#include "profile/singleton_object.h"
+#include "targets/bat.h"
 
 namespace sky {
 namespace {
@@ -67,6 +71,18 @@ std::optional<std::string> readFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Class-level state starts from its process-start values (runApp may run more than once in a
+// test process).
+void resetProcessState() {
+  GameManager::resetLevelState();
+  Bat::batCount = 0;
+  Bat::batInstantDeath = 0;
+  SharedVariables::resetForTests();
+  SingletonObject::instance = nullptr;
+  MainScript::runCoroutines = false;
+  resetSocialSdk();
 }
 
 }  // namespace
@@ -142,7 +158,7 @@ int runApp(const std::vector<std::string>& args) {
   if (settings.font) ::setenv("SKYBLADE_FONT", settings.font->c_str(), 1);
 
   registerGame();
-  GameManager::resetLevelState();
+  resetProcessState();
   // The mixer outlives the engine: sources are forgotten as their objects go.
   std::unique_ptr<MixerAudio> audio;
   if (!opt.headless) {

@@ -1,6 +1,7 @@
 #pragma once
-// Plays by itself: taps under the target it can hit soonest, leading moving targets, and keeps
-// its knives away from pigeons. Benchmarks and soak runs use it.
+// Plays by itself: it predicts where each target will fly (by running its path follower ahead),
+// taps under the target its knife can reach soonest, and never throws where a pigeon would be in
+// the knife's way. Benchmarks and soak runs use it.
 #include <cstdint>
 #include <unordered_map>
 
@@ -16,13 +17,8 @@ class Autoplayer {
   int taps() const { return taps_; }
 
  private:
-  struct Track {
-    Vec3 last;
-    Vec3 velocity;
-    std::uint64_t frame;
-  };
   Engine& engine_;
-  std::unordered_map<std::uint64_t, Track> tracks_;
+  std::unordered_map<std::uint64_t, double> claimedUntil_;  ///< targets a knife is already on
   double nextTapTime_ = 0;
   int taps_ = 0;
 };

@@ -44,6 +44,14 @@ bool live(const GameObject& o) {
   return !o.destroying() && o.activeInHierarchy();
 }
 
+// A dynamic body under an object with a body of its own that is not dynamic (a bat impaled on a
+// flying knife) is attached to it: it rides along instead of falling off by itself.
+bool carried(const GameObject& o) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (auto* prb = p->get<Rigidbody2D>(); prb && prb->bodyType != BodyType::Dynamic) return true;
+  return false;
+}
+
 struct Rec {
   virtual ~Rec() = default;
   bool dead = false;
@@ -259,7 +267,8 @@ struct PhysicsSystem::Impl {
     }
     Vec2 pos = o.position().xy();
     float rot = o.rotation();
-    b2BodyType type = toB2(rb.bodyType);
+    const bool attached = rb.bodyType == BodyType::Dynamic && carried(o);
+    b2BodyType type = toB2(attached ? BodyType::Kinematic : rb.bodyType);
     if (!r.body) {
       b2BodyDef def;
       def.type = type;
@@ -293,7 +302,10 @@ struct PhysicsSystem::Impl {
           !nearlyEqual(want.center.x, have.center.x) || !nearlyEqual(want.center.y, have.center.y))
         b.SetMassData(&want);
     }
-    if (type != b2_staticBody) {
+    if (attached) {
+      b.SetLinearVelocity(b2Vec2_zero);
+      b.SetAngularVelocity(0);
+    } else if (type != b2_staticBody) {
       if (rb.velocityDirty) b.SetLinearVelocity(toB2(rb.velocity_));
       if (rb.angularDirty) b.SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
     }

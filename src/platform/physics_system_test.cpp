@@ -447,8 +447,8 @@ TEST_F(PhysicsBodyTest, VelocitiesSetByGameCodeAreSimulated) {
   EXPECT_NEAR(rb.angularVelocity(), 90.0f, 1e-3);
 }
 
-// A bat riding a knife: the body keeps falling in the world while its parent's movement carries
-// it along. Moving a dynamic object by hand likewise keeps its velocity.
+// Under a parent without a body of its own, a dynamic body keeps falling in the world while its
+// parent's movement carries it along. Moving a dynamic object by hand likewise keeps its velocity.
 TEST_F(PhysicsBodyTest, DynamicChildIsCarriedByItsParent) {
   GameObject& knife = object("knife", {0, 0}, std::nullopt);
   GameObject& bat = object("bat", {0, 1}, BodyType::Dynamic);
@@ -469,6 +469,23 @@ TEST_F(PhysicsBodyTest, DynamicChildIsCarriedByItsParent) {
   EXPECT_NEAR(bat.get<Rigidbody2D>()->velocity().y, PhysicsSystem::kGravity * (frames + 1) * h,
               1e-3);
   EXPECT_NEAR(bat.position().x, -4.0f, 1e-3);
+}
+
+// A bat impaled on a flying knife (a kinematic body) rides with it and does not fall off, so it
+// leaves the top of the play band before the knife is destroyed.
+TEST_F(PhysicsBodyTest, DynamicBodyUnderAKinematicBodyRidesWithIt) {
+  GameObject& knife = object("knife", {0, 0}, BodyType::Kinematic);
+  box(knife, {0.2f, 1});
+  GameObject& bat = object("bat", {0, 0.3f}, BodyType::Dynamic);
+  bat.get<Rigidbody2D>()->gravityScale = 1.5f;
+  circle(bat, 0.3f);
+  bat.setParent(&knife);
+  for (int k = 0; k < 60; ++k) {
+    step();
+    knife.moveAlong({0, 1, 0}, 0.3f);
+  }
+  EXPECT_NEAR(bat.position().y, 18.3f, 1e-3);
+  EXPECT_NEAR(bat.position().x, 0.0f, 1e-3);
 }
 
 // ------------------------------------------------------------------ hinges

@@ -148,7 +148,8 @@ void SceneBuilder::collectDocument(const Json& doc, const std::string& file, Sco
         if (Registry::instance().find(*c) == info) target = c.get();
       if (!target) pc.fail("object '" + id + "' has no component '" + type + "'");
       if (!p.contains("fields") || !p["fields"].is_object()) pc.fail("expected \"fields\"");
-      scope.binds.push_back({target, &p["fields"], "object '" + id + "': component '" + type + "'"});
+      scope.binds.push_back(
+          {target, &p["fields"], "object '" + id + "': component '" + type + "'", false});
     }
   }
 }
@@ -238,7 +239,7 @@ std::shared_ptr<GameObject> SceneBuilder::buildEntry(const Json& entry, Scope& s
         for (auto& c : obj->components())
           if (Registry::instance().find(*c) == info) target = c.get();
       if (!target) target = &obj->addComponent(info->create());
-      scope.binds.push_back({target, &cj, ctx.where + ": component '" + type + "'"});
+      scope.binds.push_back({target, &cj, ctx.where + ": component '" + type + "'", true});
     }
   }
   if (entry.contains("children")) {
@@ -263,7 +264,7 @@ void SceneBuilder::bindAll(Scope& scope) {
     ctx.loadTemplate = [this](const std::string& n) { return engine_.loadTemplate(n); };
     const TypeInfo* info = Registry::instance().find(*comp);
     for (auto it = pb.fields->begin(); it != pb.fields->end(); ++it) {
-      if (it.key() == "type") continue;
+      if (pb.componentEntry && it.key() == "type") continue;
       ctx.where = pb.where + ": field '" + it.key() + "'";
       if (it.key() == "enabled") {
         if (!it.value().is_boolean()) ctx.fail("expected true or false");

@@ -14,6 +14,7 @@
 // Template file (assets/templates/<name>.json): one entry, optionally {"prototype": "Base"} to
 // start from another template's data. Fields that reference objects name an id of the same file,
 // or "." for the object that holds the component.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,12 +58,13 @@ class SceneBuilder {
     Component* component;
     const Json* fields;
     std::string where;
+    bool componentEntry;  ///< its "type" key names the component, not a field
   };
   struct Scope {
     std::string file;
     std::unordered_map<std::string, GameObject*> ids;
     std::vector<PendingBind> binds;
-    std::vector<Json> keep;  // owns JSON that pending binds point into
+    std::deque<Json> keep;  // owns JSON that pending binds point into (stable addresses)
   };
 
   std::shared_ptr<GameObject> buildEntry(const Json& entry, Scope& scope, const std::string& path,

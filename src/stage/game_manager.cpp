@@ -1,6 +1,20 @@
-// Placeholder until the stage controller is written.
+// The stage controller: loading the stage, the per-frame bookkeeping and the navigation buttons.
 #include "stage/game_manager.h"
+
+#include <string>
+
+#include "platform/components/audio.h"
+#include "platform/components/render.h"
+#include "platform/components/ui.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "profile/shared_variables.h"
+#include "services/analytics.h"
+#include "stage/background_manager.h"
+#include "targets/bat.h"
+
 namespace sky {
+
 void GameManager::resetLevelState() {
   detectedWrongHit = false;
   stageNumber = 1;
@@ -15,5 +29,149 @@ void GameManager::resetLevelState() {
   currentScore = 0;
   gotChance = false;
 }
-void GameManager::describe(Schema<GameManager>&) {}
+
+void GameManager::describe(Schema<GameManager>& s) {
+  s.field("restartButton", &GameManager::restartButton)
+      .field("backButton", &GameManager::backButton)
+      .field("nextButton", &GameManager::nextButton)
+      .field("phases", &GameManager::phases)
+      .field("betweenPhases", &GameManager::betweenPhases)
+      .field("phaseIcons", &GameManager::phaseIcons)
+      .field("colors", &GameManager::colors)
+      .field("stageText", &GameManager::stageText)
+      .field("winLight", &GameManager::winLight)
+      .field("knifesAddedText", &GameManager::knifesAddedText)
+      .field("message", &GameManager::message)
+      .field("currentScoreText", &GameManager::currentScoreText)
+      .field("knifeIconColor", &GameManager::knifeIconColor)
+      .field("loseCoinUI", &GameManager::loseCoinUI)
+      .field("winAudio", &GameManager::winAudio)
+      .field("loseAudio", &GameManager::loseAudio)
+      .field("countText", &GameManager::countText)
+      .field("knifeCount", &GameManager::knifeCount)
+      .field("resolution", &GameManager::resolution)
+      .op("NextScene", &GameManager::NextScene)
+      .op("BackButton", &GameManager::BackButton)
+      .op("ContinueButton", &GameManager::ContinueButton)
+      .op("SkipButton", &GameManager::SkipButton)
+      .op("RestartButton", &GameManager::RestartButton)
+      .op("countDownTimer", &GameManager::countDownTimer);
+}
+
+// Fits the background to the stage number (one set of layers per five stages) and to the
+// screen's aspect ratio.
+void GameManager::load() {
+  GameObject* holder = findWithTag("resolution");
+  background = holder;
+  if (!holder) return;
+  const int set = (stageNumber - 1) / 5;
+  Sprite backSprite, mountSprite;
+  if (auto* manager = holder->get<BackgroundManager>(); manager && set >= 0) {
+    const auto k = static_cast<std::size_t>(set);
+    if (k < manager->back.size()) backSprite = manager->back[k];
+    if (k < manager->mount.size()) mountSprite = manager->mount[k];
+  }
+  if (GameObject* fit = resolution.get()) {
+    Vec3 scale = fit->localScale();
+    scale.x =
+        static_cast<float>(engine().screenWidth()) / static_cast<float>(engine().screenHeight());
+    fit->setLocalScale(scale);
+  }
+  if (GameObject* menuBackground = holder->child(0)) menuBackground->setActive(false);
+  GameObject* stageBackground = holder->child(1);
+  if (!stageBackground) return;
+  stageBackground->setActive(true);
+  if (GameObject* layer = stageBackground->child(0))
+    if (auto* sprite = layer->get<SpriteRenderer>()) sprite->sprite = backSprite;
+  if (GameObject* layer = stageBackground->child(1))
+    if (auto* sprite = layer->get<SpriteRenderer>()) sprite->sprite = mountSprite;
+}
+
+void GameManager::start() {
+  perfectObject = findWithTag("perfect");
+  ads().addListener(*this, *this);
+  Analytics::LogAchievedLevelEvent("Stage:" + std::to_string(stageNumber));
+  weaponSelection();
+  stopRage = false;
+  knifeIconsObject = findWithTag("KnifeIcons");
+  if (GameObject* icons = knifeIconsObject.get())
+    for (GameObject* icon : icons->children()) knifeIcons.emplace_back(icon->get<UIImage>());
+  batCoins = 0;
+  if (GameObject* title = stageText.get())
+    if (auto* label = title->get<UIText>()) label->text = engine().activeSceneName();
+  stopKnifeHit = true;
+  pigeonDead = false;
+  endStageAnim = false;
+  startSequence("spawnBats", spawnBats());
+  currentKnifeCount = knifeCount;
+  recordKnifeCount = knifeCount;
+  Bat::batCount = 0;
+  Bat::batInstantDeath = 0;
+  for (std::size_t i = 0; i < knifeIcons.size(); ++i) {
+    if (static_cast<int>(i) < knifeCount) continue;
+    if (UIImage* icon = knifeIcons[i].get()) icon->color.a = 0;
+  }
+}
+
+void GameManager::update() {
+  if (currentScore > SharedVariables::bestScore) {
+    SharedVariables::bestScore = currentScore;
+    prefs().setInt("bestScore", SharedVariables::bestScore);
+  }
+  showScore();
+  startSequence("ShootAKnife", ShootAKnife());
+  if (!knifeHitCheck && stageFailing()) {
+    stopKnifeHit = true;
+    knifeHitCheck = true;
+    startSequence("RestartButtonHold", RestartButtonHold());
+  }
+}
+
+void GameManager::weaponSelection() {
+  const int weapon = SharedVariables::weaponSelected;
+  if (weapon < 0 || weapon >= static_cast<int>(weaponsName.size())) return;
+  knife = engine().loadTemplate(weaponsName[static_cast<std::size_t>(weapon)]);
+}
+
+void GameManager::EndPhase() {
+  if (phaseCount < 0 || phaseCount >= static_cast<int>(phases.size())) return;
+  if (GameObject* phase = phases[static_cast<std::size_t>(phaseCount)].get())
+    phase->setActive(false);
+}
+
+// Ends the run. The stage number goes back to 1 as well: the menu always opens "Stage1", so a
+// stage number left at the next stage would give that run the wrong background, analytics level
+// and next scene.
+void GameManager::BackButton() {
+  gotChance = false;
+  onFire = false;
+  currentScore = 0;
+  stageNumber = 1;
+  startSequence(AsyncLoadScene("FirstScene"));
+}
+
+void GameManager::NextScene() {
+  sceneName = "Stage" + std::to_string(stageNumber);
+  startSequence(AsyncLoadScene(sceneName));
+}
+
+Sequence GameManager::AsyncLoadScene(std::string scene) {
+  auto loading = engine().loadSceneAsync(scene);
+  // A scene that cannot be loaded is logged by the engine; nothing more to wait for then.
+  while (!loading->done && !loading->failed) co_await nextFrame();
+}
+
+void GameManager::showScore() {
+  if (UIText* label = currentScoreText.get()) label->text = "Score:" + std::to_string(currentScore);
+}
+
+void GameManager::colourAvailableKnifeIcons() {
+  for (int i = 0; i < currentKnifeCount && i < static_cast<int>(knifeIcons.size()); ++i)
+    if (UIImage* icon = knifeIcons[static_cast<std::size_t>(i)].get()) icon->color = knifeIconColor;
+}
+
+void GameManager::playOnce(const AudioClip& clip) {
+  if (auto* audio = gameObject().get<AudioSource>()) audio->playOneShot(clip, 1);
+}
+
 }  // namespace sky

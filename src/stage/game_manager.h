@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_service.h"
+#include "platform/assets.h"
 #include "platform/behaviour.h"
+#include "platform/math.h"
 #include "platform/schema.h"
 
 namespace sky {
 
-class GameManager : public Behaviour {
+class UIText;
+class UIImage;
+
+class GameManager : public Behaviour, public AdsListener {
  public:
   // ---- Level state (class-level; survives scene loads).
   static inline bool detectedWrongHit = false;
@@ -30,8 +36,91 @@ class GameManager : public Behaviour {
   /// Back to the values of a fresh process (tests, and the start of the game).
   static void resetLevelState();
 
-  // ---- The rest of the controller is written in src/stage/game_manager*.cpp.
+  // ---- The controller of one stage scene.
+  int countDownStartValue = 10;
+  float distance = 10;
+  TemplateRef knife;
+  ObjectRef restartButton;
+  ObjectRef backButton;
+  ObjectRef nextButton;
+  std::vector<ObjectRef> phases;
+  int phaseCount = 0;
+  ObjectRef betweenPhases;
+  ObjectRef phaseIcons;
+  std::vector<Color> colors;
+  ObjectRef stageText;
+  ObjectRef winLight;
+  Ref<UIText> knifesAddedText;
+  Ref<UIText> message;
+  Ref<UIText> currentScoreText;
+  Color knifeIconColor;
+  ObjectRef loseCoinUI;
+  AudioClip winAudio;
+  AudioClip loseAudio;
+  Ref<UIText> countText;
+  int knifeUsed = 0;
+  ObjectRef perfectObject;
+  int recordKnifeCount = 0;
+  bool continueBool = false;
+  bool skipBool = false;
+  ObjectRef knifeHolder;
+  int maxBats = 0;
+  int knifeCount = 0;
+  ObjectRef resolution;
+  ObjectRef background;
+  ObjectRef knifeIconsObject;
+  std::vector<Ref<UIImage>> knifeIcons;
+  bool stop = false;
+  bool stopKnifeHit = false;
+  bool knifeHitCheck = false;
+  std::string sceneName;
+  bool knifeRelease = true;
+  std::array<std::string, 10> weaponsName = {"1)knife Variant",      "2)normal knife Variant",
+                                             "3)axe Variant",        "4)bashing stick Variant",
+                                             "5)long knife Variant", "6)ice knife Variant",
+                                             "7)FireKnife Variant",  "8)WhiteSword Variant",
+                                             "9)BlackSword Variant", "10)BlueSword Variant"};
+
+  // ---- Load, start, frame and navigation (game_manager.cpp).
+  void load() override;
+  void start() override;
+  void update() override;
+  void weaponSelection();
+  void EndPhase();
+  void BackButton();
+  void NextScene();
+  Sequence AsyncLoadScene(std::string scene);
+
+  // ---- Launching (game_manager_launch.cpp).
+  Sequence ShootAKnife();
+
+  // ---- Waves, phase change and the won stage (game_manager_phases.cpp).
+  Sequence spawnBats();
+  Sequence betweenPhasesAnim();
+  Sequence WinAnim();
+
+  // ---- Failure, countdown and continue (game_manager_failure.cpp).
+  Sequence RestartButtonHold();
+  void countDownTimer();
+  void ContinueButton();
+  void SkipButton();
+  void RestartButton();
+  void OnAdsDidFinish(const std::string& placementId, ShowResult showResult) override;
+
   static void describe(Schema<GameManager>& s);
+
+ private:
+  void endOfPhaseTest();
+  void changePhase();
+  void winStage();
+  /// Out of knives with a target of the phase alive, or a pigeon struck.
+  bool stageFailing() const;
+  /// The continue video may be offered: once per run, while the video is ready and the daily
+  /// allowance is not used up.
+  bool continueOfferAvailable() const;
+  void colourAvailableKnifeIcons();
+  void showScore();
+  void playOnce(const AudioClip& clip);
 };
 
 }  // namespace sky

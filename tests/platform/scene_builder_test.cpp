@@ -128,13 +128,20 @@ TEST_F(SceneBuilderTest, BadSceneLeavesTheCurrentSceneInPlace) {
 }
 
 TEST_F(SceneBuilderTest, IncludesAndPatches) {
-  write("scenes/Shared.json", R"({"objects": [{"id": "h", "name": "H", "components": [{"type": "Holder", "items": ["late"]}]}]})");
-  engine.loadSceneFromJson("S", R"({"include": ["Shared"], "objects": [{"id": "late", "name": "Late"}],
+  write("scenes/Shared.json", R"({"objects": [{"id": "h", "name": "H", "components": [{"type": "Holder", "items": ["late", "more"]}]}]})");
+  write("scenes/Inner.json", R"({"objects": [{"id": "more", "name": "More"}]})");
+  write("scenes/Outer.json", R"({"include": ["Inner"], "objects": [{"id": "own", "name": "Own"}]})");
+  engine.loadSceneFromJson("S", R"({"include": ["Shared", "Outer"], "objects": [{"id": "late", "name": "Late"}],
     "patch": [{"id": "h", "component": "Holder", "fields": {"count": 9}}]})");
   auto* h = engine.findObjectOfType<Holder>();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->count, 9);
   EXPECT_EQ(h->items[0]->name, "Late");
+  EXPECT_EQ(h->items[1]->name, "More");
+  // Every file's own objects are kept, also those of a file that includes others.
+  std::vector<std::string> names;
+  for (auto& o : engine.objects()) names.push_back(o->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"H", "More", "Own", "Late"}));
 }
 
 }  // namespace

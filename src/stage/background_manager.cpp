@@ -1,0 +1,15 @@
+#include "stage/background_manager.h"
+
+#include "platform/analytics_service.h"
+
+namespace sky {
+
+void BackgroundManager::describe(Schema<BackgroundManager>& s) {
+  s.field("back", &BackgroundManager::back).field("mount", &BackgroundManager::mount);
+}
+
+void BackgroundManager::start() {
+  analyticsServiceInitialize();
+}
+
+}  // namespace sky

@@ -1,0 +1,22 @@
+#pragma once
+// The background holder of the stages and the menu: the back and mountain layers of each group of
+// five stages. It also starts the analytics service.
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/behaviour.h"
+#include "platform/schema.h"
+
+namespace sky {
+
+class BackgroundManager : public Behaviour {
+ public:
+  std::vector<Sprite> back;
+  std::vector<Sprite> mount;
+
+  void start() override;
+
+  static void describe(Schema<BackgroundManager>& s);
+};
+
+}  // namespace sky

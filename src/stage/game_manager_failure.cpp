@@ -1,0 +1,115 @@
+// Failure, countdown and continue: a failed stage waits 2 s, then offers the continue video once
+// per run for ten seconds; without a finished video the run is lost.
+#include <string>
+
+#include "platform/components/animator.h"
+#include "platform/components/ui.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "profile/shared_variables.h"
+#include "stage/game_manager.h"
+#include "stage/object_helpers.h"
+#include "targets/bat.h"
+
+namespace sky {
+
+using stage::objectOf;
+using stage::setActive;
+using stage::trigger;
+
+namespace {
+const char* const kContinuePlacement = "rewardedVideo";
+// Continues bought with a video between two daily resets: at most 31.
+constexpr int kMostSaveAdsBeforeOffer = 30;
+constexpr double kJudgeDelaySeconds = 2;
+constexpr float kTickSeconds = 1;
+
+}  // namespace
+
+bool GameManager::stageFailing() const {
+  return (currentKnifeCount == 0 && Bat::batInstantDeath != maxBats) || pigeonDead;
+}
+
+bool GameManager::continueOfferAvailable() const {
+  return !gotChance && ads().isReady(kContinuePlacement) &&
+         SharedVariables::maxSaveAd <= kMostSaveAdsBeforeOffer;
+}
+
+Sequence GameManager::RestartButtonHold() {
+  // The last knife thrown may still strike meanwhile.
+  co_await waitSeconds(kJudgeDelaySeconds);
+  if (!stageFailing()) {
+    knifeHitCheck = false;
+    co_return;
+  }
+  if (continueOfferAvailable()) setActive(objectOf(countText), true);
+  playOnce(loseAudio);
+  if (UIText* label = message.get()) label->text = pigeonDead ? "Wrong hit !" : "Out of Knives !";
+  countDownTimer();
+}
+
+void GameManager::countDownTimer() {
+  if (countDownStartValue >= 1 && !continueBool && !skipBool && continueOfferAvailable()) {
+    if (UIText* label = countText.get()) label->text = std::to_string(countDownStartValue);
+    countDownStartValue -= 1;
+    invoke("countDownTimer", kTickSeconds);
+    return;
+  }
+
+  if (continueBool) {
+    gotChance = true;
+    continueBool = false;
+    setActive(objectOf(countText), false);
+    stopKnifeHit = false;
+    knifeHitCheck = false;
+    // The struck pigeon keeps falling; the continue must not fail the stage again at once.
+    pigeonDead = false;
+    currentKnifeCount = recordKnifeCount;
+    colourAvailableKnifeIcons();
+    return;
+  }
+
+  stageNumber = 1;
+  setActive(objectOf(countText), false);
+  if (batCoins > 0) setActive(loseCoinUI.get(), true);
+  setActive(restartButton.get(), true);
+  trigger(restartButton.get(), "Start");
+  setActive(backButton.get(), true);
+  trigger(backButton.get(), "Start");
+  trigger(stageText.get(), "Lost");
+  trigger(phaseIcons.get(), "Lost");
+  trigger(objectOf(currentScoreText), "Lost");
+  startLoseCoinScript = true;
+  stopRage = true;
+}
+
+void GameManager::ContinueButton() {
+  if (ads().isReady(kContinuePlacement)) ads().show(kContinuePlacement);
+}
+
+void GameManager::SkipButton() {
+  skipBool = true;
+}
+
+void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult showResult) {
+  // Controllers of stage scenes already left stay registered; they ignore the call.
+  if (!isLive()) return;
+  if (placementId != kContinuePlacement) return;
+  if (showResult == ShowResult::Failed || showResult == ShowResult::Skipped) {
+    skipBool = true;
+  } else if (showResult == ShowResult::Finished) {
+    continueBool = true;
+    SharedVariables::maxSaveAd += 1;
+    prefs().setInt("maxSaveAd", SharedVariables::maxSaveAd);
+  }
+}
+
+void GameManager::RestartButton() {
+  gotChance = false;
+  onFire = false;
+  correctHits = 0;
+  currentScore = 0;
+  startSequence(AsyncLoadScene("Stage1"));
+}
+
+}  // namespace sky

@@ -1,0 +1,71 @@
+// Knife launching: one run of ShootAKnife per frame either throws a knife or tests whether the
+// phase is over.
+#include "knife/knife.h"
+#include "platform/components/audio.h"
+#include "platform/components/render.h"
+#include "platform/components/ui.h"
+#include "platform/engine.h"
+#include "stage/game_manager.h"
+#include "targets/bat.h"
+
+namespace sky {
+
+namespace {
+constexpr Color kUsedKnifeIconColor{0.5f, 0.5f, 0.5f, 0.3f};
+// Knives appear a few pixels below the bottom edge, straight under the tap.
+constexpr float kSpawnScreenY = -5.5f;
+constexpr float kFireKnifeSpeed = 27;
+constexpr double kRearmSeconds = 0.1;
+constexpr double kFireRearmSeconds = 0.5;
+// At this streak the knife thrown is a fire knife.
+constexpr int kRageStreak = 4;
+
+void makeFireKnife(GameObject& thrown) {
+  if (auto* trail = thrown.get<TrailRenderer>()) trail->setEnabled(true);
+  Knife* knife = thrown.get<Knife>();
+  if (auto* audio = thrown.get<AudioSource>()) {
+    if (knife) audio->clip = knife->onFireSound;
+    audio->volume = 1;
+    audio->play();
+  }
+  if (knife) knife->speed = kFireKnifeSpeed;
+  if (GameObject* flames = thrown.child(0)) flames->setActive(true);
+}
+}  // namespace
+
+Sequence GameManager::ShootAKnife() {
+  Engine& e = engine();
+  const bool canThrow = e.input().pointerDown() && Bat::batInstantDeath != maxBats &&
+                        currentKnifeCount >= 1 && !stopKnifeHit && knifeRelease;
+  if (!canThrow) {
+    endOfPhaseTest();
+    co_return;
+  }
+
+  knifeUsed += 1;
+  currentKnifeCount -= 1;
+  if (currentKnifeCount < static_cast<int>(knifeIcons.size()))
+    if (UIImage* icon = knifeIcons[static_cast<std::size_t>(currentKnifeCount)].get())
+      icon->color = kUsedKnifeIconColor;
+
+  const Vec2 pointer = e.input().pointerPosition();
+  const Vec3 spawn = e.camera().screenToWorld({pointer.x, kSpawnScreenY, distance}, e.screenWidth(),
+                                              e.screenHeight());
+  GameObject* thrown = knife ? e.instantiate(knife, spawn, false) : nullptr;
+  knifeHolder = thrown;
+  if (thrown && correctHits == kRageStreak) makeFireKnife(*thrown);
+
+  knifeRelease = false;
+  co_await waitSeconds(correctHits == kRageStreak ? kFireRearmSeconds : kRearmSeconds);
+  knifeRelease = true;
+}
+
+void GameManager::endOfPhaseTest() {
+  if (Bat::batCount != maxBats || stop) return;
+  if (phaseCount <= 2)
+    changePhase();
+  else if (phaseCount == 3)
+    winStage();
+}
+
+}  // namespace sky

@@ -1,0 +1,122 @@
+// Waves and phase changes: each phase shows one wave, knives are added between phases, a phase or
+// stage cleared with a single knife earns the perfect bonus, and clearing phase 3 wins the stage.
+#include <string>
+
+#include "platform/components/animator.h"
+#include "platform/components/ui.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "profile/shared_variables.h"
+#include "stage/game_manager.h"
+#include "stage/object_helpers.h"
+#include "stage/phase.h"
+#include "targets/bat.h"
+
+namespace sky {
+
+using stage::setActive;
+using stage::trigger;
+
+namespace {
+constexpr double kWaveDelaySeconds = 2;
+constexpr double kPerfectBadgeSeconds = 1;
+constexpr double kPanelSeconds = 2;
+constexpr int kPerfectBonus = 100;
+// Between phases, the perfect bonus is paid from this stage on; the won stage pays it always.
+constexpr int kFirstStageWithPhasePerfect = 4;
+
+GameObject* perfectBadge(const ObjectRef& holder) {
+  GameObject* o = holder.get();
+  return o ? o->child(0) : nullptr;
+}
+}  // namespace
+
+Sequence GameManager::spawnBats() {
+  Bat::batCount = 0;
+  Bat::batInstantDeath = 0;
+  maxBats = 0;
+  const auto index = static_cast<std::size_t>(phaseCount);
+  if (GameObject* icons = phaseIcons.get())
+    if (GameObject* icon = icons->child(index))
+      if (auto* image = icon->get<UIImage>(); image && !colors.empty()) image->color = colors[0];
+  GameObject* phase = index < phases.size() ? phases[index].get() : nullptr;
+  if (phase)
+    if (GameObject* targets = phase->child(0)) maxBats = static_cast<int>(targets->childCount());
+  stop = false;
+  co_await waitSeconds(kWaveDelaySeconds);
+  stopKnifeHit = false;
+  // The phase current by now: phases without targets may have passed meanwhile.
+  const auto current = static_cast<std::size_t>(phaseCount);
+  if (GameObject* shown = current < phases.size() ? phases[current].get() : nullptr)
+    shown->setActive(true);
+}
+
+void GameManager::changePhase() {
+  stop = true;
+  stopKnifeHit = true;
+  EndPhase();
+  phaseCount += 1;
+  startSequence("betweenPhasesAnim", betweenPhasesAnim());
+  startSequence("spawnBats", spawnBats());
+  recordKnifeCount = currentKnifeCount;
+}
+
+Sequence GameManager::betweenPhasesAnim() {
+  const auto index = static_cast<std::size_t>(phaseCount);
+  GameObject* phaseObject = index < phases.size() ? phases[index].get() : nullptr;
+  Phase* phase = phaseObject ? phaseObject->get<Phase>() : nullptr;
+  const int added = phase ? phase->knifesToAdd : 0;
+  if (phase && betweenPhases) phase->ActivateKnifesIcons(*betweenPhases);
+  if (UIText* label = knifesAddedText.get()) label->text = std::to_string(added);
+  currentKnifeCount += added;
+  colourAvailableKnifeIcons();
+  if (!detectedWrongHit && knifeUsed == 1 && stageNumber >= kFirstStageWithPhasePerfect) {
+    currentScore += kPerfectBonus;
+    showScore();
+    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(true);
+    co_await waitSeconds(kPerfectBadgeSeconds);
+    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(false);
+  }
+  knifeUsed = 0;
+  detectedWrongHit = false;
+  setActive(betweenPhases.get(), true);
+  co_await waitSeconds(kPanelSeconds);
+  setActive(betweenPhases.get(), false);
+}
+
+void GameManager::winStage() {
+  playOnce(winAudio);
+  stageNumber += 1;
+  if (SharedVariables::bestStage < stageNumber) {
+    SharedVariables::bestStage = stageNumber;
+    prefs().setInt("bestStage", SharedVariables::bestStage);
+  }
+  stopKnifeHit = true;
+  startSequence("WinAnim", WinAnim());
+  EndPhase();
+  stop = true;
+  endStageAnim = true;
+}
+
+Sequence GameManager::WinAnim() {
+  if (!detectedWrongHit && knifeUsed == 1) {
+    currentScore += kPerfectBonus;
+    showScore();
+    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(true);
+    co_await waitSeconds(kPerfectBadgeSeconds);
+    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(false);
+  }
+  knifeUsed = 0;
+  detectedWrongHit = false;
+  setActive(phaseIcons.get(), false);
+  trigger(stageText.get(), "Start");
+  co_await waitSeconds(0.9);
+  setActive(winLight.get(), true);
+  co_await waitSeconds(1.5);
+  setActive(nextButton.get(), true);
+  setActive(backButton.get(), true);
+  co_await waitSeconds(0.4);
+  trigger(nextButton.get(), "Start");
+}
+
+}  // namespace sky

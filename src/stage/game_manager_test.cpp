@@ -1,0 +1,181 @@
+// The stage controller's load and start steps, its frame step bookkeeping, and the navigation.
+#include <fstream>
+#include <sstream>
+
+#include "platform/service_log.h"
+#include "stage/stage_test_kit.h"
+
+namespace sky::stage_test {
+namespace {
+
+class StageControllerTest : public StageTest {};
+
+struct BackgroundCase {
+  int stage;
+  int set;
+};
+
+TEST_F(StageControllerTest, LoadStepShowsTheBackgroundSetOfEachGroupOfFiveStages) {
+  for (BackgroundCase c : {BackgroundCase{1, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 2}}) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    GameManager::stageNumber = c.stage;
+    engine.loadSceneFromJson("Stage", stageScene({}).dump());
+    const std::string k = std::to_string(c.set);
+    EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, "bg_back_" + k);
+    EXPECT_EQ(object("mountLayer").get<SpriteRenderer>()->sprite.name, "bg_mount_" + k);
+    EXPECT_FALSE(object("menuBackground").activeSelf());
+    EXPECT_TRUE(object("stageBackground").activeSelf());
+  }
+}
+
+TEST_F(StageControllerTest, LoadStepFitsOnlyTheXScaleToTheScreen) {
+  engine.setScreenSize(540, 1080);
+  StageSetup s;
+  s.resolutionScale = {1, 1.5f, 2};
+  engine.loadSceneFromJson("Stage1", stageScene(s).dump());
+  Vec3 scale = object("background").localScale();
+  EXPECT_FLOAT_EQ(scale.x, 0.5f);
+  EXPECT_FLOAT_EQ(scale.y, 1.5f);
+  EXPECT_FLOAT_EQ(scale.z, 2.0f);
+}
+
+TEST_F(StageControllerTest, StartStepHidesTheIconsBeyondTheKnifeCount) {
+  StageSetup s;
+  s.knifeCount = 5;
+  s.knifeIcons = 8;
+  GameManager& g = loadStage(s);
+  ASSERT_EQ(g.knifeIcons.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE("icon " + std::to_string(i));
+    Color c = icon(i).color;
+    EXPECT_FLOAT_EQ(c.a, i < 5 ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(c.r, 1.0f);  // the colour itself is kept
+  }
+  EXPECT_EQ(GameManager::currentKnifeCount, 5);
+  EXPECT_EQ(g.recordKnifeCount, 5);
+}
+
+TEST_F(StageControllerTest, StartStepResetsTheStagesShareOfTheLevelState) {
+  GameManager::stageNumber = 3;
+  GameManager::stopRage = true;
+  GameManager::batCoins = 12;
+  GameManager::pigeonDead = true;
+  GameManager::endStageAnim = true;
+  GameManager::currentScore = 250;  // belongs to the run
+  GameManager::gotChance = true;
+  GameManager::correctHits = 2;
+  Bat::batCount = 4;
+  Bat::batInstantDeath = 3;
+  SharedVariables::weaponSelected = 2;
+  writeKnifeTemplate("3)axe Variant");
+
+  GameManager& g = loadStage({}, "Stage3");
+
+  EXPECT_FALSE(GameManager::stopRage);
+  EXPECT_EQ(GameManager::batCoins, 0);
+  EXPECT_FALSE(GameManager::pigeonDead);
+  EXPECT_FALSE(GameManager::endStageAnim);
+  EXPECT_EQ(Bat::batCount, 0);
+  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(GameManager::currentScore, 250);
+  EXPECT_TRUE(GameManager::gotChance);
+  EXPECT_EQ(GameManager::correctHits, 2);
+  EXPECT_EQ(text("stageText"), "Stage3");
+  ASSERT_TRUE(g.knife);
+  EXPECT_EQ(g.knife->name, "3)axe Variant");
+  EXPECT_TRUE(g.stopKnifeHit);  // no throwing before the first wave
+  EXPECT_EQ(g.perfectObject.get(), &object("perfect"));
+  EXPECT_EQ(adsFake->listenerCount(), 1u);
+
+  std::ifstream log(serviceLogPath());
+  std::stringstream all;
+  all << log.rdbuf();
+  EXPECT_NE(all.str().find("\"Stage:3\""), std::string::npos) << all.str();
+}
+
+TEST_F(StageControllerTest, ScoreTextAndBestScoreFollowTheRunsScore) {
+  SharedVariables::bestScore = 50;
+  loadStage();
+  EXPECT_EQ(text("score"), "Score:0");
+  EXPECT_FALSE(prefs().hasKey("bestScore"));
+
+  GameManager::currentScore = 50;  // equal is not better
+  driver.run(1);
+  EXPECT_FALSE(prefs().hasKey("bestScore"));
+
+  GameManager::currentScore = 60;
+  driver.run(1);
+  EXPECT_EQ(text("score"), "Score:60");
+  EXPECT_EQ(SharedVariables::bestScore, 60);
+  EXPECT_EQ(prefs().getInt("bestScore", -1), 60);
+
+  GameManager::currentScore = 0;
+  driver.run(1);
+  EXPECT_EQ(text("score"), "Score:0");
+  EXPECT_EQ(prefs().getInt("bestScore", -1), 60);
+}
+
+TEST_F(StageControllerTest, NextSceneOpensTheStageOfTheAdvancedNumberAndKeepsTheRun) {
+  writeStageScene("Stage4", {});
+  loadStage({}, "Stage3");
+  GameManager::stageNumber = 4;  // stage 3 won
+  GameManager::currentScore = 320;
+  GameManager::gotChance = true;
+  GameManager::correctHits = 3;
+  GameManager::onFire = true;
+
+  gm().NextScene();
+  EXPECT_EQ(gm().sceneName, "Stage4");
+  driver.run(1);
+
+  EXPECT_EQ(engine.activeSceneName(), "Stage4");
+  EXPECT_EQ(text("stageText"), "");  // the new controller starts in the next frame
+  driver.run(1);
+  EXPECT_EQ(text("stageText"), "Stage4");
+  EXPECT_EQ(GameManager::currentScore, 320);
+  EXPECT_TRUE(GameManager::gotChance);
+  EXPECT_EQ(GameManager::correctHits, 3);
+  EXPECT_TRUE(GameManager::onFire);
+}
+
+// The back button ends the run: the next run is played from stage 1 again, background, analytics
+// level and the stage after it included.
+TEST_F(StageControllerTest, BackButtonEndsTheRunAndTheNextRunStartsAtStageOne) {
+  writeStageScene("Stage1", {1, {0, 0, 0, 0}, {0, 0, 0, 0}});
+  writeStageScene("Stage2", {});
+  GameManager::stageNumber = 6;
+  loadStage({}, "Stage6");
+  GameManager::stageNumber = 7;  // stage 6 won
+  GameManager::currentScore = 900;
+  GameManager::gotChance = true;
+  GameManager::onFire = true;
+  GameManager::correctHits = 2;
+
+  gm().BackButton();
+  driver.run(1);
+  EXPECT_EQ(engine.activeSceneName(), "FirstScene");
+  EXPECT_EQ(GameManager::stageNumber, 1);
+  EXPECT_EQ(GameManager::currentScore, 0);
+  EXPECT_FALSE(GameManager::gotChance);
+  EXPECT_FALSE(GameManager::onFire);
+  EXPECT_EQ(GameManager::correctHits, 2);  // the menu's start step clears it
+
+  // The menu's play button opens "Stage1".
+  engine.loadScene("Stage1");
+  EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, "bg_back_0");
+  // An empty stage is won at once.
+  driver.runUntil([] { return GameManager::endStageAnim; }, 20);
+  EXPECT_EQ(GameManager::stageNumber, 2);
+  gm().NextScene();
+  driver.run(1);
+  EXPECT_EQ(engine.activeSceneName(), "Stage2");
+
+  std::ifstream log(serviceLogPath());
+  std::stringstream all;
+  all << log.rdbuf();
+  EXPECT_NE(all.str().find("\"Stage:1\""), std::string::npos);
+  EXPECT_EQ(all.str().find("\"Stage:7\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sky::stage_test

@@ -1,0 +1,17 @@
+#include "stage/register.h"
+
+#include "platform/registry.h"
+#include "stage/background_manager.h"
+#include "stage/game_manager.h"
+#include "stage/phase.h"
+#include "stage/stage_map.h"
+
+namespace sky {
+void registerStageBehaviours() {
+  auto& r = Registry::instance();
+  r.add<GameManager>("GameManager");
+  r.add<Phase>("Phase");
+  r.add<BackgroundManager>("BackgroundManager");
+  registerStageMapSource();
+}
+}  // namespace sky

@@ -1,0 +1,5 @@
+#pragma once
+namespace sky {
+/// Registers GameManager, Phase and BackgroundManager, and the stage map scene source.
+void registerStageBehaviours();
+}  // namespace sky

@@ -1,0 +1,26 @@
+#pragma once
+// Stage maps: stages are drawn in the Tiled map editor and saved as JSON maps
+// (assets/stages/<Scene>.tmj). The loader turns a map into a scene document that includes the
+// shared "StageFurniture" scene. Conventions: docs/stage-maps.md.
+#include <optional>
+#include <string>
+
+#include "platform/schema.h"
+
+namespace sky {
+
+/// Tiled pixels per world unit. The map's centre is the world origin and world y points up.
+inline constexpr float kStageMapPixelsPerUnit = 100;
+
+/// The scene document built from a parsed map. Throws LoadError naming `file`, and the layer and
+/// object at fault.
+Json stageMapToScene(const Json& map, const std::string& file);
+
+/// Reads assets/stages/<sceneName>.tmj if there is such a file (file is set to its path);
+/// nullopt otherwise.
+std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file);
+
+/// Makes scenes loadable from stage maps. Registers once, however often it is called.
+void registerStageMapSource();
+
+}  // namespace sky

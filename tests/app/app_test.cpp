@@ -1,0 +1,139 @@
+// The executable as a script sees it: options, headless runs, autoplay, record and replay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "app/replay.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& tag) {
+    path = fs::temp_directory_path() / ("sky_app_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// Runs the program and returns the state it dumped at exit.
+nlohmann::json runAndDump(std::vector<std::string> args) {
+  args.push_back("--dump-state");
+  args.push_back("--quiet");
+  testing::internal::CaptureStdout();
+  int code = runApp(args);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << out;
+  auto line = out.substr(out.rfind('{'));
+  return nlohmann::json::parse(line);
+}
+
+TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "0"}, "whole number from 1"},
+      {{"--frames", "12x"}, "whole number from 1"},
+      {{"--seed", "-3"}, "--seed needs a whole number"},
+      {{"--ads-mode", "sometimes"}, "always-ready, never-ready, failing or skipping"},
+      {{"--scene", ""}, "non-empty"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parseOptions(c.args, error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+  std::string error;
+  auto o = parseOptions({"--headless", "--frames", "30", "--scene", "Stage1", "--seed", "7"}, error);
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(*o->frames, 30);
+  EXPECT_EQ(o->scene, "Stage1");
+  EXPECT_EQ(*o->seed, 7u);
+}
+
+TEST(OptionsTest, HelpAndBadOptionExitCodes) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runApp({"--help"}), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("--dump-state"), std::string::npos);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runApp({"--frames", "none"}), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("--frames"), std::string::npos);
+}
+
+TEST(ReplayFormatTest, RoundTripAndBadLines) {
+  Recording r;
+  r.seed = 42;
+  r.scene = "Stage1";
+  r.events.push_back({10, PointerEvent::Kind::Press, {0.25f, 0.5f}});
+  r.events.push_back({11, PointerEvent::Kind::Release, {0.25f, 0.5f}});
+  std::string error;
+  auto back = parseRecording(formatRecording(r), error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->seed, 42u);
+  EXPECT_EQ(back->scene, "Stage1");
+  ASSERT_EQ(back->events.size(), 2u);
+  EXPECT_EQ(back->events[1].frame, 11u);
+  EXPECT_EQ(back->events[1].kind, PointerEvent::Kind::Release);
+  EXPECT_FLOAT_EQ(back->events[0].screen.x, 0.25f);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"hello\n", "line 1: not a skyblade replay"},
+      {"skyblade-replay 1\nseed x\n", "line 2: bad seed"},
+      {"skyblade-replay 1\n5 tap 0.1 0.1\n", "line 2: unknown event 'tap'"},
+      {"skyblade-replay 1\n5 press 2 0.1\n", "within 0..1"},
+      {"skyblade-replay 1\nfive press 0.1 0.1\n", "expected a frame number"},
+  };
+  for (auto [text, expected] : bad) {
+    EXPECT_FALSE(parseRecording(text, error));
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+TEST(HeadlessRunTest, FirstLaunchOfTheMenuGivesAFreshProfile) {
+  TempDir dir("menu");
+  auto state = runAndDump({"--headless", "--frames", "30", "--data-dir", dir.path.string()});
+  EXPECT_EQ(state["scene"], "FirstScene");
+  EXPECT_EQ(state["coinScore"], 0);
+  EXPECT_EQ(state["bestStage"], 1);
+  EXPECT_EQ(state["soundEnable"], 1);
+  EXPECT_EQ(state["playerItems"][0], true);
+  EXPECT_EQ(state["playerItems"][1], false);
+  EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite3"));
+}
+
+TEST(HeadlessRunTest, AutoplayWinsStage1) {
+  TempDir dir("autoplay");
+  auto state = runAndDump({"--headless", "--scene", "Stage1", "--autoplay", "--seed", "1",
+                           "--frames", "6000", "--data-dir", dir.path.string()});
+  EXPECT_GE(state["bestStage"].get<int>(), 2) << state.dump();
+  EXPECT_GT(state["currentScore"].get<int>(), 0);
+}
+
+TEST(HeadlessRunTest, AReplayReproducesTheRecordedRunExactly) {
+  TempDir a("record"), b("replay");
+  auto file = (a.path / "run.replay").string();
+  auto recorded = runAndDump({"--headless", "--scene", "Stage1", "--autoplay", "--seed", "5",
+                              "--frames", "1500", "--data-dir", a.path.string(), "--record", file});
+  auto replayed = runAndDump({"--headless", "--frames", "1500", "--data-dir", b.path.string(),
+                              "--replay", file});
+  EXPECT_GT(recorded["currentScore"].get<int>(), 0);
+  EXPECT_EQ(recorded, replayed);
+}
+
+}  // namespace
+}  // namespace sky
