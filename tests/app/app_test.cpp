@@ -132,6 +132,9 @@ TEST(HeadlessRunTest, AReplayReproducesTheRecordedRunExactly) {
   auto replayed = runAndDump({"--headless", "--frames", "1500", "--data-dir", b.path.string(),
                               "--replay", file});
   EXPECT_GT(recorded["currentScore"].get<int>(), 0);
+  // The moment of the daily reset is the wall clock's, not the game's.
+  recorded.erase("oldDateTime");
+  replayed.erase("oldDateTime");
   EXPECT_EQ(recorded, replayed);
 }
 
