@@ -226,7 +226,7 @@ TEST_F(StageMapTest, AMapBecomesFourPhasesOfTargetsOnTheirPaths) {
 
 TEST_F(StageMapTest, TheMovementTypeTravelsAsAPatchOfTheFollower) {
   Json scene = stageMapToScene(tinyMap(), "Tiny.tmj");
-  EXPECT_EQ(scene["include"], Json::array({"StageCoins", "StageRage", "StageFurniture"}));
+  EXPECT_EQ(scene["include"], Json::array({"StageFurniture"}));
   int found = 0;
   for (const Json& p : scene["patch"])
     if (p["id"] == "obj3" && p["component"] == "FollowPath") {
