@@ -12,7 +12,7 @@
 
 namespace sky {
 
-class GalleryController : public Behaviour {
+class GalleryController final : public Behaviour {
  public:
   Ref<Animator> demoAnimator;   ///< takes the UI and rage triggers
   Ref<Animator> batAnimator;    ///< takes "mad" and the flag "fall"

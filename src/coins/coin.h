@@ -9,7 +9,7 @@
 
 namespace sky {
 
-class Coin : public Behaviour {
+class Coin final : public Behaviour {
  public:
   Ref<Rigidbody2D> rb;
   ObjectRef tragetObject;

@@ -9,7 +9,7 @@
 
 namespace sky {
 
-class CoinsScore : public Behaviour {
+class CoinsScore final : public Behaviour {
  public:
   Ref<UIText> scoreText;
   Vec3 spawnCoinPosition{};

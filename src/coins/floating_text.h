@@ -7,7 +7,7 @@
 
 namespace sky {
 
-class FloatingText : public Behaviour {
+class FloatingText final : public Behaviour {
  public:
   float destroyTime = 1;
   Vec3 offset{0.2f, 0.3f, 0};

@@ -9,7 +9,7 @@
 
 namespace sky {
 
-class LoseCoins : public Behaviour {
+class LoseCoins final : public Behaviour {
  public:
   Ref<UIText> scoreText;
   Ref<UIText> scoreLoseText;

@@ -5,7 +5,7 @@
 
 namespace sky {
 
-class DestroyAfter : public Behaviour {
+class DestroyAfter final : public Behaviour {
  public:
   float seconds = 1;
 

@@ -8,7 +8,7 @@
 
 namespace sky {
 
-class Knife : public Behaviour {
+class Knife final : public Behaviour {
  public:
   // ---- Authored on the knife template.
   float fireRange = 1;

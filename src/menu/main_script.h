@@ -13,7 +13,7 @@
 
 namespace sky {
 
-class MainScript : public Behaviour, public AdsListener {
+class MainScript final : public Behaviour, public AdsListener {
  public:
   static constexpr int kWeaponCount = 10;
   /// Coins paid by one finished extra-coins video, and the daily cap on those videos.

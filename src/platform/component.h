@@ -27,9 +27,18 @@ class Component {
  private:
   friend class GameObject;
   friend class SceneBuilder;
+  friend bool componentIs(const Component& c, const std::type_info& type, std::size_t hash);
+  void attachTo(GameObject* owner);
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
+  // The component's own class, taken once when it is attached to an object.
+  const std::type_info* type_ = nullptr;
+  std::size_t typeHash_ = 0;
 };
+
+inline bool componentIs(const Component& c, const std::type_info& type, std::size_t hash) {
+  return c.typeHash_ == hash && (c.type_ == &type || *c.type_ == type);
+}
 
 template <class T>
 Ref<T>::Ref(T* target)

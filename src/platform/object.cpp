@@ -141,8 +141,14 @@ GameObject* GameObject::findChild(const std::string& path) const {
   return const_cast<GameObject*>(cur);
 }
 
+void Component::attachTo(GameObject* owner) {
+  owner_ = owner;
+  type_ = &typeid(*this);
+  typeHash_ = type_->hash_code();
+}
+
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
-  c->owner_ = this;
+  c->attachTo(this);
   components_.push_back(std::move(c));
   Component& added = *components_.back();
   if (engine_) engine_->componentAdded(added);

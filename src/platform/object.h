@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace sky {
 
 class Component;
 class Engine;
+
+/// Whether the component's own class is exactly `type` (whose hash_code() is `hash`).
+bool componentIs(const Component& c, const std::type_info& type, std::size_t hash);
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
@@ -70,10 +74,19 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // --- Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Component& addComponent(std::unique_ptr<Component> c);
+  /// The first component of type T. For a final class this compares type identities only, which
+  /// keeps lookups cheap in per-frame code; other classes (bases such as Collider2D) are found by
+  /// a cast.
   template <class T>
   T* get() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T>) {
+      static const std::size_t hash = typeid(T).hash_code();
+      for (auto& c : components_)
+        if (componentIs(*c, typeid(T), hash)) return static_cast<T*>(c.get());
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   template <class T>

@@ -313,7 +313,7 @@ std::shared_ptr<GameObject> SceneBuilder::cloneTree(const GameObject& proto,
     for (auto& c : src.components()) {
       const TypeInfo* info = Registry::instance().find(*c);
       auto cc = info->clone(*c);
-      cc->owner_ = dst.get();
+      cc->attachTo(dst.get());
       dst->components_.push_back(std::move(cc));
     }
     for (auto* ch : src.children()) {

@@ -10,7 +10,7 @@
 
 namespace sky {
 
-class SharedVariables : public Behaviour {
+class SharedVariables final : public Behaviour {
  public:
   static inline int coinScore = 0;
   static inline int bestStage = 0;

@@ -6,7 +6,7 @@
 
 namespace sky {
 
-class SingletonObject : public Behaviour {
+class SingletonObject final : public Behaviour {
  public:
   static inline Ref<SingletonObject> instance;
   static SingletonObject* Instance();

@@ -7,7 +7,7 @@
 
 namespace sky {
 
-class AdController : public Behaviour {
+class AdController final : public Behaviour {
  public:
   /// The game identifier given to the service: a setting (config file, environment or option),
   /// read at start-up.

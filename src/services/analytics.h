@@ -8,7 +8,7 @@
 
 namespace sky {
 
-class Analytics : public Behaviour {
+class Analytics final : public Behaviour {
  public:
   void load() override;
   void onPause(bool paused) override;

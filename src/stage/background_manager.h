@@ -9,7 +9,7 @@
 
 namespace sky {
 
-class BackgroundManager : public Behaviour {
+class BackgroundManager final : public Behaviour {
  public:
   std::vector<Sprite> back;
   std::vector<Sprite> mount;

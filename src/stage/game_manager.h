@@ -17,7 +17,7 @@ namespace sky {
 class UIText;
 class UIImage;
 
-class GameManager : public Behaviour, public AdsListener {
+class GameManager final : public Behaviour, public AdsListener {
  public:
   // ---- Level state (class-level; survives scene loads).
   static inline bool detectedWrongHit = false;

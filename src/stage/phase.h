@@ -6,7 +6,7 @@
 
 namespace sky {
 
-class Phase : public Behaviour {
+class Phase final : public Behaviour {
  public:
   int knifesToAdd = 0;
 

@@ -12,7 +12,7 @@ namespace sky {
 
 class Knife;
 
-class Bat : public Behaviour {
+class Bat final : public Behaviour {
  public:
   /// Targets of the current phase that have left the play, killed or alive.
   static inline int batCount = 0;

@@ -13,7 +13,7 @@ namespace sky {
 
 class Knife;
 
-class BigBat : public Behaviour {
+class BigBat final : public Behaviour {
  public:
   bool disappearBehavior = false;
   Sprite noKnifeDeathSprite;

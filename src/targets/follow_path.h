@@ -10,7 +10,7 @@
 
 namespace sky {
 
-class FollowPath : public Behaviour {
+class FollowPath final : public Behaviour {
  public:
   enum class MovementType { MoveTowards, LerpTowards };
 

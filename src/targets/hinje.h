@@ -7,7 +7,7 @@
 
 namespace sky {
 
-class Hinje : public Behaviour {
+class Hinje final : public Behaviour {
  public:
   Ref<Rigidbody2D> rb2D;
   /// Edges of the push zone, in units of the z component of the rotation quaternion.

@@ -32,7 +32,7 @@ class PathPointSequence {
   bool begun_ = false;
 };
 
-class MovementPath : public Behaviour {
+class MovementPath final : public Behaviour {
  public:
   enum class PathTypes { linear, loop };
 

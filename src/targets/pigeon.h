@@ -12,7 +12,7 @@ namespace sky {
 
 class Knife;
 
-class Pigeon : public Behaviour {
+class Pigeon final : public Behaviour {
  public:
   Sprite pigeonDead;
   Sprite pigeonDeadDown;

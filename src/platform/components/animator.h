@@ -12,7 +12,7 @@ namespace sky {
 
 struct AnimController;  // parsed controller data (animation system)
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   std::string controller;  ///< name of the controller file
   float speed = 1;

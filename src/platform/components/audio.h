@@ -5,7 +5,7 @@
 
 namespace sky {
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   AudioClip clip;
   float volume = 1;

@@ -10,7 +10,7 @@ namespace sky {
 enum class BodyType { Dynamic, Kinematic, Static };
 std::span<const char* const> enumNames(BodyType);
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
  public:
   BodyType bodyType = BodyType::Kinematic;
   float mass = 1;
@@ -64,21 +64,21 @@ class Collider2D : public Component {
   SystemSlot slot;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
  public:
   Vec2 size{1, 1};
   ColliderShape shape() const override { return ColliderShape::Box; }
   static void describe(Schema<BoxCollider2D>& s);
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
  public:
   float radius = 0.5f;
   ColliderShape shape() const override { return ColliderShape::Circle; }
   static void describe(Schema<CircleCollider2D>& s);
 };
 
-class CapsuleCollider2D : public Collider2D {
+class CapsuleCollider2D final : public Collider2D {
  public:
   Vec2 size{0.5f, 1};
   bool horizontal = false;
@@ -87,7 +87,7 @@ class CapsuleCollider2D : public Collider2D {
 };
 
 /// Pins the body to a point of the world, so that it swings around it.
-class HingeJoint2D : public Component {
+class HingeJoint2D final : public Component {
  public:
   Vec2 anchor{};           ///< in the body's local space
   bool autoConnectedAnchor = true;

@@ -9,7 +9,7 @@
 namespace sky {
 
 /// Draws a sprite at its object's transform. Shown while enabled.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   Sprite sprite;
   Color color;
@@ -19,7 +19,7 @@ class SpriteRenderer : public Component {
 };
 
 /// A text drawn in the world (not on the UI canvas), such as a floating score.
-class TextMesh : public Component {
+class TextMesh final : public Component {
  public:
   std::string text;
   Color color;
@@ -30,7 +30,7 @@ class TextMesh : public Component {
 };
 
 /// A fading ribbon behind a moving object. Emits while enabled.
-class TrailRenderer : public Component {
+class TrailRenderer final : public Component {
  public:
   float time = 0.25f;  ///< seconds a point lives
   float width = 0.25f;
@@ -46,7 +46,7 @@ class TrailRenderer : public Component {
 };
 
 /// A burst or stream of small sprites.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   Sprite sprite;
   Color startColor{1, 1, 1, 1};

@@ -11,7 +11,7 @@
 namespace sky {
 
 /// The root of a UI tree: a reference resolution scaled to fit the screen.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   float referenceWidth = 1080, referenceHeight = 1920;
   int sortingOrder = 0;
@@ -20,7 +20,7 @@ class Canvas : public Component {
 };
 
 /// Placement of a UI element in its parent's rectangle, in canvas units.
-class UIRect : public Component {
+class UIRect final : public Component {
  public:
   Vec2 anchor{0.5f, 0.5f};  ///< point of the parent rectangle (0..1) the element hangs from
   Vec2 pivot{0.5f, 0.5f};   ///< point of the element placed there
@@ -31,7 +31,7 @@ class UIRect : public Component {
   static void describe(Schema<UIRect>& s);
 };
 
-class UIText : public Component {
+class UIText final : public Component {
  public:
   std::string text;
   Color color;
@@ -41,7 +41,7 @@ class UIText : public Component {
   static void describe(Schema<UIText>& s);
 };
 
-class UIImage : public Component {
+class UIImage final : public Component {
  public:
   Sprite sprite;
   Color color;
@@ -57,7 +57,7 @@ struct UICall {
 void bindValue(UICall& out, const Json& j, BindContext& ctx);
 void remapValue(UICall& c, const CloneMap& map);
 
-class UIButton : public Component {
+class UIButton final : public Component {
  public:
   bool interactable = true;
   std::vector<UICall> onClick;
@@ -69,7 +69,7 @@ class UIButton : public Component {
 };
 
 /// A horizontal list of equal panels that snaps to one panel at a time.
-class ScrollSnap : public Component {
+class ScrollSnap final : public Component {
  public:
   ObjectRef content;       ///< its children are the panels
   float panelSpacing = 600;  ///< canvas units from one panel to the next
