@@ -161,7 +161,9 @@ int runApp(const std::vector<std::string>& args) {
   resetProcessState();
   // The mixer outlives the engine: sources are forgotten as their objects go.
   std::unique_ptr<MixerAudio> audio;
-  if (!opt.headless) {
+  // A screenshot run renders offscreen: no window, no sound.
+  const bool headless = opt.headless || opt.screenshot.has_value();
+  if (!headless) {
     audio = MixerAudio::open();
     if (audio) setAudioBackend(audio.get());
   }
@@ -169,7 +171,7 @@ int runApp(const std::vector<std::string>& args) {
   installSystems(engine);
 
   std::unique_ptr<Window> window;
-  if (!opt.headless) {
+  if (!headless) {
     WindowOptions wo;
     wo.width = opt.width;
     wo.height = opt.height;

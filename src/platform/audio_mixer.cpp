@@ -1,5 +1,8 @@
 #include "platform/audio_mixer.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -58,7 +61,27 @@ int mixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
+namespace {
+// Opening a device where there is none makes the sound libraries print pages of errors; look for
+// a sound card or a sound server first (unless a driver was asked for by name).
+bool soundDeviceLikely() {
+  if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    std::filesystem::path r(run);
+    if (std::filesystem::exists(r / "pulse" / "native", ec) || std::filesystem::exists(r / "pipewire-0", ec))
+      return true;
+  }
+  return std::getenv("PULSE_SERVER") != nullptr;
+}
+}  // namespace
+
 std::unique_ptr<MixerAudio> MixerAudio::open() {
+  if (!soundDeviceLikely()) {
+    logWarning("no sound: no sound card or sound server found");
+    return nullptr;
+  }
   bool owns = SDL_WasInit(SDL_INIT_AUDIO) == 0;
   if (owns && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logWarning(std::string("no sound: ") + SDL_GetError());

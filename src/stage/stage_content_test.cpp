@@ -7,6 +7,7 @@
 
 #include "coins/register.h"
 #include "knife/register.h"
+#include "profile/register.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
@@ -110,6 +111,7 @@ TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
     if (!std::filesystem::exists(realAssets() / t)) GTEST_SKIP() << t << " is not there yet";
   registerTargetsBehaviours();
   registerCoinsBehaviours();
+  registerProfileBehaviours();
   setAssetDir(realAssets());
 
   engine.loadScene("Stage1");
