@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Regenerates the README screenshots in docs/screenshots/ from the real game.
+#   usage: tests/e2e/screenshots.sh path/to/skyblade [output dir, default docs/screenshots]
+# Menu, shop and gallery are grabbed from a real window under Xvfb (the shop is opened with real
+# pointer events); the stage shots come from the headless offscreen renderer with autoplay and a
+# fixed seed, so they are the same picture every time.
+set -euo pipefail
+
+bin=${1:?usage: screenshots.sh path/to/skyblade [out dir]}
+here=$(cd "$(dirname "$0")" && pwd)
+out=${2:-$here/../../docs/screenshots}
+[[ -x "$bin" ]] || { echo "screenshots: $bin is not an executable" >&2; exit 1; }
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "screenshots: needs $tool (scripts/setup.sh --e2e)" >&2; exit 1; }
+done
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+readonly seed=1
+# Seed 1 with autoplay: a hit and a knife in flight at frame 160; at 657 the fire knife of the
+# first rage (four hits in a row) rises over the rage backdrop and flames.
+readonly stage_frame=160 rage_frame=657
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/skyblade-shots.XXXXXX")
+xvfb_pid="" game_pid=""
+cleanup() {
+  if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill -KILL "$game_pid" 2>/dev/null || true; fi
+  if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A screen large enough that neither the portrait nor the landscape window gets shrunk.
+display=""
+for d in $(seq 90 139); do
+  [[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
+  Xvfb ":$d" -screen 0 1280x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    if DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$d"; break; fi
+    sleep 0.1
+  done
+  [[ -n $display ]] && break
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[[ -n $display ]] || { echo "screenshots: could not start Xvfb" >&2; exit 1; }
+export DISPLAY=$display
+
+wid="" area_x=0 area_y=0 area_w=0 area_h=0
+# launch W H [game options...]: starts the game windowed on a fresh profile and waits for its window.
+launch() {
+  local w=$1 h=$2
+  shift 2
+  rm -rf "$work/data"
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --width "$w" --height "$h" --seed "$seed" \
+    --data-dir "$work/data" --quiet "$@" >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  wid=$(timeout 15 xdotool search --sync --name '^Skyblade$' 2>/dev/null | head -n 1) || true
+  [[ -n $wid ]] || { echo "screenshots: no game window" >&2; exit 1; }
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # Window-relative game area (9:16, letterboxed); taps use screen positions.
+  read -r area_x area_y area_w area_h < <(python3 -c '
+import sys
+w, h, x, y = map(int, sys.argv[1:])
+gw, gh = w, h
+if w > h * 9 / 16: gw = round(h * 9 / 16)
+else: gh = round(w * 16 / 9)
+print(x + (w - gw) // 2, y + (h - gh) // 2, gw, gh)
+' "$WIDTH" "$HEIGHT" "$X" "$Y")
+}
+quit_game() {
+  kill -TERM "$game_pid"
+  wait "$game_pid" || true
+  game_pid=""
+}
+# Screen position of a point of the 1080x1920 reference canvas, y measured from the bottom.
+sx() { echo $((area_x + $1 * area_w / 1080)); }
+sy() { echo $((area_y + (1920 - $1) * area_h / 1920)); }
+grab() { import -window "$wid" "$out/$1.png"; echo "screenshots: $out/$1.png"; }
+
+# Menu, then the shop: drag the weapon carousel (assets/scenes/FirstScene.json: Weapons spans
+# canvas y 420..1280) over more than half a panel to the left, so it snaps to weapon 1 however
+# slow the drag was, and tap the price tag of that locked weapon (WeaponN buttons at y 540).
+launch 540 960
+sleep 2.5
+grab menu
+drag=(mousemove "$(sx 940)" "$(sy 1100)" mousedown 1)
+for x in 840 740 640 540 440 340 240 140; do drag+=(sleep 0.02 mousemove "$(sx "$x")" "$(sy 1100)"); done
+xdotool "${drag[@]}" sleep 0.05 mouseup 1
+sleep 1.2
+xdotool mousemove "$(sx 540)" "$(sy 540)" click 1
+sleep 1.2
+grab shop
+quit_game
+
+launch 540 960 --scene Gallery
+sleep 2
+grab gallery_portrait
+quit_game
+
+launch 960 540 --scene Gallery
+sleep 2
+grab gallery_landscape
+quit_game
+
+# Stage shots: offscreen, deterministic.
+headless() {
+  rm -rf "$work/data"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --quiet --scene Stage1 --autoplay \
+    --seed "$seed" --data-dir "$work/data" --width 540 --height 960 --frames "$1" \
+    --screenshot "$out/$2.png" --dump-state >"$work/$2.json"
+  echo "screenshots: $out/$2.png"
+}
+headless "$stage_frame" stage
+headless "$rage_frame" rage
+python3 -c '
+import json, sys
+if not json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])["onFire"]:
+    sys.exit("screenshots: rage.png is not in rage: pick another frame for this seed")
+' "$work/rage.json"
