@@ -1,8 +1,8 @@
 // Engine costs: a busy frame, sequences, templates, and a write-through preference.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/engine.h"
 #include "platform/headless.h"
@@ -85,7 +85,8 @@ BENCHMARK(BM_InstantiateAndDestroy);
 
 // A write-through preference set on a real file store (what crediting a coin costs).
 void BM_PreferenceSet(benchmark::State& state) {
-  auto dir = std::filesystem::temp_directory_path() / ("sky_bench_prefs_" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("sky_bench_prefs_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto prefs = Prefs::open(dir / "prefs.sqlite3");
   int v = 0;

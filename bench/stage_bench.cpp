@@ -46,8 +46,10 @@ void BM_Stage1ByAutoplay(benchmark::State& state) {
       driver.run(1);
       double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       // The first frames start the scene (start steps, the weapon's template); play comes after.
-      if (frames >= 2) busiest = std::max(busiest, spent);
-      else startFrames = std::max(startFrames, spent);
+      if (frames >= 2)
+        busiest = std::max(busiest, spent);
+      else
+        startFrames = std::max(startFrames, spent);
       ++frames;
       if (afterWin < 0 && GameManager::stageNumber == 2) afterWin = 300;
       if (afterWin > 0) --afterWin;
@@ -57,8 +59,7 @@ void BM_Stage1ByAutoplay(benchmark::State& state) {
     gameSeconds += frames / 60.0;
   }
   state.counters["game_s_per_run"] = gameSeconds / runs;
-  state.counters["x_real_time"] =
-      benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   state.counters["busiest_frame_ms"] = busiest * 1000;
   state.counters["busiest_share_120Hz_%"] = busiest / (1.0 / 120) * 100;
   state.counters["start_frame_ms"] = startFrames * 1000;

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
-#include <cstdlib>
 
 #include "app/autoplay.h"
 #include "app/gallery_controller.h"
@@ -14,6 +14,10 @@
 #include "app/replay.h"
 #include "app/settings.h"
 #include "app/state_dump.h"
+#include "coins/register.h"
+#include "knife/register.h"
+#include "menu/main_script.h"
+#include "menu/register.h"
 #include "platform/ads_standin.h"
 #include "platform/animation_system.h"
 #include "platform/audio_mixer.h"
@@ -25,26 +29,22 @@
 #include "platform/log.h"
 #include "platform/physics_system.h"
 #include "platform/platform.h"
-#include "platform/registry.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/registry.h"
 #include "platform/renderer.h"
 #include "platform/social_sdk.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
 #include "profile/register.h"
-#include "services/ad_controller.h"
-#include "services/register.h"
-#include "coins/register.h"
-#include "knife/register.h"
-#include "stage/register.h"
-#include "targets/register.h"
-#include "menu/register.h"
-#include "stage/game_manager.h"
-#include "menu/main_script.h"
 #include "profile/shared_variables.h"
 #include "profile/singleton_object.h"
+#include "services/ad_controller.h"
+#include "services/register.h"
+#include "stage/game_manager.h"
+#include "stage/register.h"
 #include "targets/bat.h"
+#include "targets/register.h"
 
 namespace sky {
 namespace {
@@ -114,7 +114,8 @@ int runApp(const std::vector<std::string>& args) {
   setLogQuiet(opt.quiet);
   if (opt.assetDir) setAssetDir(*opt.assetDir);
   if (!std::filesystem::is_directory(assetDir() / "scenes")) {
-    std::fprintf(stderr, "skyblade: no game data in %s (see --assets)\n", assetDir().string().c_str());
+    std::fprintf(stderr, "skyblade: no game data in %s (see --assets)\n",
+                 assetDir().string().c_str());
     return 2;
   }
 
@@ -240,7 +241,8 @@ int runApp(const std::vector<std::string>& args) {
     }
   }
 
-  if (opt.screenshot && !renderToPng(engine, *opt.screenshot, engine.screenWidth(), engine.screenHeight())) {
+  if (opt.screenshot &&
+      !renderToPng(engine, *opt.screenshot, engine.screenWidth(), engine.screenHeight())) {
     std::fprintf(stderr, "skyblade: could not write %s\n", opt.screenshot->c_str());
     return 1;
   }

@@ -47,8 +47,10 @@ struct FlightSim {
     int n = static_cast<int>(points.size());
     if (n == 1) return;
     if (!loop) {
-      if (cursor <= 0) direction = 1;
-      else if (cursor >= n - 1) direction = -1;
+      if (cursor <= 0)
+        direction = 1;
+      else if (cursor >= n - 1)
+        direction = -1;
     }
     cursor += direction;
     if (loop) cursor = cursor >= n ? 0 : cursor < 0 ? n - 1 : cursor;
@@ -106,7 +108,8 @@ void Autoplayer::beforeFrame(HeadlessDriver& driver) {
   std::optional<Shot> best;
   for (const Tracked& t : all) {
     if (!t.hittable) continue;
-    if (auto it = claimedUntil_.find(t.id); it != claimedUntil_.end() && it->second > engine_.time())
+    if (auto it = claimedUntil_.find(t.id);
+        it != claimedUntil_.end() && it->second > engine_.time())
       continue;
     // Run the target ahead until a knife thrown now would reach its height.
     FlightSim sim = t.sim;
@@ -129,11 +132,13 @@ void Autoplayer::beforeFrame(HeadlessDriver& driver) {
       sim.step(dt);
       float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
       float reach = p.radius + kKnifeHalfWidth + 0.2f;
-      if (std::abs(sim.pos.x - best->x) < reach && std::abs(sim.pos.y - knifeY) < reach + 0.6f) return;
+      if (std::abs(sim.pos.x - best->x) < reach && std::abs(sim.pos.y - knifeY) < reach + 0.6f)
+        return;
     }
   }
 
-  Vec3 s = engine_.camera().worldToScreen({best->x, 0, 0}, engine_.screenWidth(), engine_.screenHeight());
+  Vec3 s = engine_.camera().worldToScreen({best->x, 0, 0}, engine_.screenWidth(),
+                                          engine_.screenHeight());
   driver.tap({s.x, 1.0f});
   ++taps_;
   claimedUntil_[best->target] = engine_.time() + best->frames * dt + 0.25;

@@ -14,9 +14,9 @@ namespace sky {
 
 class GalleryController final : public Behaviour {
  public:
-  Ref<Animator> demoAnimator;   ///< takes the UI and rage triggers
-  Ref<Animator> batAnimator;    ///< takes "mad" and the flag "fall"
-  ObjectRef orbiter;            ///< carries the trail
+  Ref<Animator> demoAnimator;  ///< takes the UI and rage triggers
+  Ref<Animator> batAnimator;   ///< takes "mad" and the flag "fall"
+  ObjectRef orbiter;           ///< carries the trail
   Ref<AudioSource> speaker;
   Ref<UIText> soundLabel;
   float columns = 10;

@@ -71,9 +71,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "option " + a + " needs a whole number from 1, not '" + v + "'";
         return std::nullopt;
       }
-      if (a == "--frames") o.frames = n;
-      else if (a == "--width") o.width = n;
-      else o.height = n;
+      if (a == "--frames")
+        o.frames = n;
+      else if (a == "--width")
+        o.width = n;
+      else
+        o.height = n;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       std::uint64_t n = 0;
@@ -83,25 +86,34 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       o.seed = n;
     } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--record" ||
-               a == "--replay" || a == "--screenshot" || a == "--ads-mode" || a == "--ads-game-id") {
+               a == "--replay" || a == "--screenshot" || a == "--ads-mode" ||
+               a == "--ads-game-id") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + a + " needs a non-empty value";
         return std::nullopt;
       }
-      if (a == "--data-dir") o.dataDir = v;
-      else if (a == "--assets") o.assetDir = v;
-      else if (a == "--scene") o.scene = v;
-      else if (a == "--record") o.record = v;
-      else if (a == "--replay") o.replay = v;
-      else if (a == "--screenshot") o.screenshot = v;
+      if (a == "--data-dir")
+        o.dataDir = v;
+      else if (a == "--assets")
+        o.assetDir = v;
+      else if (a == "--scene")
+        o.scene = v;
+      else if (a == "--record")
+        o.record = v;
+      else if (a == "--replay")
+        o.replay = v;
+      else if (a == "--screenshot")
+        o.screenshot = v;
       else if (a == "--ads-mode") {
         if (v != "always-ready" && v != "never-ready" && v != "failing" && v != "skipping") {
-          error = "option --ads-mode takes always-ready, never-ready, failing or skipping, not '" + v + "'";
+          error = "option --ads-mode takes always-ready, never-ready, failing or skipping, not '" +
+                  v + "'";
           return std::nullopt;
         }
         o.adsMode = v;
-      } else o.adsGameId = v;
+      } else
+        o.adsGameId = v;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;

@@ -9,7 +9,7 @@ namespace sky {
 
 struct Options {
   bool headless = false;
-  std::optional<int> frames;         ///< stop after N frames
+  std::optional<int> frames;  ///< stop after N frames
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;
   bool dumpState = false;
@@ -22,7 +22,7 @@ struct Options {
   bool fullscreen = false;
   std::optional<std::string> adsMode;
   std::optional<std::string> adsGameId;
-  int width = 540, height = 960;     ///< window or screenshot size in pixels
+  int width = 540, height = 960;  ///< window or screenshot size in pixels
   bool quiet = false;
   bool help = false;
 };

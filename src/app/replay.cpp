@@ -6,9 +6,12 @@ namespace sky {
 namespace {
 const char* kindName(PointerEvent::Kind k) {
   switch (k) {
-    case PointerEvent::Kind::Press: return "press";
-    case PointerEvent::Kind::Move: return "move";
-    case PointerEvent::Kind::Release: return "release";
+    case PointerEvent::Kind::Press:
+      return "press";
+    case PointerEvent::Kind::Move:
+      return "move";
+    case PointerEvent::Kind::Release:
+      return "release";
   }
   return "?";
 }
@@ -56,10 +59,14 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
         return fail("expected a frame number");
       }
       if (!(ls >> kind >> e.screen.x >> e.screen.y)) return fail("expected: frame kind x y");
-      if (kind == "press") e.kind = PointerEvent::Kind::Press;
-      else if (kind == "move") e.kind = PointerEvent::Kind::Move;
-      else if (kind == "release") e.kind = PointerEvent::Kind::Release;
-      else return fail("unknown event '" + kind + "'");
+      if (kind == "press")
+        e.kind = PointerEvent::Kind::Press;
+      else if (kind == "move")
+        e.kind = PointerEvent::Kind::Move;
+      else if (kind == "release")
+        e.kind = PointerEvent::Kind::Release;
+      else
+        return fail("unknown event '" + kind + "'");
       if (e.screen.x < 0 || e.screen.x > 1 || e.screen.y < 0 || e.screen.y > 1)
         return fail("coordinates must be within 0..1");
       r.events.push_back(e);

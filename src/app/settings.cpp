@@ -22,10 +22,14 @@ Settings loadSettings(const std::filesystem::path& dataDir) {
       for (auto it = j.begin(); it != j.end(); ++it) {
         if (!it.value().is_string())
           throw std::runtime_error("field '" + it.key() + "': expected text");
-        if (it.key() == "adsGameId") s.adsGameId = it.value().get<std::string>();
-        else if (it.key() == "adsMode") s.adsMode = it.value().get<std::string>();
-        else if (it.key() == "font") s.font = it.value().get<std::string>();
-        else throw std::runtime_error("field '" + it.key() + "': unknown setting");
+        if (it.key() == "adsGameId")
+          s.adsGameId = it.value().get<std::string>();
+        else if (it.key() == "adsMode")
+          s.adsMode = it.value().get<std::string>();
+        else if (it.key() == "font")
+          s.font = it.value().get<std::string>();
+        else
+          throw std::runtime_error("field '" + it.key() + "': unknown setting");
       }
     } catch (const std::exception& e) {
       logError(file.string() + ": settings ignored: " + e.what());

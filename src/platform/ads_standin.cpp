@@ -22,19 +22,30 @@ class AdOverlay : public Behaviour {
     if (auto* s = dynamic_cast<StandInAds*>(&ads())) s->close();
   }
   void Absorb() {}
-  static void describe(Schema<AdOverlay>& s) { s.op("Close", &AdOverlay::Close).op("Absorb", &AdOverlay::Absorb); }
+  static void describe(Schema<AdOverlay>& s) {
+    s.op("Close", &AdOverlay::Close).op("Absorb", &AdOverlay::Absorb);
+  }
 };
 }  // namespace
 
-AdsService& ads() { return *current(); }
-void setAds(std::unique_ptr<AdsService> s) { current() = std::move(s); }
+AdsService& ads() {
+  return *current();
+}
+void setAds(std::unique_ptr<AdsService> s) {
+  current() = std::move(s);
+}
 
 bool parseAdsMode(const std::string& t, AdsMode& out) {
-  if (t == "always-ready") out = AdsMode::AlwaysReady;
-  else if (t == "never-ready") out = AdsMode::NeverReady;
-  else if (t == "failing") out = AdsMode::Failing;
-  else if (t == "skipping") out = AdsMode::Skipping;
-  else return false;
+  if (t == "always-ready")
+    out = AdsMode::AlwaysReady;
+  else if (t == "never-ready")
+    out = AdsMode::NeverReady;
+  else if (t == "failing")
+    out = AdsMode::Failing;
+  else if (t == "skipping")
+    out = AdsMode::Skipping;
+  else
+    return false;
   return true;
 }
 
@@ -173,7 +184,8 @@ void StandInAds::updateOverlay() {
     if (t->text != buf) t->text = buf;
   }
   if (GameObject* b = root->findChild("Bar"))
-    b->get<UIRect>()->size.x = static_cast<float>(800 * std::min(1.0, elapsed_ / settings_.videoSeconds));
+    b->get<UIRect>()->size.x =
+        static_cast<float>(800 * std::min(1.0, elapsed_ / settings_.videoSeconds));
 }
 
 void AdsTicker::afterUpdate(Engine&, double dt) {

@@ -13,9 +13,9 @@ namespace sky {
 
 struct AdsSettings {
   AdsMode mode = AdsMode::AlwaysReady;
-  double readyDelay = 0.5;     ///< seconds from initialisation until placements are ready
-  double videoSeconds = 3.0;   ///< length of the stand-in video
-  bool overlay = true;         ///< build the overlay objects (off in some tests)
+  double readyDelay = 0.5;    ///< seconds from initialisation until placements are ready
+  double videoSeconds = 3.0;  ///< length of the stand-in video
+  bool overlay = true;        ///< build the overlay objects (off in some tests)
 };
 
 /// Parses "always-ready", "never-ready", "failing", "skipping".

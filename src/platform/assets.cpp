@@ -19,8 +19,12 @@ std::filesystem::path& dir() {
 }
 }  // namespace
 
-const std::filesystem::path& assetDir() { return dir(); }
-void setAssetDir(std::filesystem::path d) { dir() = std::move(d); }
+const std::filesystem::path& assetDir() {
+  return dir();
+}
+void setAssetDir(std::filesystem::path d) {
+  dir() = std::move(d);
+}
 
 bool isSafeAssetName(std::string_view name) {
   if (name.empty() || name.size() > 128) return false;
@@ -35,7 +39,9 @@ bool isSafeAssetName(std::string_view name) {
 }  // namespace sky
 
 namespace sky {
-bool spriteExists(std::string_view name) { return art::findSprite(name).has_value(); }
+bool spriteExists(std::string_view name) {
+  return art::findSprite(name).has_value();
+}
 bool clipExists(std::string_view name) {
   const auto& clips = sound::clipCatalog();
   return std::find(clips.begin(), clips.end(), name) != clips.end();

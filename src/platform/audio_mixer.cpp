@@ -1,13 +1,12 @@
 #include "platform/audio_mixer.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/log.h"
 #include "platform/sound/synth.h"
@@ -70,7 +69,8 @@ bool soundDeviceLikely() {
   if (std::filesystem::exists("/dev/snd", ec)) return true;
   if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
     std::filesystem::path r(run);
-    if (std::filesystem::exists(r / "pulse" / "native", ec) || std::filesystem::exists(r / "pipewire-0", ec))
+    if (std::filesystem::exists(r / "pulse" / "native", ec) ||
+        std::filesystem::exists(r / "pipewire-0", ec))
       return true;
   }
   return std::getenv("PULSE_SERVER") != nullptr;

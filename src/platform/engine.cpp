@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/components/physics.h"
 #include "platform/log.h"
 #include "platform/registry.h"
-#include "platform/components/physics.h"
 #include "platform/scene_builder.h"
 
 namespace sky {
@@ -19,7 +19,9 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-double sequenceClockNow() { return g_current ? g_current->time() : 0.0; }
+double sequenceClockNow() {
+  return g_current ? g_current->time() : 0.0;
+}
 
 struct Engine::SeqEntry {
   Sequence::Handle h;
@@ -47,7 +49,9 @@ struct Engine::InvokeEntry {
   bool dead = false;
 };
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+}
 
 Engine::~Engine() {
   for (auto& e : sequences_) e->kill();
@@ -59,14 +63,18 @@ Engine& Engine::current() {
   assert(g_current && "no engine");
   return *g_current;
 }
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::currentOrNull() {
+  return g_current;
+}
 
 void Engine::setScreenSize(int w, int h) {
   screenW_ = std::max(1, w);
   screenH_ = std::max(1, h);
 }
 
-void Engine::addSystem(std::unique_ptr<EngineSystem> s) { systems_.push_back(std::move(s)); }
+void Engine::addSystem(std::unique_ptr<EngineSystem> s) {
+  systems_.push_back(std::move(s));
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -174,8 +182,8 @@ void Engine::resumeSequences() {
 }
 
 std::size_t Engine::runningSequenceCount() const {
-  return static_cast<std::size_t>(std::count_if(sequences_.begin(), sequences_.end(),
-                                                [](const auto& e) { return !e->dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(sequences_.begin(), sequences_.end(), [](const auto& e) { return !e->dead; }));
 }
 
 void Engine::invoke(Behaviour& owner, std::string_view op, double delay) {
@@ -247,7 +255,9 @@ void Engine::runLoadSteps(GameObject& root) {
   }
 }
 
-void Engine::objectActivated(GameObject& obj) { runLoadSteps(obj); }
+void Engine::objectActivated(GameObject& obj) {
+  runLoadSteps(obj);
+}
 
 void Engine::queueStart(Behaviour& b) {
   if (b.started_ || b.queuedForStart_) return;
@@ -343,7 +353,9 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::loadScene(const std::string& name) { replaceScene(name, nullptr); }
+void Engine::loadScene(const std::string& name) {
+  replaceScene(name, nullptr);
+}
 
 void Engine::loadSceneFromJson(const std::string& name, const std::string& jsonText) {
   replaceScene(name, &jsonText);
@@ -408,7 +420,9 @@ void Engine::deliverTrigger(Collider2D& a, Collider2D& b) {
 
 // ---------------------------------------------------------------- Behaviour
 
-void Behaviour::startSequence(Sequence s) { startSequence(std::string{}, std::move(s)); }
+void Behaviour::startSequence(Sequence s) {
+  startSequence(std::string{}, std::move(s));
+}
 void Behaviour::startSequence(std::string name, Sequence s) {
   if (auto* e = gameObject().engine()) e->startSequence(*this, std::move(name), std::move(s));
 }

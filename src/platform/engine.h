@@ -177,10 +177,18 @@ class Engine {
 };
 
 // --- Shorthands for behaviours: they act on the current engine.
-inline Engine& engine() { return Engine::current(); }
-inline float deltaTime() { return Engine::current().deltaTime(); }
-inline GameObject* findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
-inline void destroy(GameObject& obj, double delay = 0) { Engine::current().destroy(obj, delay); }
+inline Engine& engine() {
+  return Engine::current();
+}
+inline float deltaTime() {
+  return Engine::current().deltaTime();
+}
+inline GameObject* findWithTag(std::string_view tag) {
+  return Engine::current().findWithTag(tag);
+}
+inline void destroy(GameObject& obj, double delay = 0) {
+  Engine::current().destroy(obj, delay);
+}
 inline GameObject* instantiate(const TemplateRef& tpl, Vec3 pos, bool templateRotation = false) {
   return Engine::current().instantiate(tpl, pos, templateRotation);
 }

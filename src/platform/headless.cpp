@@ -9,9 +9,15 @@ void HeadlessDriver::feed(std::uint64_t frame) {
   for (auto it = range.first; it != range.second; ++it) {
     const PointerEvent& e = it->second;
     switch (e.kind) {
-      case PointerEvent::Kind::Press: engine_.input().press(e.screen); break;
-      case PointerEvent::Kind::Move: engine_.input().move(e.screen); break;
-      case PointerEvent::Kind::Release: engine_.input().release(e.screen); break;
+      case PointerEvent::Kind::Press:
+        engine_.input().press(e.screen);
+        break;
+      case PointerEvent::Kind::Move:
+        engine_.input().move(e.screen);
+        break;
+      case PointerEvent::Kind::Release:
+        engine_.input().release(e.screen);
+        break;
     }
   }
   events_.erase(range.first, range.second);
@@ -38,7 +44,9 @@ void HeadlessDriver::runSeconds(double seconds) {
   run(static_cast<int>(std::ceil(seconds / dt_ - 1e-6)));
 }
 
-void HeadlessDriver::schedule(const PointerEvent& e) { events_.emplace(e.frame, e); }
+void HeadlessDriver::schedule(const PointerEvent& e) {
+  events_.emplace(e.frame, e);
+}
 
 void HeadlessDriver::tap(Vec2 screen) {
   std::uint64_t next = engine_.frameCount() + 1;

@@ -27,7 +27,9 @@ struct Vec3 {
   Vec2 xy() const { return {x, y}; }
 };
 
-inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+inline float distance(Vec3 a, Vec3 b) {
+  return (a - b).magnitude();
+}
 
 /// Moves from `from` towards `to` by at most `maxStep`, landing on `to` when it is closer.
 inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {

@@ -19,7 +19,9 @@ Vec3 rotate(Vec3 v, float degrees) {
   float c = std::cos(a), s = std::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+float safeDiv(float a, float b) {
+  return b == 0.0f ? 0.0f : a / b;
+}
 }  // namespace
 
 GameObject::GameObject(std::string n) : name(std::move(n)), id_(nextObjectId()) {}
@@ -66,8 +68,12 @@ Vec3 GameObject::lossyScale() const {
   Vec3 p = parent_->lossyScale();
   return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
-Vec3 GameObject::right() const { return rotate({1, 0, 0}, rotation()); }
-Vec3 GameObject::up() const { return rotate({0, 1, 0}, rotation()); }
+Vec3 GameObject::right() const {
+  return rotate({1, 0, 0}, rotation());
+}
+Vec3 GameObject::up() const {
+  return rotate({0, 1, 0}, rotation());
+}
 float GameObject::rotationQuaternionZ() const {
   return std::sin(rotation() * kDegToRad * 0.5f);
 }
@@ -127,7 +133,8 @@ GameObject* GameObject::findChild(const std::string& path) const {
   std::size_t start = 0;
   while (cur && start <= path.size()) {
     std::size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const GameObject* found = nullptr;
     for (auto* c : cur->children_)
       if (c->name == part) {

@@ -10,7 +10,9 @@ std::mt19937_64& rng() {
 }
 }  // namespace
 
-void seedRandom(std::uint64_t seed) { rng().seed(seed); }
+void seedRandom(std::uint64_t seed) {
+  rng().seed(seed);
+}
 
 int randomRange(int lo, int hi) {
   if (hi <= lo) return lo;

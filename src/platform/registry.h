@@ -12,7 +12,8 @@ class Registry {
  public:
   static Registry& instance();
 
-  /// Registers T under `name`; T declares its authored fields in `static void describe(Schema<T>&)`.
+  /// Registers T under `name`; T declares its authored fields in `static void
+  /// describe(Schema<T>&)`.
   template <class T>
   void add(const char* name) {
     TypeInfo& info = byName_[name];

@@ -168,17 +168,19 @@ Json SceneBuilder::resolvePrototype(const Json& entry, const std::string& file, 
   return merged;
 }
 
-std::shared_ptr<GameObject> SceneBuilder::buildEntry(const Json& entry, Scope& scope,
-                                                     const std::string& parentPath,
-                                                     std::vector<std::shared_ptr<GameObject>>& all) {
+std::shared_ptr<GameObject> SceneBuilder::buildEntry(
+    const Json& entry, Scope& scope, const std::string& parentPath,
+    std::vector<std::shared_ptr<GameObject>>& all) {
   BindContext ctx{scope.file, parentPath.empty() ? "object" : parentPath, {}, {}};
   if (!entry.is_object()) ctx.fail("expected an object entry");
-  static const char* kKeys[] = {"id",    "name",     "tag",        "active",   "position",
-                                "rotation", "scale", "template",   "components", "children",
-                                "comment"};
+  static const char* kKeys[] = {"id",         "name",     "tag",    "active",
+                                "position",   "rotation", "scale",  "template",
+                                "components", "children", "comment"};
   std::string name = "GameObject";
-  if (entry.contains("name") && entry["name"].is_string()) name = entry["name"].get<std::string>();
-  else if (entry.contains("template") && entry["template"].is_string()) name = entry["template"].get<std::string>();
+  if (entry.contains("name") && entry["name"].is_string())
+    name = entry["name"].get<std::string>();
+  else if (entry.contains("template") && entry["template"].is_string())
+    name = entry["template"].get<std::string>();
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   ctx.where = "object '" + path + "'";
   for (auto it = entry.begin(); it != entry.end(); ++it)
@@ -219,7 +221,8 @@ std::shared_ptr<GameObject> SceneBuilder::buildEntry(const Json& entry, Scope& s
     if (!entry["rotation"].is_number()) ctx.fail("rotation: expected degrees");
     obj->localRotation_ = entry["rotation"].get<float>();
   }
-  std::string id = entry.value("id", entry.contains("template") && !entry.contains("name") ? "" : name);
+  std::string id =
+      entry.value("id", entry.contains("template") && !entry.contains("name") ? "" : name);
   if (entry.contains("id") && !entry["id"].is_string()) ctx.fail("id: expected text");
   if (!id.empty()) {
     if (scope.ids.count(id) && entry.contains("id")) ctx.fail("id '" + id + "' is used twice");

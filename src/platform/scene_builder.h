@@ -31,7 +31,8 @@ class Engine;
 
 class SceneBuilder {
  public:
-  using Built = std::vector<std::pair<std::shared_ptr<GameObject>, std::vector<std::shared_ptr<GameObject>>>>;
+  using Built =
+      std::vector<std::pair<std::shared_ptr<GameObject>, std::vector<std::shared_ptr<GameObject>>>>;
 
   explicit SceneBuilder(Engine& engine) : engine_(engine) {}
 
@@ -47,7 +48,8 @@ class SceneBuilder {
 
   /// Other sources of scenes (for example stage maps): given a scene name, return the scene
   /// document and set `file` to the path read, or return nullopt if the name is not theirs.
-  using SceneSource = std::function<std::optional<Json>(const std::string& name, std::string& file)>;
+  using SceneSource =
+      std::function<std::optional<Json>(const std::string& name, std::string& file)>;
   static void addSceneSource(SceneSource source);
 
   /// Reads and parses a JSON data file; throws LoadError naming the file.

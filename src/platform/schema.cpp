@@ -19,7 +19,9 @@ void bindValue(int& out, const Json& j, BindContext& ctx) {
   if (!j.is_number_integer()) ctx.fail("expected a whole number");
   out = j.get<int>();
 }
-void bindValue(float& out, const Json& j, BindContext& ctx) { out = readNumber(j, ctx); }
+void bindValue(float& out, const Json& j, BindContext& ctx) {
+  out = readNumber(j, ctx);
+}
 void bindValue(std::string& out, const Json& j, BindContext& ctx) {
   if (!j.is_string()) ctx.fail("expected text");
   out = j.get<std::string>();
@@ -37,7 +39,8 @@ void bindValue(Color& out, const Json& j, BindContext& ctx) {
     // "#RRGGBB" or "#RRGGBBAA"
     std::string s = j.get<std::string>();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-        !std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        !std::all_of(s.begin() + 1, s.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
       ctx.fail("expected a colour as [r, g, b, a] or \"#RRGGBB[AA]\"");
     auto byte = [&](int i) { return std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
     out = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};

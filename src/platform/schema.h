@@ -85,7 +85,7 @@ void bindValue(std::array<T, N>& out, const Json& j, BindContext& ctx) {
 
 /// Enums bind from their names; a type opts in with `std::span<const char* const> enumNames(E)`.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void bindValue(E& out, const Json& j, BindContext& ctx) {
   auto names = enumNames(E{});
   if (j.is_number_integer()) {
@@ -148,16 +148,14 @@ class Schema {
  public:
   explicit Schema(TypeInfo& info) : info_(info) {}
   template <class F, class B>
-    requires std::is_base_of_v<B, T>
-  Schema& field(const char* name, F B::*member) {
-    info_.fields.push_back(
-        {name,
-         [member](Component& c, const Json& j, BindContext& ctx) {
-           bindValue(static_cast<T&>(c).*member, j, ctx);
-         },
-         [member](Component& c, const CloneMap& map) {
-           remapValue(static_cast<T&>(c).*member, map);
-         }});
+  requires std::is_base_of_v<B, T> Schema& field(const char* name, F B::*member) {
+    info_.fields.push_back({name,
+                            [member](Component& c, const Json& j, BindContext& ctx) {
+                              bindValue(static_cast<T&>(c).*member, j, ctx);
+                            },
+                            [member](Component& c, const CloneMap& map) {
+                              remapValue(static_cast<T&>(c).*member, map);
+                            }});
     return *this;
   }
   /// An operation without arguments that buttons and delayed calls can name.

@@ -73,7 +73,11 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(double seconds) { return {seconds}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(double seconds) {
+  return {seconds};
+}
+inline NextFrame nextFrame() {
+  return {};
+}
 
 }  // namespace sky

@@ -16,7 +16,11 @@ void vibrate() {
     logInfo("vibration: no haptic device, vibrations are skipped");
   }
 }
-int vibrationCount() { return g_count; }
-void setVibrationDevice(bool present) { g_device = present; }
+int vibrationCount() {
+  return g_count;
+}
+void setVibrationDevice(bool present) {
+  g_device = present;
+}
 
 }  // namespace sky

@@ -27,11 +27,17 @@ void SharedVariables::load() {
   maxSaveAd = p.getInt("maxSaveAd", 0);
 }
 
-void SharedVariables::TimeCheck() { runTimeCheck(prefs(), clock(), oldDateTime); }
+void SharedVariables::TimeCheck() {
+  runTimeCheck(prefs(), clock(), oldDateTime);
+}
 
-void SharedVariables::Load() { loadPlayerItems(profileFile(), playerItems); }
+void SharedVariables::Load() {
+  loadPlayerItems(profileFile(), playerItems);
+}
 
-void SharedVariables::Save() { savePlayerItems(profileFile(), playerItems); }
+void SharedVariables::Save() {
+  savePlayerItems(profileFile(), playerItems);
+}
 
 void SharedVariables::resetForTests() {
   coinScore = bestStage = bestScore = soundEnable = vibrateEnable = weaponSelected = 0;

@@ -4,6 +4,8 @@
 
 namespace sky {
 
-void AdController::start() { ads().initialize(gameId, testMode); }
+void AdController::start() {
+  ads().initialize(gameId, testMode);
+}
 
 }  // namespace sky

@@ -1,4 +1,6 @@
 // The executable as a script sees it: options, headless runs, autoplay, record and replay.
+#include "app/app.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/app.h"
 #include "app/options.h"
 #include "app/replay.h"
 
@@ -58,7 +59,8 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
   std::string error;
-  auto o = parseOptions({"--headless", "--frames", "30", "--scene", "Stage1", "--seed", "7"}, error);
+  auto o =
+      parseOptions({"--headless", "--frames", "30", "--scene", "Stage1", "--seed", "7"}, error);
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(*o->frames, 30);
@@ -129,8 +131,8 @@ TEST(HeadlessRunTest, AReplayReproducesTheRecordedRunExactly) {
   auto file = (a.path / "run.replay").string();
   auto recorded = runAndDump({"--headless", "--scene", "Stage1", "--autoplay", "--seed", "5",
                               "--frames", "1500", "--data-dir", a.path.string(), "--record", file});
-  auto replayed = runAndDump({"--headless", "--frames", "1500", "--data-dir", b.path.string(),
-                              "--replay", file});
+  auto replayed = runAndDump(
+      {"--headless", "--frames", "1500", "--data-dir", b.path.string(), "--replay", file});
   EXPECT_GT(recorded["currentScore"].get<int>(), 0);
   // The moment of the daily reset is the wall clock's, not the game's.
   recorded.erase("oldDateTime");

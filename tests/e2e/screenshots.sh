@@ -59,6 +59,7 @@ launch() {
   game_pid=$!
   wid=$(timeout 15 xdotool search --sync --name '^Skyblade$' 2>/dev/null | head -n 1) || true
   [[ -n $wid ]] || { echo "screenshots: no game window" >&2; exit 1; }
+  # shellcheck disable=SC2034  # SCREEN comes with the others from getwindowgeometry --shell
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # Window-relative game area (9:16, letterboxed); taps use screen positions.

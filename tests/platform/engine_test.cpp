@@ -1,10 +1,11 @@
 // Engine semantics the game relies on: sequences, start order, destruction, scene replacement.
+#include "platform/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
@@ -25,7 +26,9 @@ class Probe : public Behaviour {
   void load() override { journal().push_back("load " + label); }
   void start() override { journal().push_back("start " + label); }
   void update() override { ++updates; }
-  void onPause(bool p) override { journal().push_back(std::string(p ? "pause " : "resume ") + label); }
+  void onPause(bool p) override {
+    journal().push_back(std::string(p ? "pause " : "resume ") + label);
+  }
 
   Sequence Steps(double wait) {
     journal().push_back("step0 " + label);
@@ -42,7 +45,9 @@ class Probe : public Behaviour {
   }
   void Ping() { journal().push_back("ping " + label); }
   int ticks = 0;
-  static void describe(Schema<Probe>& s) { s.field("label", &Probe::label).op("Ping", &Probe::Ping); }
+  static void describe(Schema<Probe>& s) {
+    s.field("label", &Probe::label).op("Ping", &Probe::Ping);
+  }
 };
 
 class EngineTest : public ::testing::Test {
@@ -68,7 +73,7 @@ TEST_F(EngineTest, FirstStepRunsInsideStartAndTimedWaitsCountGameTime) {
   journal().clear();
   p.startSequence(p.Steps(0.1));
   EXPECT_EQ(journal(), (std::vector<std::string>{"step0 a"}));  // at once, inside the call
-  driver.run(5);  // 5/60 s < 0.1 s
+  driver.run(5);                                                // 5/60 s < 0.1 s
   EXPECT_EQ(journal().size(), 1u);
   driver.run(1);  // 6/60 s == 0.1 s
   EXPECT_EQ(journal().back(), "step1 a");
@@ -147,7 +152,8 @@ TEST_F(EngineTest, LoadStepsOfASceneRunBeforeAnyStartAndStartBeforeFirstUpdate) 
   ]})");
   EXPECT_EQ(journal(), (std::vector<std::string>{"load one", "load two"}));
   driver.run(1);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"load one", "load two", "start one", "start two"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"load one", "load two", "start one", "start two"}));
   auto* two = engine.findObjectOfType<Probe>();
   ASSERT_NE(two, nullptr);
   EXPECT_EQ(two->updates, 1);

@@ -103,14 +103,21 @@ TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", "unknown component or behaviour 'Nope'"},
-      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "cuont": 1}]}]})", "field 'cuont': unknown field"},
-      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": "3"}]}]})", "field 'count': expected a whole number"},
-      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "items": ["ghost"]}]}]})", "no object with id 'ghost'"},
-      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "Missing"}]}]})", "no such template"},
-      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "mode": "Medium"}]}]})", "unknown value 'Medium'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+       "unknown component or behaviour 'Nope'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "cuont": 1}]}]})",
+       "field 'cuont': unknown field"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": "3"}]}]})",
+       "field 'count': expected a whole number"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "items": ["ghost"]}]}]})",
+       "no object with id 'ghost'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "Missing"}]}]})",
+       "no such template"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "mode": "Medium"}]}]})",
+       "unknown value 'Medium'"},
       {R"({"objects": [{"name": "X", "colour": 1}]})", "unknown key 'colour'"},
-      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "../secret"}]}]})", "not a valid name"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "../secret"}]}]})",
+       "not a valid name"},
   };
   for (const Case& c : cases) {
     std::string err = errorOf(c.json);
@@ -128,10 +135,14 @@ TEST_F(SceneBuilderTest, BadSceneLeavesTheCurrentSceneInPlace) {
 }
 
 TEST_F(SceneBuilderTest, IncludesAndPatches) {
-  write("scenes/Shared.json", R"({"objects": [{"id": "h", "name": "H", "components": [{"type": "Holder", "items": ["late", "more"]}]}]})");
+  write(
+      "scenes/Shared.json",
+      R"({"objects": [{"id": "h", "name": "H", "components": [{"type": "Holder", "items": ["late", "more"]}]}]})");
   write("scenes/Inner.json", R"({"objects": [{"id": "more", "name": "More"}]})");
-  write("scenes/Outer.json", R"({"include": ["Inner"], "objects": [{"id": "own", "name": "Own"}]})");
-  engine.loadSceneFromJson("S", R"({"include": ["Shared", "Outer"], "objects": [{"id": "late", "name": "Late"}],
+  write("scenes/Outer.json",
+        R"({"include": ["Inner"], "objects": [{"id": "own", "name": "Own"}]})");
+  engine.loadSceneFromJson(
+      "S", R"({"include": ["Shared", "Outer"], "objects": [{"id": "late", "name": "Late"}],
     "patch": [{"id": "h", "component": "Holder", "fields": {"count": 9}}]})");
   auto* h = engine.findObjectOfType<Holder>();
   ASSERT_NE(h, nullptr);

@@ -37,7 +37,9 @@ void ParticleSystem::play() {
   pendingBurst = true;
   playTime = 0;
 }
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+  playing_ = false;
+}
 void ParticleSystem::describe(Schema<ParticleSystem>& s) {
   s.field("sprite", &ParticleSystem::sprite)
       .field("startColor", &ParticleSystem::startColor)
@@ -63,7 +65,9 @@ void Animator::setTrigger(const std::string& name) {
   pending_[name] = true;
   ++counts_[name];
 }
-void Animator::resetTrigger(const std::string& name) { pending_.erase(name); }
+void Animator::resetTrigger(const std::string& name) {
+  pending_.erase(name);
+}
 void Animator::setBool(const std::string& name, bool value) {
   auto it = bools_.find(name);
   if (it != bools_.end() && it->second == value) return;
@@ -91,12 +95,16 @@ void setAudioBackend(AudioBackend* b) {
   g_audio = b;
   if (g_audio) g_audio->setPaused(g_audioPaused);
 }
-AudioBackend* audioBackend() { return g_audio; }
+AudioBackend* audioBackend() {
+  return g_audio;
+}
 void setAudioPaused(bool paused) {
   g_audioPaused = paused;
   if (g_audio) g_audio->setPaused(paused);
 }
-bool audioPaused() { return g_audioPaused; }
+bool audioPaused() {
+  return g_audioPaused;
+}
 
 void AudioSource::play() {
   ++playCount_;
@@ -111,7 +119,9 @@ void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
 void AudioSource::stop() {
   if (g_audio) g_audio->stop(*this);
 }
-bool AudioSource::isPlaying() const { return g_audio && g_audio->isPlaying(*this); }
+bool AudioSource::isPlaying() const {
+  return g_audio && g_audio->isPlaying(*this);
+}
 void AudioSource::describe(Schema<AudioSource>& s) {
   s.field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
@@ -194,7 +204,9 @@ void bindValue(UICall& out, const Json& j, BindContext& ctx) {
   out.target = ObjectRef(o);
   out.op = op;
 }
-void remapValue(UICall& c, const CloneMap& map) { remapValue(c.target, map); }
+void remapValue(UICall& c, const CloneMap& map) {
+  remapValue(c.target, map);
+}
 
 void callUI(const std::vector<UICall>& calls) {
   for (const UICall& call : calls) {
@@ -234,8 +246,12 @@ void ScrollSnap::goToPanel(int index) {
   target_ = index;
   notify();
 }
-void ScrollSnap::setTargetFromDrag(int index) { goToPanel(index); }
-void ScrollSnap::notify() { callUI(onPanelChanged); }
+void ScrollSnap::setTargetFromDrag(int index) {
+  goToPanel(index);
+}
+void ScrollSnap::notify() {
+  callUI(onPanelChanged);
+}
 void ScrollSnap::describe(Schema<ScrollSnap>& s) {
   s.field("content", &ScrollSnap::content)
       .field("panelSpacing", &ScrollSnap::panelSpacing)

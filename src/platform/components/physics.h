@@ -89,7 +89,7 @@ class CapsuleCollider2D final : public Collider2D {
 /// Pins the body to a point of the world, so that it swings around it.
 class HingeJoint2D final : public Component {
  public:
-  Vec2 anchor{};           ///< in the body's local space
+  Vec2 anchor{};  ///< in the body's local space
   bool autoConnectedAnchor = true;
   Vec2 connectedAnchor{};  ///< world point the body hangs from (taken from anchor when auto)
   bool useLimits = false;

@@ -35,7 +35,7 @@ class UIText final : public Component {
  public:
   std::string text;
   Color color;
-  float fontSize = 48;  ///< canvas units
+  float fontSize = 48;           ///< canvas units
   std::string align = "center";  ///< "left", "center", "right"
   bool bold = true;
   static void describe(Schema<UIText>& s);
@@ -71,7 +71,7 @@ class UIButton final : public Component {
 /// A horizontal list of equal panels that snaps to one panel at a time.
 class ScrollSnap final : public Component {
  public:
-  ObjectRef content;       ///< its children are the panels
+  ObjectRef content;         ///< its children are the panels
   float panelSpacing = 600;  ///< canvas units from one panel to the next
   float snapSpeed = 12;      ///< per second, the share of the remaining way covered
   std::vector<UICall> onPanelChanged;
