@@ -13,6 +13,11 @@ class AudioSystem : public EngineSystem {
   void beforeUpdate(Engine& engine) override { wake(engine); }
   /// Again after the frame steps, so a source instantiated by one plays in the same frame.
   void afterUpdate(Engine& engine, double) override { wake(engine); }
+  /// The application went to the background (or came back): sound follows, and the player's own
+  /// sound setting (the global audio pause) still holds on return.
+  void onPause(Engine&, bool paused) override {
+    if (auto* b = audioBackend()) b->setPaused(paused || audioPaused());
+  }
   void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
   void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
 

@@ -94,3 +94,28 @@ TEST_F(AudioSystemTest, TheGlobalPauseReachesABackendInstalledLater) {
 
 }  // namespace
 }  // namespace sky
+
+namespace sky {
+namespace {
+
+// Going to the background silences the game; coming back keeps the player's sound setting.
+TEST(AudioPauseTest, AppPauseSilencesAndResumeKeepsTheSoundSetting) {
+  RecordingBackend backend;
+  setAudioBackend(&backend);
+  Engine engine;
+  engine.addSystem(std::make_unique<AudioSystem>());
+  backend.log.clear();
+  engine.setPaused(true);
+  engine.setPaused(false);
+  EXPECT_EQ(backend.log, (std::vector<std::string>{"pause", "resume"}));
+  setAudioPaused(true);  // sound switched off in the menu
+  backend.log.clear();
+  engine.setPaused(true);
+  engine.setPaused(false);
+  EXPECT_EQ(backend.log, (std::vector<std::string>{"pause", "pause"}));
+  setAudioPaused(false);
+  setAudioBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace sky

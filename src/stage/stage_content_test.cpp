@@ -7,7 +7,7 @@
 
 #include "coins/register.h"
 #include "knife/register.h"
-#include "profile/register.h"
+#include "app/app.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
@@ -109,9 +109,7 @@ class RealStageTest : public stage_test::StageTest {};
 TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
   for (const char* t : {"templates/Bat.json", "scenes/StageCoins.json", "scenes/StageRage.json"})
     if (!std::filesystem::exists(realAssets() / t)) GTEST_SKIP() << t << " is not there yet";
-  registerTargetsBehaviours();
-  registerCoinsBehaviours();
-  registerProfileBehaviours();
+  registerGame();  // the real scenes use behaviours of every folder
   setAssetDir(realAssets());
 
   engine.loadScene("Stage1");
