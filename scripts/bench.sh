@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh --e2e
+
 cmake --preset release >/dev/null
 cmake --build --preset release --target skyblade skyblade_bench bare_sdl
 ./build/release/skyblade_bench --benchmark_min_time=0.3
@@ -23,9 +24,10 @@ measure() {  # label, command...
   local label=$1; shift
   local best=999 mem=0
   for _ in 1 2 3 4 5; do
-    local out
-    out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
-    local t=${out% *} m=${out#* }
+    /usr/bin/time -o "$data/time.txt" -f "%e %M" "$@" >/dev/null 2>&1
+    local out t m
+    out=$(tail -n 1 "$data/time.txt")
+    t=${out% *} m=${out#* }
     best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (b < a) ? b : a }')
     (( m > mem )) && mem=$m
   done

@@ -14,7 +14,7 @@
 namespace sky {
 namespace {
 
-constexpr int kDeviceRate = 44100;
+constexpr int kDeviceRate = 22050;  // the rate every clip is made at: no resampling
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
 
