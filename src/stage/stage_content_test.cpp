@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <set>
 
+#include "app/app.h"
 #include "coins/register.h"
 #include "knife/register.h"
-#include "app/app.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
