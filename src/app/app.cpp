@@ -55,6 +55,8 @@ class ServicesPump : public EngineSystem {
   void endFrame(Engine&) override { socialSdk().pumpFrame(); }
 };
 
+}  // namespace
+
 void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<PhysicsSystem>());
   engine.addSystem(std::make_unique<UISystem>());
@@ -64,6 +66,8 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<AdsTicker>());
   engine.addSystem(std::make_unique<ServicesPump>());
 }
+
+namespace {
 
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -5,8 +5,13 @@
 
 namespace sky {
 
+class Engine;
+
 /// Registers the engine components and every behaviour of the game (idempotent).
 void registerGame();
+/// Installs the engine systems the game runs with (physics, UI, animation, effects, audio,
+/// services).
+void installSystems(Engine& engine);
 /// The whole program: returns the process exit code.
 int runApp(const std::vector<std::string>& args);
 
