@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core
 )
 if [[ "${1:-}" == "--e2e" ]]; then
-  packages+=(xvfb xdotool x11-utils imagemagick time)
+  packages+=(xvfb xdotool x11-utils imagemagick time python3)
 fi
 
 missing=()
