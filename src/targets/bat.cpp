@@ -192,16 +192,7 @@ void Bat::releaseCoins() {
 }
 
 void Bat::ShowFloatingText(GameObject& knifeObject) {
-  int value = 10;
-  GameObject* text = instantiate(floatingTextPrefab, gameObject().position());
-  auto* mesh = text ? text->getInChildren<TextMesh>() : nullptr;
-  const Knife* knife = knifeObject.get<Knife>();
-  if (knife && knife->isFireKnife()) {
-    if (mesh) mesh->color = {1, 0, 0, 1};
-    value *= 2;
-  }
-  GameManager::currentScore += value;
-  if (mesh) mesh->text = "+" + std::to_string(value);
+  showReward(floatingTextPrefab, gameObject(), knifeObject, 10);
 }
 
 }  // namespace sky

@@ -1,6 +1,8 @@
 #include "targets/target_sequences.h"
 
 #include "coins/coin.h"
+#include "knife/knife.h"
+#include "platform/components/render.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "stage/game_manager.h"
@@ -116,6 +118,19 @@ void followRageTint(SpriteRenderer* sprite, bool& colorChanged, Color rage, Colo
 bool outsidePlayBand(const GameObject& target) {
   const float y = target.position().y;
   return y > kBandTop || y < kBandBottom;
+}
+
+void showReward(const TemplateRef& floatingText, const GameObject& target,
+                const GameObject& knifeObject, int value) {
+  GameObject* text = instantiate(floatingText, target.position());
+  auto* mesh = text ? text->getInChildren<TextMesh>() : nullptr;
+  const Knife* knife = knifeObject.get<Knife>();
+  if (knife && knife->isFireKnife()) {
+    if (mesh) mesh->color = {1, 0, 0, 1};
+    value *= 2;
+  }
+  GameManager::currentScore += value;
+  if (mesh) mesh->text = "+" + std::to_string(value);
 }
 
 }  // namespace sky
