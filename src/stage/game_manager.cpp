@@ -1,6 +1,8 @@
 // The stage controller: loading the stage, the per-frame bookkeeping and the navigation buttons.
 #include "stage/game_manager.h"
 
+#include "platform/log.h"
+
 #include <string>
 
 #include "platform/components/audio.h"
@@ -128,8 +130,12 @@ void GameManager::update() {
 }
 
 void GameManager::weaponSelection() {
-  const int weapon = SharedVariables::weaponSelected;
-  if (weapon < 0 || weapon >= static_cast<int>(weaponsName.size())) return;
+  int weapon = SharedVariables::weaponSelected;
+  // A stored weapon outside the catalogue (a damaged store) would leave the stage without knives.
+  if (weapon < 0 || weapon >= static_cast<int>(weaponsName.size())) {
+    logError("weaponSelected " + std::to_string(weapon) + " is not a weapon; throwing weapon 0");
+    weapon = 0;
+  }
   knife = engine().loadTemplate(weaponsName[static_cast<std::size_t>(weapon)]);
 }
 

@@ -93,6 +93,13 @@ TEST_F(StageControllerTest, StartStepResetsTheStagesShareOfTheLevelState) {
   EXPECT_NE(all.str().find("\"Stage:3\""), std::string::npos) << all.str();
 }
 
+TEST_F(StageControllerTest, AStoredWeaponOutsideTheCatalogueThrowsTheFirstKnife) {
+  SharedVariables::weaponSelected = 42;
+  GameManager& g = loadStage({}, "Stage1");
+  ASSERT_TRUE(g.knife);
+  EXPECT_EQ(g.knife->name, "1)knife Variant");
+}
+
 TEST_F(StageControllerTest, ScoreTextAndBestScoreFollowTheRunsScore) {
   SharedVariables::bestScore = 50;
   loadStage();
