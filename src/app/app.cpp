@@ -164,6 +164,10 @@ int runApp(const std::vector<std::string>& args) {
 
   registerGame();
   resetProcessState();
+  // A stage opened directly plays as that stage: its background, its level report, its next stage.
+  if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
+      scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
+    GameManager::stageNumber = std::stoi(scene.substr(5));
   // The mixer outlives the engine: sources are forgotten as their objects go.
   std::unique_ptr<MixerAudio> audio;
   // A screenshot run renders offscreen: no window, no sound.

@@ -1,18 +1,18 @@
 // The stage controller: loading the stage, the per-frame bookkeeping and the navigation buttons.
 #include "stage/game_manager.h"
 
-#include "platform/log.h"
-
 #include <string>
 
 #include "platform/components/audio.h"
 #include "platform/components/render.h"
 #include "platform/components/ui.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "profile/shared_variables.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
+#include "stage/stage_map.h"
 #include "targets/bat.h"
 
 namespace sky {
@@ -158,6 +158,11 @@ void GameManager::BackButton() {
 
 void GameManager::NextScene() {
   sceneName = "Stage" + std::to_string(stageNumber);
+  // After the last stage the run is complete: back to the menu, as the back button does.
+  if (!stageExists(sceneName)) {
+    BackButton();
+    return;
+  }
   startSequence(AsyncLoadScene(sceneName));
 }
 

@@ -145,6 +145,17 @@ TEST_F(StageControllerTest, NextSceneOpensTheStageOfTheAdvancedNumberAndKeepsThe
   EXPECT_TRUE(GameManager::onFire);
 }
 
+TEST_F(StageControllerTest, AfterTheLastStageTheNextButtonEndsTheRunAtTheMenu) {
+  loadStage({}, "Stage3");
+  GameManager::stageNumber = 4;  // stage 3 won, and there is no Stage4
+  GameManager::currentScore = 320;
+  gm().NextScene();
+  driver.run(2);
+  EXPECT_EQ(engine.activeSceneName(), "FirstScene");
+  EXPECT_EQ(GameManager::currentScore, 0);
+  EXPECT_EQ(GameManager::stageNumber, 1);
+}
+
 // The back button ends the run: the next run is played from stage 1 again, background, analytics
 // level and the stage after it included.
 TEST_F(StageControllerTest, BackButtonEndsTheRunAndTheNextRunStartsAtStageOne) {

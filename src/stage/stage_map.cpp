@@ -443,6 +443,12 @@ std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file
   return stageMapToScene(SceneBuilder::readJsonFile(path), file);
 }
 
+bool stageExists(const std::string& sceneName) {
+  if (!isSafeAssetName(sceneName)) return false;
+  return std::filesystem::exists(assetDir() / "stages" / (sceneName + ".tmj")) ||
+         std::filesystem::exists(assetDir() / "scenes" / (sceneName + ".json"));
+}
+
 void registerStageMapSource() {
   static bool registered = false;
   if (registered) return;

@@ -23,4 +23,7 @@ std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file
 /// Makes scenes loadable from stage maps. Registers once, however often it is called.
 void registerStageMapSource();
 
+/// Whether the game has a stage of that scene name (a stage map, or a scene file).
+bool stageExists(const std::string& sceneName);
+
 }  // namespace sky

@@ -118,6 +118,24 @@ TEST(HeadlessRunTest, FirstLaunchOfTheMenuGivesAFreshProfile) {
   EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite3"));
 }
 
+TEST(HeadlessRunTest, AStageOpenedDirectlyPlaysAsThatStage) {
+  TempDir dir("direct");
+  auto state = runAndDump(
+      {"--headless", "--scene", "Stage7", "--frames", "2", "--data-dir", dir.path.string()});
+  EXPECT_EQ(state["scene"], "Stage7");
+  EXPECT_EQ(state["stageNumber"], 7);
+}
+
+TEST(HeadlessRunTest, AnUnknownOrUnsafeSceneIsAClearError) {
+  TempDir dir("badscene");
+  for (const char* scene : {"Stage999", "../secret"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runApp({"--headless", "--scene", scene, "--data-dir", dir.path.string()}), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(scene), std::string::npos) << err;
+  }
+}
+
 TEST(HeadlessRunTest, AutoplayWinsStage1) {
   TempDir dir("autoplay");
   auto state = runAndDump({"--headless", "--scene", "Stage1", "--autoplay", "--seed", "1",
