@@ -120,6 +120,10 @@ class GameManager final : public Behaviour, public AdsListener {
   bool continueOfferAvailable() const;
   void colourAvailableKnifeIcons();
   void showScore();
+  /// The perfect bonus: 100 points, the score shown, the badge shown (hidden again by the caller
+  /// after its wait).
+  void awardPerfect();
+  void showPerfectBadge(bool shown);
   void playOnce(const AudioClip& clip);
 };
 

@@ -71,17 +71,25 @@ Sequence GameManager::betweenPhasesAnim() {
   currentKnifeCount += added;
   colourAvailableKnifeIcons();
   if (!detectedWrongHit && knifeUsed == 1 && stageNumber >= kFirstStageWithPhasePerfect) {
-    currentScore += kPerfectBonus;
-    showScore();
-    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(true);
+    awardPerfect();
     co_await waitSeconds(kPerfectBadgeSeconds);
-    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(false);
+    showPerfectBadge(false);
   }
   knifeUsed = 0;
   detectedWrongHit = false;
   setActive(betweenPhases.get(), true);
   co_await waitSeconds(kPanelSeconds);
   setActive(betweenPhases.get(), false);
+}
+
+void GameManager::awardPerfect() {
+  currentScore += kPerfectBonus;
+  showScore();
+  showPerfectBadge(true);
+}
+
+void GameManager::showPerfectBadge(bool shown) {
+  if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(shown);
 }
 
 void GameManager::winStage() {
@@ -100,11 +108,9 @@ void GameManager::winStage() {
 
 Sequence GameManager::WinAnim() {
   if (!detectedWrongHit && knifeUsed == 1) {
-    currentScore += kPerfectBonus;
-    showScore();
-    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(true);
+    awardPerfect();
     co_await waitSeconds(kPerfectBadgeSeconds);
-    if (GameObject* badge = perfectBadge(perfectObject)) badge->setActive(false);
+    showPerfectBadge(false);
   }
   knifeUsed = 0;
   detectedWrongHit = false;
