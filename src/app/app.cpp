@@ -186,7 +186,6 @@ int runApp(const std::vector<std::string>& args) {
     wo.height = opt.height;
     wo.fullscreen = opt.fullscreen;
     window = Window::open(engine, wo);
-    if (!window) logInfo("display: none found, running without a window");
   }
   if (!window && opt.screenshot) engine.setScreenSize(opt.width, opt.height);
   engine.onSceneLoaded = [](const std::string&) { prefs().checkpoint(); };

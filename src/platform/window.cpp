@@ -3,13 +3,28 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 
 namespace sky {
 
+namespace {
+// Without a desktop session SDL would fall back to drivers that show nothing (or print errors
+// while probing); a video driver asked for by name is always tried.
+bool desktopLikely() {
+  for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o) {
+  if (!desktopLikely()) {
+    logWarning("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running without a window");
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     logWarning(std::string("no display (") + SDL_GetError() + "): running without a window");
     return nullptr;
