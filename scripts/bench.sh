@@ -12,11 +12,10 @@ cmake --build --preset release --target skyblade skyblade_bench bare_sdl
 
 xvfb_pid=""
 if [[ -z "${DISPLAY:-}" ]]; then
-  export DISPLAY=:93
-  Xvfb "$DISPLAY" -screen 0 600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
+  # shellcheck source=tests/e2e/xvfb.sh
+  source tests/e2e/xvfb.sh
+  start_xvfb 600x1000x24 /dev/null || { echo "bench: could not start Xvfb" >&2; exit 1; }
   trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"' EXIT
-  sleep 1
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 data=$(mktemp -d)

@@ -41,22 +41,9 @@ fail() {
 }
 
 # --- X server on the first free display from :90 ------------------------------------------------
-display=""
-for d in $(seq 90 139); do
-  [[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
-  Xvfb ":$d" -screen 0 540x960x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi  # lost a race for the display: next one
-    if DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$d"; break; fi
-    sleep 0.1
-  done
-  [[ -n $display ]] && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n $display ]] || fail "could not start Xvfb on any display from :90 to :139"
-export DISPLAY=$display
+# shellcheck source=tests/e2e/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 540x960x24 "$work/xvfb.log" || fail "could not start Xvfb on any display from :90 to :139"
 
 # --- the game, windowed -------------------------------------------------------------------------
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --width 540 --height 960 --data-dir "$data" \
@@ -165,5 +152,5 @@ sys.exit(1 if errors else 0)
 EOF
 
 passed=1
-echo "e2e: PASS in $((SECONDS - started)) s (display $display, window ${WIDTH}x${HEIGHT}," \
+echo "e2e: PASS in $((SECONDS - started)) s (display $DISPLAY, window ${WIDTH}x${HEIGHT}," \
   "menu $menu_colours colours, stage $stage_colours colours, $diff_pixels pixels differ)"

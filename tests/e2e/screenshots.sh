@@ -31,22 +31,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A screen large enough that neither the portrait nor the landscape window gets shrunk.
-display=""
-for d in $(seq 90 139); do
-  [[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
-  Xvfb ":$d" -screen 0 1280x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    if DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$d"; break; fi
-    sleep 0.1
-  done
-  [[ -n $display ]] && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n $display ]] || { echo "screenshots: could not start Xvfb" >&2; exit 1; }
-export DISPLAY=$display
+# shellcheck source=tests/e2e/xvfb.sh
+source "$here/xvfb.sh"
+start_xvfb 1280x1280x24 "$work/xvfb.log" || { echo "screenshots: could not start Xvfb" >&2; exit 1; }
 
 wid="" area_x=0 area_y=0 area_w=0 area_h=0
 # launch W H [game options...]: starts the game windowed on a fresh profile and waits for its window.
