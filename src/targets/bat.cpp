@@ -7,8 +7,6 @@
 #include "platform/components/render.h"
 #include "platform/engine.h"
 #include "platform/random.h"
-#include "platform/vibration.h"
-#include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "targets/follow_path.h"
 #include "targets/hit_kick.h"
@@ -23,10 +21,6 @@ constexpr float kFireRideSpeed = 18;
 constexpr float kSideKick = 400;
 constexpr float kSecondBatStrength = 25;
 constexpr float kSecondBatSideKick = 200;
-
-void vibrateIfEnabled() {
-  if (SharedVariables::vibrateEnable == 1) vibrate();
-}
 }  // namespace
 
 void Bat::describe(Schema<Bat>& s) {

@@ -8,8 +8,6 @@
 #include "platform/components/render.h"
 #include "platform/engine.h"
 #include "platform/random.h"
-#include "platform/vibration.h"
-#include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/follow_path.h"
@@ -102,7 +100,7 @@ void BigBat::onTriggerEnter(Collider2D& other) {
   const bool fireKnife = knife->isFireKnife();
   if (fireKnife)
     if (auto* flames = gameObject().child(1)) flames->setActive(true);
-  if (SharedVariables::vibrateEnable == 1) vibrate();
+  vibrateIfEnabled();
   if (fireKnife) {
     fireKnifeHit = true;
     startSequence(waitFireHitPass());

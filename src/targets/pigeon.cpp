@@ -4,8 +4,6 @@
 #include "platform/components/audio.h"
 #include "platform/components/render.h"
 #include "platform/engine.h"
-#include "platform/vibration.h"
-#include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "targets/follow_path.h"
 #include "targets/hit_kick.h"
@@ -20,10 +18,6 @@ constexpr float kSecondStrength = 25;
 constexpr float kSecondSideKick = 200;
 constexpr float kCarrySpeed = 15;
 constexpr Color kWhite{1, 1, 1, 1};
-
-void vibrateIfEnabled() {
-  if (SharedVariables::vibrateEnable == 1) vibrate();
-}
 Animator* animatorOf(const ObjectRef& o) {
   return o ? o->get<Animator>() : nullptr;
 }

@@ -5,6 +5,8 @@
 #include "platform/components/render.h"
 #include "platform/engine.h"
 #include "platform/random.h"
+#include "platform/vibration.h"
+#include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "targets/follow_path.h"
 
@@ -118,6 +120,10 @@ void followRageTint(SpriteRenderer* sprite, bool& colorChanged, Color rage, Colo
 bool outsidePlayBand(const GameObject& target) {
   const float y = target.position().y;
   return y > kBandTop || y < kBandBottom;
+}
+
+void vibrateIfEnabled() {
+  if (SharedVariables::vibrateEnable == 1) vibrate();
 }
 
 void showReward(const TemplateRef& floatingText, const GameObject& target,

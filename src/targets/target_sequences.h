@@ -37,6 +37,9 @@ void followRageTint(SpriteRenderer* sprite, bool& colorChanged, Color rage, Colo
 /// Inside the band of y from -6 to 7.9 targets play; outside it they remove themselves.
 bool outsidePlayBand(const GameObject& target);
 
+/// Vibrates the device when the player has vibration on.
+void vibrateIfEnabled();
+
 /// The floating reward text of a kill: "+value" at the target, doubled and red for a fire knife;
 /// the value is added to the run's score.
 void showReward(const TemplateRef& floatingText, const GameObject& target,
