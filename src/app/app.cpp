@@ -209,7 +209,10 @@ int runApp(const std::vector<std::string>& args) {
 
   HeadlessDriver driver(engine);
   std::unique_ptr<Autoplayer> autoplayer;
-  if (opt.autoplay) autoplayer = std::make_unique<Autoplayer>(engine);
+  if (opt.autoplay) {
+    autoplayer = std::make_unique<Autoplayer>(engine);
+    driver.beforeFrame = [&](HeadlessDriver& d) { autoplayer->beforeFrame(d); };
+  }
   if (replay)
     for (auto e : replay->events) {
       e.screen = {e.screen.x * engine.screenWidth(), e.screen.y * engine.screenHeight()};
@@ -220,7 +223,6 @@ int runApp(const std::vector<std::string>& args) {
   if (!window) {
     int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
     for (int i = 0; i < frames; ++i) {
-      if (autoplayer) autoplayer->beforeFrame(driver);
       driver.run(1);
     }
   } else {
@@ -237,7 +239,6 @@ int runApp(const std::vector<std::string>& args) {
       } else {
         acc = std::min(acc, 5 * dt);
         while (acc >= dt) {
-          if (autoplayer) autoplayer->beforeFrame(driver);
           driver.run(1);
           acc -= dt;
           if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))

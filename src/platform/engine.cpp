@@ -313,7 +313,7 @@ void Engine::markForDestroy(GameObject& obj) {
   toDestroy_.push_back(&obj);
 }
 
-void Engine::killSequencesOf(const std::vector<GameObject*>&) {
+void Engine::killSequencesOfDestroyed() {
   for (auto& e : sequences_)
     if (!e->dead && e->obj->destroying_) e->kill();
   for (auto& e : invokes_)
@@ -327,7 +327,7 @@ void Engine::flushDestroyed() {
   if (toDestroy_.empty()) return;
   std::vector<GameObject*> dead;
   for (auto* root : toDestroy_) collectSubtree(*root, dead);
-  killSequencesOf(dead);
+  killSequencesOfDestroyed();
   auto isDead = [](Behaviour* b) { return b && b->gameObject().destroying_; };
   std::erase_if(behaviours_, isDead);
   for (auto& p : pendingStart_)

@@ -153,7 +153,8 @@ class Engine {
   void replaceScene(const std::string& name, const std::string* jsonText);
   void markForDestroy(GameObject& obj);
   void runLoadSteps(GameObject& root);
-  void killSequencesOf(const std::vector<GameObject*>& dead);
+  /// Ends the sequences and delayed calls of the objects being destroyed.
+  void killSequencesOfDestroyed();
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;

@@ -1,7 +1,6 @@
 #include "platform/object.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "platform/component.h"
