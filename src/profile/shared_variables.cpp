@@ -4,6 +4,7 @@
 #include "platform/data_dir.h"
 #include "platform/prefs.h"
 #include "profile/player_data.h"
+#include "profile/pref_keys.h"
 #include "profile/time_check.h"
 
 namespace sky {
@@ -16,15 +17,16 @@ std::filesystem::path profileFile() {
 
 void SharedVariables::load() {
   TimeCheck();
+  namespace k = pref_keys;
   Prefs& p = prefs();
-  weaponSelected = p.getInt("weaponSelected", 0);
-  bestStage = p.getInt("bestStage", 1);
-  bestScore = p.getInt("bestScore", 0);
-  coinScore = p.getInt("coinScore", 0);
-  soundEnable = p.getInt("soundEnable", 1);
-  vibrateEnable = p.getInt("vibrateEnable", 1);
-  maxRewardedAd = p.getInt("maxRewardedAd", 0);
-  maxSaveAd = p.getInt("maxSaveAd", 0);
+  weaponSelected = p.getInt(k::kWeaponSelected, k::kWeaponSelectedDefault);
+  bestStage = p.getInt(k::kBestStage, k::kBestStageDefault);
+  bestScore = p.getInt(k::kBestScore, k::kBestScoreDefault);
+  coinScore = p.getInt(k::kCoinScore, k::kCoinScoreDefault);
+  soundEnable = p.getInt(k::kSoundEnable, k::kSoundEnableDefault);
+  vibrateEnable = p.getInt(k::kVibrateEnable, k::kVibrateEnableDefault);
+  maxRewardedAd = p.getInt(k::kMaxRewardedAd, k::kMaxRewardedAdDefault);
+  maxSaveAd = p.getInt(k::kMaxSaveAd, k::kMaxSaveAdDefault);
 }
 
 void SharedVariables::TimeCheck() {
