@@ -1,8 +1,8 @@
 // Cost of generating the game's art and sound, which is done lazily on first use.
 #include <benchmark/benchmark.h>
 
-#include "platform/art/sprites.h"
-#include "platform/sound/synth.h"
+#include "content/art/sprites.h"
+#include "content/sound/synth.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "platform/engine.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
+#include "platform/data/prefs.h"
+#include "platform/data/registry.h"
 
 namespace sky {
 namespace {

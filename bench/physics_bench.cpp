@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/components/physics.h"
-#include "platform/engine.h"
-#include "platform/physics_system.h"
-#include "platform/platform.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_system.h"
+#include "platform/core/platform.h"
 
 namespace sky {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/art/sprites.h"
-#include "platform/components/render.h"
-#include "platform/components/ui.h"
-#include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/renderer.h"
-#include "platform/ui_system.h"
+#include "content/art/sprites.h"
+#include "platform/core/components/render.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
 
 namespace sky {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/art/sprites.h"
+#include "content/art/sprites.h"
 
 using sky::art::Image;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/synth.h"
+#include "content/sound/synth.h"
 
 namespace {
 

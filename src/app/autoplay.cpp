@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/components/physics.h"
-#include "platform/components/render.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/components/render.h"
 #include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/big_bat.h"

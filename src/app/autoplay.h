@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/headless.h"
+#include "platform/core/headless.h"
 
 namespace sky {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/art/sprites.h"
-#include "platform/components/render.h"
-#include "platform/engine.h"
-#include "platform/sound/synth.h"
+#include "content/art/sprites.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
+#include "content/sound/synth.h"
 
 namespace sky {
 

@@ -4,11 +4,11 @@
 // trigger and play each sound.
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/components/animator.h"
-#include "platform/components/audio.h"
-#include "platform/components/ui.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/ui.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace sky {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/clock.h"
-#include "platform/engine.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
 #include "profile/packed_date.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"

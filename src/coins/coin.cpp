@@ -1,6 +1,6 @@
 #include "coins/coin.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace sky {
 namespace {

@@ -2,10 +2,10 @@
 // A coin flying to a counter: it homes in on the counter and speeds up every frame until the
 // counter's trigger contact swallows it. Lost coins fly to the coin-loss counter, all others to
 // the coin counter.
-#include "platform/behaviour.h"
-#include "platform/components/physics.h"
-#include "platform/math.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/math.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

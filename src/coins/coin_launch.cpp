@@ -3,8 +3,8 @@
 #include <string>
 
 #include "coins/coin.h"
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 
 namespace sky {
 

@@ -9,11 +9,11 @@
 #include "coins/floating_text.h"
 #include "coins/register.h"
 #include "knife/register.h"
-#include "platform/components/physics.h"
-#include "platform/components/render.h"
-#include "platform/engine.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
 
 namespace sky {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "coins/coin_launch.h"
-#include "platform/components/animator.h"
-#include "platform/components/audio.h"
-#include "platform/components/physics.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/engine.h"
+#include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"

@@ -1,7 +1,7 @@
 #include "coins/floating_text.h"
 
-#include "platform/components/render.h"
-#include "platform/engine.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
 
 namespace sky {
 namespace {

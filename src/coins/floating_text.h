@@ -1,9 +1,9 @@
 #pragma once
 // A short score text ("+10") that drifts up and to the right from a hit target and vanishes.
 // An object named exactly "+100" is exempt: it keeps its place and stays.
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

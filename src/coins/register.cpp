@@ -4,7 +4,7 @@
 #include "coins/coins_score.h"
 #include "coins/floating_text.h"
 #include "coins/lose_coins.h"
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 
 namespace sky {
 void registerCoinsBehaviours() {

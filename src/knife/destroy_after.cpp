@@ -1,6 +1,6 @@
 #include "knife/destroy_after.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace sky {
 

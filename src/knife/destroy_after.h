@@ -1,7 +1,7 @@
 #pragma once
 // Removes its object a fixed time after it starts: one-shot effects such as a blood splash.
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

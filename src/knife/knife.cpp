@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "platform/components/physics.h"
-#include "platform/components/render.h"
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "stage/game_manager.h"
 
 namespace sky {

@@ -1,10 +1,10 @@
 #pragma once
 // A thrown knife. Its public fields are the interface between a knife and the targets it meets:
 // a target's trigger contact reads and writes them.
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/schema.h"
+#include "platform/data/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

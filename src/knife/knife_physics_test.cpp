@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "knife/knife_test_scene.h"
-#include "platform/physics_system.h"
+#include "platform/physics/physics_system.h"
 
 namespace sky {
 namespace {

@@ -1,9 +1,9 @@
 // The knife's side of rage: raising the streak, the flame warm-up, rage on, and its ends.
 #include "knife/knife.h"
-#include "platform/components/animator.h"
-#include "platform/components/audio.h"
-#include "platform/components/render.h"
-#include "platform/engine.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
 #include "stage/game_manager.h"
 
 namespace sky {

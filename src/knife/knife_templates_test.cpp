@@ -3,7 +3,7 @@
 #include <string>
 
 #include "knife/knife_test_scene.h"
-#include "platform/art/sprites.h"
+#include "content/art/sprites.h"
 
 namespace sky {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "knife/destroy_after.h"
 #include "knife/knife.h"
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 
 namespace sky {
 void registerKnifeBehaviours() {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "knife/knife_test_scene.h"
-#include "platform/animation_system.h"
+#include "platform/anim/animation_system.h"
 #include "platform/testing/log_capture.h"
 
 namespace sky {

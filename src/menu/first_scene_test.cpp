@@ -7,9 +7,9 @@
 
 #include "menu/main_script.h"
 #include "menu/menu_test_fixture.h"
-#include "platform/anim_controller.h"
-#include "platform/animation_system.h"
-#include "platform/components/render.h"
+#include "platform/anim/anim_controller.h"
+#include "platform/anim/animation_system.h"
+#include "platform/core/components/render.h"
 #include "profile/pref_keys.h"
 #include "services/ad_controller.h"
 #include "services/analytics.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"

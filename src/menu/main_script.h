@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "platform/ads_service.h"
-#include "platform/behaviour.h"
-#include "platform/components/animator.h"
-#include "platform/components/audio.h"
-#include "platform/components/ui.h"
-#include "platform/schema.h"
+#include "platform/services/ads_service.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/ui.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

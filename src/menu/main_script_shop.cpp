@@ -2,8 +2,8 @@
 #include <string>
 
 #include "menu/main_script.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "services/ad_controller.h"

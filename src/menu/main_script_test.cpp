@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "menu/menu_test_fixture.h"
-#include "platform/assets.h"
+#include "platform/data/assets.h"
 #include "profile/pref_keys.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 #include "menu/register.h"
 
 #include "menu/main_script.h"
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 
 namespace sky {
 void registerMenuBehaviours() {

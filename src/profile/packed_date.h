@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 namespace sky {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "profile/player_data.h"
 
 namespace sky {

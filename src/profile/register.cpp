@@ -1,6 +1,6 @@
 #include "profile/register.h"
 
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 #include "profile/shared_variables.h"
 #include "profile/singleton_object.h"
 

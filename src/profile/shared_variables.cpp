@@ -1,8 +1,8 @@
 #include "profile/shared_variables.h"
 
-#include "platform/clock.h"
-#include "platform/data_dir.h"
-#include "platform/prefs.h"
+#include "platform/core/clock.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
 #include "profile/time_check.h"

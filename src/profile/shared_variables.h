@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 #include "profile/packed_date.h"
 
 namespace sky {

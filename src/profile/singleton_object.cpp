@@ -1,6 +1,6 @@
 #include "profile/singleton_object.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace sky {
 

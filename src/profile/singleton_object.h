@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the first object that carries it alive across scene loads; later copies (a scene that
 // holds one is loaded again) destroy themselves when they load.
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The daily reset of the video counters: a rolling window that starts at the last reset.
-#include "platform/clock.h"
-#include "platform/prefs.h"
+#include "platform/core/clock.h"
+#include "platform/data/prefs.h"
 #include "profile/packed_date.h"
 
 namespace sky {

@@ -1,6 +1,6 @@
 #include "services/ad_controller.h"
 
-#include "platform/ads_service.h"
+#include "platform/services/ads_service.h"
 
 namespace sky {
 

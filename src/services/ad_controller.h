@@ -2,8 +2,8 @@
 // Starts the advertising service and names its placements.
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "services/analytics.h"
 
-#include "platform/social_sdk.h"
+#include "platform/services/social_sdk.h"
 
 namespace sky {
 

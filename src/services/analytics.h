@@ -3,8 +3,8 @@
 // one level-achieved event per stage start.
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

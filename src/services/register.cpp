@@ -1,6 +1,6 @@
 #include "services/register.h"
 
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 #include "services/ad_controller.h"
 #include "services/analytics.h"
 

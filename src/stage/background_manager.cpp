@@ -1,6 +1,6 @@
 #include "stage/background_manager.h"
 
-#include "platform/analytics_service.h"
+#include "platform/services/analytics_service.h"
 
 namespace sky {
 

@@ -3,9 +3,9 @@
 // five stages. It also starts the analytics service.
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/data/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

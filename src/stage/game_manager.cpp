@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "platform/components/audio.h"
-#include "platform/components/render.h"
-#include "platform/components/ui.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/render.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/prefs.h"
 #include "profile/shared_variables.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_service.h"
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/schema.h"
+#include "platform/services/ads_service.h"
+#include "platform/data/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -1,10 +1,10 @@
 // Knife launching: one run of ShootAKnife per frame either throws a knife or tests whether the
 // phase is over.
 #include "knife/knife.h"
-#include "platform/components/audio.h"
-#include "platform/components/render.h"
-#include "platform/components/ui.h"
-#include "platform/engine.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/render.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/engine.h"
 #include "stage/game_manager.h"
 #include "targets/bat.h"
 

@@ -2,10 +2,10 @@
 // stage cleared with a single knife earns the perfect bonus, and clearing phase 3 wins the stage.
 #include <string>
 
-#include "platform/components/animator.h"
-#include "platform/components/ui.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/engine.h"
+#include "platform/data/prefs.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/service_log.h"
+#include "platform/services/service_log.h"
 #include "stage/stage_test_kit.h"
 
 namespace sky::stage_test {

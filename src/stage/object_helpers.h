@@ -2,9 +2,9 @@
 // Small null-tolerant helpers for the controller's authored objects.
 #include <string>
 
-#include "platform/components/animator.h"
-#include "platform/components/ui.h"
-#include "platform/object.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/object.h"
 
 namespace sky::stage {
 

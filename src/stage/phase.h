@@ -1,8 +1,8 @@
 #pragma once
 // One phase of a stage: an object holding one wave of targets (child 0) and the number of knives
 // the stage gains when it reaches this phase.
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "stage/register.h"
 
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 #include "stage/background_manager.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"

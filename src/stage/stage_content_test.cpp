@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "platform/assets.h"
-#include "platform/engine.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/scene_builder.h"
+#include "platform/data/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
+#include "platform/data/scene_builder.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
 #include "stage/stage_map.h"

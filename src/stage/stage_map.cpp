@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/scene_builder.h"
+#include "platform/data/assets.h"
+#include "platform/data/scene_builder.h"
 
 namespace sky {
 

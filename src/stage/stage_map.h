@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/schema.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/assets.h"
-#include "platform/engine.h"
-#include "platform/platform.h"
+#include "platform/data/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/platform.h"
 #include "platform/testing/temp_dir.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"

@@ -1,12 +1,12 @@
 #pragma once
 // The common target of a stage: pops in, flies its path, dies at one rising knife, scores,
 // drops five coins and falls out of the play.
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/components/animator.h"
-#include "platform/components/physics.h"
-#include "platform/math.h"
-#include "platform/schema.h"
+#include "platform/data/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/math.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "knife/knife.h"
-#include "platform/components/audio.h"
-#include "platform/components/render.h"
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/follow_path.h"

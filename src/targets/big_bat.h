@@ -2,12 +2,12 @@
 // A heavier bat that takes two ("middleBat") or three ("bigBat") hits. Knives stick in it; after
 // the first hit it turns mad and swings on its hinge; at its death it is flung, spins, falls and
 // releases its coins.
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/components/animator.h"
-#include "platform/components/physics.h"
-#include "platform/math.h"
-#include "platform/schema.h"
+#include "platform/data/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/math.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

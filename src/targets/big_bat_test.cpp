@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/vibration.h"
+#include "platform/services/vibration.h"
 #include "targets/hinje.h"
 #include "targets/target_test_kit.h"
 

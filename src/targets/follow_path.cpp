@@ -1,8 +1,8 @@
 #include "targets/follow_path.h"
 
-#include "platform/components/animator.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/components/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace sky {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/behaviour.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/data/schema.h"
 #include "targets/movement_path.h"
 
 namespace sky {

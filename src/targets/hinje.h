@@ -1,9 +1,9 @@
 #pragma once
 // Keeps a body that swings on a hinge from coming to rest: inside a zone around its unturned
 // position its angular speed is raised to a least value, in the sense it is turning.
-#include "platform/behaviour.h"
-#include "platform/components/physics.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components/physics.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

@@ -2,8 +2,8 @@
 // The kick that throws a struck target: an upward force that is stronger the lower the target
 // flies, and a sideways force away from where the knife struck. Both are continuous forces over
 // one physics step, added up then sideways.
-#include "platform/components/physics.h"
-#include "platform/object.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/object.h"
 
 namespace sky {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
-#include "platform/schema.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/data/schema.h"
 
 namespace sky {
 

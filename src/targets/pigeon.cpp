@@ -1,9 +1,9 @@
 #include "targets/pigeon.h"
 
 #include "knife/knife.h"
-#include "platform/components/audio.h"
-#include "platform/components/render.h"
-#include "platform/engine.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/components/render.h"
+#include "platform/core/engine.h"
 #include "stage/game_manager.h"
 #include "targets/follow_path.h"
 #include "targets/hit_kick.h"

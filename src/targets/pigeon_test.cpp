@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vibration.h"
+#include "platform/services/vibration.h"
 #include "targets/target_test_kit.h"
 
 namespace sky::targets_test {

@@ -1,6 +1,6 @@
 #include "targets/register.h"
 
-#include "platform/registry.h"
+#include "platform/data/registry.h"
 #include "targets/bat.h"
 #include "targets/big_bat.h"
 #include "targets/follow_path.h"

@@ -4,11 +4,11 @@
 // its own sequences of the same purpose, so they end with the target.
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/components/physics.h"
-#include "platform/components/render.h"
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/data/assets.h"
+#include "platform/core/components/physics.h"
+#include "platform/core/components/render.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace sky {
 

@@ -8,9 +8,9 @@
 
 #include "coins/coin.h"
 #include "knife/register.h"
-#include "platform/animation_system.h"
-#include "platform/assets.h"
-#include "platform/physics_system.h"
+#include "platform/anim/animation_system.h"
+#include "platform/data/assets.h"
+#include "platform/physics/physics_system.h"
 #include "targets/big_bat.h"
 #include "targets/hinje.h"
 #include "targets/pigeon.h"

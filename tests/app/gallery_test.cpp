@@ -5,13 +5,13 @@
 
 #include "app/app.h"
 #include "app/gallery_controller.h"
-#include "platform/animation_system.h"
-#include "platform/art/sprites.h"
-#include "platform/components/render.h"
-#include "platform/effects_system.h"
-#include "platform/headless.h"
-#include "platform/renderer.h"
-#include "platform/ui_system.h"
+#include "platform/anim/animation_system.h"
+#include "content/art/sprites.h"
+#include "platform/core/components/render.h"
+#include "platform/anim/effects_system.h"
+#include "platform/core/headless.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
 
 namespace sky {
 namespace {

@@ -1,14 +1,14 @@
 // Engine semantics the game relies on: sequences, start order, destruction, scene replacement.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/registry.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
+#include "platform/data/registry.h"
 
 namespace sky {
 namespace {

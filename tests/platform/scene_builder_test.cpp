@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
+#include "platform/data/registry.h"
 
 namespace sky {
 namespace {

@@ -1,12 +1,12 @@
 // The profile object's load step and the object kept across scene loads.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/data_dir.h"
-#include "platform/engine.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/prefs.h"
+#include "platform/core/clock.h"
+#include "platform/data/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
+#include "platform/data/prefs.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/register.h"
 #include "profile/shared_variables.h"

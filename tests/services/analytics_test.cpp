@@ -7,12 +7,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/data_dir.h"
-#include "platform/engine.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "platform/service_log.h"
-#include "platform/social_sdk.h"
+#include "platform/data/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/platform.h"
+#include "platform/services/service_log.h"
+#include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
 #include "services/register.h"
 

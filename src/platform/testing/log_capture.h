@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace sky::testing {
 

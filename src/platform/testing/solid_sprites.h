@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 
 namespace sky::testing {
 

@@ -1,0 +1,671 @@
+// Night skies and mountain ranges, one set per five stages, plus the menu backdrop. The back
+// layer is opaque; the mountain layer is clear above the ridges so it can sit on any sky.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "content/art/painters.h"
+
+namespace sky::art {
+namespace {
+
+float fw(const Canvas& c) {
+  return static_cast<float>(c.width);
+}
+float fh(const Canvas& c) {
+  return static_cast<float>(c.height);
+}
+
+struct SkyLook {
+  Stop stops[4];
+  Rgba moonLight, moonDark, halo;
+  Pt moon;
+  float moonR;
+  bool crescent;
+  int stars;
+  Rgba cloudLit, cloudDark;
+  int clouds;
+};
+
+SkyLook skyFor(int set) {
+  switch (set) {
+    case 1:  // purple dusk
+      return {{{0.0f, rgb(0x150b33)},
+               {0.42f, rgb(0x3d1f66)},
+               {0.75f, rgb(0x8c3c78)},
+               {1.0f, rgb(0xe98a6e)}},
+              rgb(0xfff4e0),
+              rgb(0xe8cfc0),
+              rgb(0xffc0d8, 0.35f),
+              {150, 210},
+              46,
+              true,
+              110,
+              rgb(0xf7a3b8, 0.85f),
+              rgb(0x6a3478, 0.8f),
+              5};
+    case 2:  // green aurora
+      return {{{0.0f, rgb(0x01080f)},
+               {0.45f, rgb(0x04202a)},
+               {0.8f, rgb(0x0a3b40)},
+               {1.0f, rgb(0x1b5a55)}},
+              rgb(0xf2fff8),
+              rgb(0xcfe6dc),
+              rgb(0xb0ffe0, 0.25f),
+              {430, 150},
+              26,
+              false,
+              220,
+              rgb(0x6aa8a0, 0.5f),
+              rgb(0x0c2a30, 0.6f),
+              2};
+    case 3:  // crimson
+      return {{{0.0f, rgb(0x0e0206)},
+               {0.4f, rgb(0x330812)},
+               {0.78f, rgb(0x7a1a1c)},
+               {1.0f, rgb(0xc8461e)}},
+              rgb(0xffb27a),
+              rgb(0xd8502e),
+              rgb(0xff5030, 0.45f),
+              {300, 270},
+              78,
+              false,
+              80,
+              rgb(0xc0403a, 0.7f),
+              rgb(0x2a0810, 0.85f),
+              4};
+    default:  // deep blue
+      return {{{0.0f, rgb(0x040920)},
+               {0.45f, rgb(0x0e1f4c)},
+               {0.8f, rgb(0x1f4a80)},
+               {1.0f, rgb(0x3a78a8)}},
+              rgb(0xfbf8e6),
+              rgb(0xd6d2b8),
+              rgb(0xbcd8ff, 0.3f),
+              {400, 200},
+              54,
+              false,
+              180,
+              rgb(0x7890c0, 0.6f),
+              rgb(0x14244a, 0.75f),
+              3};
+  }
+}
+
+// Opaque vertical gradient with the moon's halo, in one pass, plus a little hashed noise so dark
+// skies do not band on phones.
+void skyGradient(Canvas& c, std::span<const Stop> stops, Pt moon, float moonR, Rgba halo) {
+  // A 64x64 tile of hashed offsets of +-0.8 of a step.
+  static const std::vector<float> dither = [] {
+    std::vector<float> d(64 * 64);
+    for (std::uint32_t i = 0; i < d.size(); ++i) {
+      std::uint32_t h = i * 0x9E3779B1u;
+      h ^= h >> 15;
+      h *= 0x2C1B3C6Du;
+      h ^= h >> 12;
+      d[i] = (static_cast<float>(h & 0xffff) / 65535.0f - 0.5f) * (1.6f / 255.0f);
+    }
+    return d;
+  }();
+  // Halo falloffs in squared distance: no square root per pixel.
+  const float wide2 = moonR * moonR * 16.0f, near2 = moonR * moonR * 3.6f;
+  const float wideA = halo.a * 0.6f;
+  for (int y = 0; y < c.height; ++y) {
+    const Rgba base = gradientAt(stops, (static_cast<float>(y) + 0.5f) / fh(c));
+    const float dy = static_cast<float>(y) + 0.5f - moon.y;
+    float* row = &c.px[static_cast<std::size_t>(y) * c.width * 4];
+    for (int x = 0; x < c.width; ++x) {
+      Rgba col = base;
+      const float dx = static_cast<float>(x) + 0.5f - moon.x;
+      const float d2 = dx * dx + dy * dy;
+      if (d2 < wide2) {
+        const float k = 1 - d2 / wide2;
+        col = mix(col, halo, wideA * k * k * k);
+        if (d2 < near2) {
+          const float q = 1 - d2 / near2;
+          const float add = halo.a * q * q * q;
+          col.r += halo.r * add;
+          col.g += halo.g * add;
+          col.b += halo.b * add;
+        }
+      }
+      const float n =
+          dither[(static_cast<std::size_t>(y & 63) << 6) | static_cast<std::size_t>(x & 63)];
+      row[x * 4 + 0] = std::clamp(col.r + n, 0.0f, 1.0f);
+      row[x * 4 + 1] = std::clamp(col.g + n, 0.0f, 1.0f);
+      row[x * 4 + 2] = std::clamp(col.b + n, 0.0f, 1.0f);
+      row[x * 4 + 3] = 1.0f;
+    }
+  }
+}
+
+void paintStars(Canvas& c, int count, std::uint64_t seed, float depth) {
+  Rng rng(seed);
+  for (int i = 0; i < count; ++i) {
+    const float x = rng.uniform(0, fw(c));
+    const float y = fh(c) * depth * std::pow(rng.uniform(0, 1), 1.5f);
+    const float bright = rng.uniform(0.35f, 1.0f) * (1 - 0.6f * y / (fh(c) * depth));
+    const Rgba tint = mix(rgb(0xffffff), (i % 3) ? rgb(0xcfe0ff) : rgb(0xfff0c8), 0.6f);
+    if (i % 17 == 0) {
+      // A bright star with a soft cross glint.
+      glow(c, {x, y}, 7, withAlpha(tint, 0.55f * bright), 2.5f);
+      strokeLine(c, {x - 6, y}, {x + 6, y}, 0.9f, withAlpha(tint, 0.7f * bright), Blend::Add);
+      strokeLine(c, {x, y - 6}, {x, y + 6}, 0.9f, withAlpha(tint, 0.7f * bright), Blend::Add);
+      fill(c, Path().circle({x, y}, 1.4f), withAlpha(rgb(0xffffff), bright));
+    } else {
+      const float r = rng.uniform(0.45f, 1.15f);
+      fill(c, Path().circle({x, y}, r), withAlpha(tint, bright));
+    }
+  }
+}
+
+void paintMoonDisc(Canvas& c, const SkyLook& s, std::uint64_t seed);
+
+void paintMoon(Canvas& c, const SkyLook& s, std::uint64_t seed) {
+  const Pt m = s.moon;
+  const float r = s.moonR;
+  // The disc is painted on its own layer so its shading cannot spill onto the sky.
+  const int ox = static_cast<int>(m.x - r) - 4, oy = static_cast<int>(m.y - r) - 4;
+  Canvas disc(static_cast<int>(2 * r) + 10, static_cast<int>(2 * r) + 10);
+  disc.xf = Affine::translate(static_cast<float>(-ox), static_cast<float>(-oy));
+  paintMoonDisc(disc, s, seed);
+  compose(c, disc, ox, oy);
+}
+
+void paintMoonDisc(Canvas& c, const SkyLook& s, std::uint64_t seed) {
+  const Pt m = s.moon;
+  const float r = s.moonR;
+  if (s.crescent) {
+    // The lit sliver: moon disc minus a disc shifted towards the upper right.
+    const Pt cut = m + Pt{r * 0.42f, -r * 0.28f};
+    const float cr = r * 0.92f;
+    std::vector<Pt> pts;
+    for (int i = 0; i < 96; ++i) {
+      const float a = 2 * kPi * static_cast<float>(i) / 96.0f;
+      const Pt p = m + Pt{std::cos(a), std::sin(a)} * r;
+      if (std::hypot(p.x - cut.x, p.y - cut.y) > cr) pts.push_back(p);
+    }
+    // Walk the cut circle back inside the moon.
+    std::vector<Pt> inner;
+    for (int i = 0; i < 96; ++i) {
+      const float a = 2 * kPi * static_cast<float>(i) / 96.0f;
+      const Pt p = cut + Pt{std::cos(a), std::sin(a)} * cr;
+      if (std::hypot(p.x - m.x, p.y - m.y) < r) inner.push_back(p);
+    }
+    // Order both arcs around the sliver: sort outer by angle from the cut centre.
+    auto angleFrom = [](Pt o, Pt p) { return std::atan2(p.y - o.y, p.x - o.x); };
+    const float away = angleFrom(cut, m);
+    auto rel = [&](Pt p) {
+      float a = angleFrom(cut, p) - away;
+      while (a < -kPi) a += 2 * kPi;
+      while (a > kPi) a -= 2 * kPi;
+      return a;
+    };
+    std::sort(pts.begin(), pts.end(), [&](Pt a, Pt b) { return rel(a) < rel(b); });
+    std::sort(inner.begin(), inner.end(), [&](Pt a, Pt b) { return rel(a) > rel(b); });
+    pts.insert(pts.end(), inner.begin(), inner.end());
+    fill(c, Path().poly(pts),
+         Paint::linear(m + Pt{-r, 0}, s.moonLight, m + Pt{r * 0.3f, 0}, s.moonDark));
+    return;
+  }
+  fill(c, Path().circle(m, r),
+       Paint::radial(m + Pt{-r * 0.3f, -r * 0.3f}, r * 1.5f, s.moonLight, s.moonDark));
+  Rng rng(seed);
+  for (int i = 0; i < 7; ++i) {
+    const float a = rng.uniform(0, 2 * kPi), d = rng.uniform(0.1f, 0.7f) * r;
+    const float cr = rng.uniform(0.08f, 0.2f) * r;
+    const Pt p = m + Pt{std::cos(a), std::sin(a)} * d;
+    // Lit from the upper left: shadowed rim up there, a faint bright rim lower right.
+    fill(c, Path().circle(p + Pt{cr * 0.12f, cr * 0.12f}, cr * 1.08f),
+         withAlpha(s.moonLight, 0.25f));
+    fill(c, Path().circle(p, cr), withAlpha(darken(s.moonDark, 0.1f), 0.4f));
+  }
+  // Soft terminator shade towards the lower right.
+  fill(c, Path().circle(m, r + 1),
+       Paint::radial(m + Pt{-r * 0.45f, -r * 0.45f}, r * 1.9f, withAlpha(s.moonDark, 0.0f),
+                     withAlpha(s.moonDark, 0.6f)),
+       Blend::Atop);
+}
+
+// A long thin cloud made of overlapping soft ellipses, lit on top.
+void paintCloud(Canvas& c, Pt at, float len, Rgba lit, Rgba dark, std::uint64_t seed) {
+  Rng rng(seed);
+  const int puffs = 7;
+  for (int i = 0; i < puffs; ++i) {
+    const float t = static_cast<float>(i) / (puffs - 1) - 0.5f;
+    const float rx = len * rng.uniform(0.16f, 0.26f);
+    const float ry = rx * rng.uniform(0.22f, 0.32f) * (1 - std::fabs(t));
+    const Pt p = at + Pt{t * len * 0.8f, rng.uniform(-4, 4) - ry * 0.2f};
+    fill(c, Path().ellipse(p, rx, ry + 2),
+         Paint::linear(p + Pt{0, -ry}, lit, p + Pt{0, ry}, withAlpha(dark, dark.a * 0.6f)));
+  }
+}
+
+void paintAurora(Canvas& c) {
+  struct Curtain {
+    float base, amp, height, freq, phase;
+    std::uint32_t seed;
+    float strength;
+  };
+  const Curtain curtains[2] = {{340, 70, 190, 0.010f, 0.8f, 11, 0.9f},
+                               {470, 40, 120, 0.016f, 2.4f, 23, 0.6f}};
+  const Stop hue[] = {
+      {0.0f, rgb(0x4dffa8)}, {0.35f, rgb(0x2ee6c8)}, {0.7f, rgb(0x4a8cff)}, {1.0f, rgb(0xa060ff)}};
+  // Colour by height above the curtain's foot, tabulated per pixel row of height.
+  for (const Curtain& k : curtains) {
+    const int reach = static_cast<int>(k.height * 5.0f);
+    std::vector<Rgba> hueAt(static_cast<std::size_t>(reach) + 1);
+    for (int d = 0; d <= reach; ++d)
+      hueAt[static_cast<std::size_t>(d)] =
+          gradientAt(hue, std::min(1.0f, static_cast<float>(d) / (k.height * 1.5f)));
+    const float stepUp = std::exp(1.0f / k.height);  // fade per row, walking down towards the foot
+    for (int x = 0; x < c.width; ++x) {
+      const float fx = static_cast<float>(x);
+      // A ragged foot: broad waves plus small folds.
+      const float y0 = k.base + k.amp * std::sin(fx * k.freq + k.phase) +
+                       50 * (fbm1(fx * 0.006f, k.seed, 3) - 0.5f) +
+                       14 * std::sin(fx * 0.05f + 3 * fbm1(fx * 0.02f, k.seed + 5, 2));
+      // Streaky rays, and long stretches where the curtain thins out so it never reads as a
+      // horizon.
+      const float along =
+          0.12f + 0.88f * smoothstep(0.32f, 0.68f, fbm1(fx * 0.005f, k.seed + 3, 2));
+      const float rays = std::pow(0.35f + 0.65f * fbm1(fx * 0.09f, k.seed + 7, 3), 2.0f) *
+                         k.strength * 0.75f * along;
+      // Start where the light first becomes visible.
+      const float visible = rays > 0.003f ? k.height * std::log(rays / 0.003f) : 0.0f;
+      const int top =
+          std::max(0, static_cast<int>(y0 - std::min(visible, static_cast<float>(reach))));
+      const int foot = std::min(c.height, static_cast<int>(y0) + 1);
+      float up = std::exp(-(y0 - static_cast<float>(top)) / k.height);
+      for (int y = top; y < foot; ++y, up *= stepUp) {
+        const float a = std::min(1.0f, up * rays);
+        const int d = std::clamp(static_cast<int>(y0 - static_cast<float>(y)), 0, reach);
+        const Rgba& col = hueAt[static_cast<std::size_t>(d)];
+        float* px = &c.px[(static_cast<std::size_t>(y) * c.width + x) * 4];
+        px[0] = std::min(1.0f, px[0] + col.r * a);
+        px[1] = std::min(1.0f, px[1] + col.g * a);
+        px[2] = std::min(1.0f, px[2] + col.b * a);
+      }
+      // Below the foot the light dies off quickly.
+      for (int y = foot; y < std::min(c.height, foot + 240); ++y) {
+        const float a =
+            std::min(1.0f, rays * 0.7f * std::exp((y0 - static_cast<float>(y)) / 70.0f));
+        if (a < 0.003f) break;
+        plot(c, x, y, withAlpha(hueAt[0], a), 1.0f, Blend::Add);
+      }
+    }
+  }
+}
+
+struct Ridge {
+  float base, amp, freq, peakiness;
+  std::uint32_t seed;
+  Rgba top, bottom, lit;
+  float snowLine = -1;  // rows above this are snow-capped
+};
+
+// Ridged noise: folded octaves give sharp crests and soft valleys.
+float ridged(float x, std::uint32_t seed, int octaves) {
+  float sum = 0, amp = 0.5f, norm = 0;
+  for (int o = 0; o < octaves; ++o) {
+    const float n = 1 - std::fabs(2 * noise1(x, seed + static_cast<std::uint32_t>(o) * 7919u) - 1);
+    sum += amp * n * n;
+    norm += amp;
+    amp *= 0.45f;
+    x *= 2.1f;
+  }
+  return sum / norm;
+}
+
+float ridgeHeight(const Ridge& r, float x) {
+  const float smooth = fbm1(x * r.freq, r.seed, 3);
+  const float sharp = ridged(x * r.freq * 1.3f, r.seed + 99, 3);
+  return r.base - r.amp * ((1 - r.peakiness) * smooth + r.peakiness * sharp);
+}
+
+// Fills under the ridge line, lighting slopes that face the moon (moonSide -1 left, +1 right).
+void paintRidge(Canvas& c, const Ridge& r, float moonSide, std::vector<float>* heights = nullptr) {
+  constexpr int kReach = 6;  // slope measured over +-6 px so faces light as a whole
+  std::vector<float> hgt(static_cast<std::size_t>(c.width) + 2 * kReach);
+  for (int x = -kReach; x < c.width + kReach; ++x)
+    hgt[static_cast<std::size_t>(x + kReach)] = ridgeHeight(r, static_cast<float>(x) + 0.5f);
+  const Rgba snow = rgb(0xe6f4f6), snowLit = rgb(0xffffff), snowShade = rgb(0x8fb0c0);
+  for (int x = 0; x < c.width; ++x) {
+    const float y0 = hgt[static_cast<std::size_t>(x + kReach)];
+    const float slope =
+        (hgt[static_cast<std::size_t>(x + 2 * kReach)] - hgt[static_cast<std::size_t>(x)]) /
+        (2.0f * kReach);
+    const float light = std::clamp(slope * moonSide * 1.1f, -1.0f, 1.0f);
+    const float snowEdge = r.snowLine + 14 * std::sin(static_cast<float>(x) * 0.21f) +
+                           10 * std::sin(static_cast<float>(x) * 0.057f);
+    const int start = std::max(0, static_cast<int>(std::floor(y0)));
+    const float span = fh(c) - y0 + 1;
+    for (int y = start; y < c.height; ++y) {
+      const float fy = static_cast<float>(y);
+      const float depth = fy - y0;
+      const float cov = std::clamp(depth + 1, 0.0f, 1.0f);
+      Rgba col = mix(r.top, r.bottom, std::clamp(depth / span, 0.0f, 1.0f));
+      if (depth < 140) {
+        const float band = 1 - depth / 140;
+        col = light > 0 ? mix(col, r.lit, light * band * band * 0.6f)
+                        : mix(col, darken(col, 0.3f), -light * band * 0.5f);
+      }
+      if (r.snowLine > 0 && fy < snowEdge) {
+        const Rgba sn = light > 0 ? mix(snow, snowLit, light) : mix(snow, snowShade, -light);
+        col = mix(col, sn, std::clamp((snowEdge - fy) / 6, 0.0f, 1.0f));
+      }
+      float* d = &c.px[(static_cast<std::size_t>(y) * c.width + x) * 4];
+      const float k = 1 - cov;
+      d[0] = col.r * cov + d[0] * k;
+      d[1] = col.g * cov + d[1] * k;
+      d[2] = col.b * cov + d[2] * k;
+      d[3] = cov + d[3] * k;
+    }
+  }
+  if (heights) heights->assign(hgt.begin() + kReach, hgt.end() - kReach);
+}
+
+// A range of faceted peaks: each peak is a jagged triangle with a moonlit face and, high up,
+// an optional snow cap. Reads as clean vector art at phone size.
+struct PeakRange {
+  float baseY, floor, minH, maxH, minStep, maxStep, spread;
+  std::uint64_t seed;
+  Rgba top, bottom, lit;
+  bool snow = false;
+};
+
+std::vector<Pt> jaggedEdge(Pt from, Pt to, int parts, float jag, Rng& rng) {
+  std::vector<Pt> pts;
+  const Pt d = to - from;
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  const Pt n{-d.y / len, d.x / len};
+  for (int i = 1; i < parts; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(parts);
+    pts.push_back(lerp(from, to, t) +
+                  n * (rng.uniform(-jag, jag) * len / static_cast<float>(parts)));
+  }
+  pts.push_back(to);
+  return pts;
+}
+
+void paintPeaks(Canvas& c, const PeakRange& r, float moonSide) {
+  Rng rng(r.seed);
+  const float bottom = r.baseY + 3;
+  const Rgba foot = mix(r.top, r.bottom, 0.5f);
+  for (float x = rng.uniform(-60, 0); x < fw(c) + 80; x += rng.uniform(r.minStep, r.maxStep)) {
+    const float height = rng.uniform(r.minH, r.maxH);
+    const float half = height * r.spread * rng.uniform(0.8f, 1.25f);
+    const Pt peak{x, r.baseY - height};
+    const Pt leftFoot{x - half, r.baseY}, rightFoot{x + half, r.baseY};
+    const std::vector<Pt> left = jaggedEdge(peak, leftFoot, 5, 0.35f, rng);
+    const std::vector<Pt> right = jaggedEdge(peak, rightFoot, 5, 0.35f, rng);
+    std::vector<Pt> outline{peak};
+    outline.insert(outline.end(), right.begin(), right.end());
+    outline.push_back({rightFoot.x, bottom});
+    outline.push_back({leftFoot.x, bottom});
+    outline.insert(outline.end(), left.rbegin() + 1, left.rend());
+    fill(c, Path().poly(outline), Paint::linear(peak, r.top, {x, r.baseY}, foot));
+    // Moonlit face: from the peak down the moon-side edge, back up a crease.
+    const std::vector<Pt>& litEdge = moonSide > 0 ? right : left;
+    std::vector<Pt> face{peak};
+    face.insert(face.end(), litEdge.begin(), litEdge.end());
+    const Pt creaseFoot{x + moonSide * half * rng.uniform(0.05f, 0.3f), r.baseY};
+    const std::vector<Pt> crease = jaggedEdge(creaseFoot, peak, 4, 0.6f, rng);
+    face.insert(face.end(), crease.begin(), crease.end() - 1);
+    fill(c, Path().poly(face),
+         Paint::linear(peak, withAlpha(r.lit, 0.75f), {x, r.baseY}, withAlpha(r.lit, 0.0f)));
+    if (r.snow && height > r.minH + (r.maxH - r.minH) * 0.35f) {
+      const float capT = rng.uniform(0.22f, 0.32f);
+      const Pt capL = lerp(peak, leftFoot, capT), capR = lerp(peak, rightFoot, capT);
+      std::vector<Pt> cap{peak, capR};
+      for (int i = 1; i < 6; ++i) {
+        const float t = static_cast<float>(i) / 6.0f;
+        const Pt p = lerp(capR, capL, t);
+        cap.push_back(p + Pt{0, (i % 2 ? 1.0f : -0.4f) * height * 0.06f});
+      }
+      cap.push_back(capL);
+      fill(c, Path().poly(cap),
+           Paint::linear(lerp(capL, capR, moonSide > 0 ? 0.0f : 1.0f), rgb(0x7890a8),
+                         lerp(capL, capR, moonSide > 0 ? 1.0f : 0.0f), rgb(0xd0e0ee)));
+    }
+  }
+  // The foothills below the peaks, down to where the next range covers them.
+  fill(c, Path().poly({{0, r.baseY}, {fw(c), r.baseY}, {fw(c), r.floor}, {0, r.floor}}),
+       Paint::linear({0, r.baseY}, foot, {0, r.floor}, r.bottom));
+}
+
+void mist(Canvas& c, float y, float thickness, Rgba color) {
+  const int y0 = std::max(0, static_cast<int>(y - thickness));
+  const int y1 = std::min(c.height, static_cast<int>(y + thickness));
+  for (int yy = y0; yy < y1; ++yy) {
+    const float d = (static_cast<float>(yy) - y) / thickness;
+    const float a = color.a * std::exp(-d * d * 3);
+    for (int x = 0; x < c.width; ++x) {
+      const float wav =
+          0.75f + 0.25f * std::sin(static_cast<float>(x) * 0.03f + static_cast<float>(yy) * 0.05f);
+      plot(c, x, yy, withAlpha(color, a * wav));
+    }
+  }
+}
+
+void pine(Canvas& c, Pt foot, float height, Rgba color) {
+  const float w = height * 0.36f;
+  Path p;
+  for (int tier = 0; tier < 3; ++tier) {
+    const float t0 = static_cast<float>(tier) / 3.0f;
+    const float yb = foot.y - height * (0.15f + t0 * 0.55f);
+    const float yt = foot.y - height * (0.55f + t0 * 0.45f);
+    const float ww = w * (1 - t0 * 0.3f);
+    p.poly({{foot.x - ww, yb}, {foot.x, yt}, {foot.x + ww, yb}});
+  }
+  p.poly({{foot.x - w * 0.12f, foot.y + 4},
+          {foot.x - w * 0.12f, foot.y - height * 0.2f},
+          {foot.x + w * 0.12f, foot.y - height * 0.2f},
+          {foot.x + w * 0.12f, foot.y + 4}});
+  fill(c, p, color);
+}
+
+void forest(Canvas& c, const std::vector<float>& ridge, Rgba color, std::uint64_t seed, float minH,
+            float maxH) {
+  Rng rng(seed);
+  for (float x = rng.uniform(0, 8); x < fw(c) + 10; x += rng.uniform(7, 16)) {
+    const int ix = std::clamp(static_cast<int>(x), 0, c.width - 1);
+    pine(c, {x, ridge[static_cast<std::size_t>(ix)] + 6}, rng.uniform(minH, maxH), color);
+  }
+}
+
+void castle(Canvas& c, Pt foot, float s, Rgba color, Rgba window) {
+  Path p;
+  auto rect = [&](float x0, float y0, float x1, float y1) {
+    p.poly({{foot.x + x0 * s, foot.y + y0 * s},
+            {foot.x + x1 * s, foot.y + y0 * s},
+            {foot.x + x1 * s, foot.y + y1 * s},
+            {foot.x + x0 * s, foot.y + y1 * s}});
+  };
+  auto roof = [&](float x0, float x1, float y, float hgt) {
+    p.poly({{foot.x + x0 * s, foot.y + y * s},
+            {foot.x + (x0 + x1) / 2 * s, foot.y + (y - hgt) * s},
+            {foot.x + x1 * s, foot.y + y * s}});
+  };
+  rect(-40, -40, 40, 10);  // keep
+  for (int i = 0; i < 8; ++i)
+    rect(-40 + 10.0f * static_cast<float>(i), -46, -35 + 10.0f * static_cast<float>(i), -39);
+  rect(-58, -62, -40, 10);
+  roof(-62, -36, -62, 26);
+  rect(40, -54, 56, 10);
+  roof(36, 60, -54, 22);
+  rect(-12, -90, 12, -38);
+  roof(-16, 16, -90, 34);
+  fill(c, p, color);
+  const Pt lit[5] = {{-49, -44}, {48, -38}, {0, -72}, {-20, -22}, {18, -22}};
+  for (const Pt& w : lit) {
+    const Pt q = foot + w * s;
+    glow(c, q, 6 * s, withAlpha(window, 0.5f), 2);
+    fill(c, Path().roundRect(q.x - 1.6f * s, q.y - 3 * s, q.x + 1.6f * s, q.y + 3 * s, 1.5f * s),
+         window);
+  }
+}
+
+void embers(Canvas& c, std::uint64_t seed, int count, float top) {
+  Rng rng(seed);
+  for (int i = 0; i < count; ++i) {
+    const Pt p{rng.uniform(0, fw(c)), rng.uniform(top, fh(c))};
+    const float r = rng.uniform(0.8f, 2.0f);
+    glow(c, p, r * 5, rgb(0xff6a20, 0.5f), 2);
+    fill(c, Path().circle(p, r), rgb(0xffd080));
+  }
+}
+
+}  // namespace
+
+void paintSkyBack(Canvas& c, int set) {
+  const SkyLook s = skyFor(set);
+  skyGradient(c, s.stops, s.moon, s.moonR, s.halo);
+  const auto seed = static_cast<std::uint64_t>(set) * 7919u + 13u;
+  paintStars(c, s.stars, seed, 0.72f);
+  if (set == 2) paintAurora(c);
+  paintMoon(c, s, seed + 1);
+  Rng rng(seed + 2);
+  for (int i = 0; i < s.clouds; ++i) {
+    const Pt at{rng.uniform(40, fw(c) - 40), rng.uniform(fh(c) * 0.2f, fh(c) * 0.62f)};
+    paintCloud(c, at, rng.uniform(140, 260), s.cloudLit, s.cloudDark,
+               seed + 10 + static_cast<std::uint64_t>(i));
+  }
+  if (set == 3) {
+    // Bats against the blood moon.
+    const Pt bats[3] = {{-30, -20}, {20, 10}, {48, -34}};
+    for (const Pt& b : bats) {
+      const Pt p = s.moon + b;
+      Path bat;
+      bat.poly({{p.x, p.y - 2},
+                {p.x - 4, p.y - 5},
+                {p.x - 12, p.y - 6},
+                {p.x - 9, p.y - 2},
+                {p.x - 6, p.y},
+                {p.x, p.y + 3},
+                {p.x + 6, p.y},
+                {p.x + 9, p.y - 2},
+                {p.x + 12, p.y - 6},
+                {p.x + 4, p.y - 5}});
+      fill(c, bat, rgb(0x1a0408));
+    }
+  }
+}
+
+void paintMountains(Canvas& c, int set) {
+  const float H = fh(c);
+  const auto seed = static_cast<std::uint32_t>(set) * 131u + 7u;
+  const float moonSide = (skyFor(set).moon.x < fw(c) / 2) ? -1.0f : 1.0f;
+  std::vector<float> front, middle;
+  switch (set) {
+    case 1:  // dusk: soft rounded ranges in rose light
+      paintPeaks(c,
+                 {H * 0.74f, H * 0.74f + H * 0.14f, 120, 230, 90, 150, 1.5f, seed, rgb(0x5e3068),
+                  rgb(0x3a1c4c), rgb(0xd890b0)},
+                 moonSide);
+      mist(c, H * 0.74f, 46, rgb(0xe890a8, 0.32f));
+      paintPeaks(c,
+                 {H * 0.84f, H * 0.84f + H * 0.14f, 70, 150, 70, 120, 1.3f, seed + 1, rgb(0x3a1c50),
+                  rgb(0x22102e), rgb(0x8a4a80)},
+                 moonSide);
+      mist(c, H * 0.85f, 34, rgb(0xa05a8a, 0.28f));
+      paintRidge(
+          c, {H * 0.93f, 50, 0.01f, 0.2f, seed + 2, rgb(0x1e0e2e), rgb(0x10081a), rgb(0x1e0e2e)},
+          moonSide);
+      break;
+    case 2:  // aurora: snowy peaks and pines
+      paintPeaks(c,
+                 {H * 0.75f, H * 0.75f + H * 0.14f, 150, 280, 80, 140, 0.9f, seed, rgb(0x1f4c56),
+                  rgb(0x10303a), rgb(0x5ab0b0), true},
+                 moonSide);
+      mist(c, H * 0.76f, 40, rgb(0x6ac0b0, 0.22f));
+      paintPeaks(c,
+                 {H * 0.85f, H * 0.85f + H * 0.14f, 60, 140, 60, 110, 1.1f, seed + 1, rgb(0x0e3038),
+                  rgb(0x06181e), rgb(0x2a7070)},
+                 moonSide);
+      paintRidge(
+          c, {H * 0.93f, 50, 0.01f, 0.2f, seed + 2, rgb(0x06161a), rgb(0x030c0e), rgb(0x06161a)},
+          moonSide, &front);
+      forest(c, front, rgb(0x06161a), seed + 3, 24, 48);
+      break;
+    case 3:  // crimson: jagged spires and a castle
+      paintPeaks(c,
+                 {H * 0.74f, H * 0.74f + H * 0.14f, 150, 300, 50, 100, 0.45f, seed, rgb(0x4a101a),
+                  rgb(0x2c0810), rgb(0xc84a30)},
+                 moonSide);
+      mist(c, H * 0.75f, 40, rgb(0xd04a2a, 0.3f));
+      paintRidge(
+          c, {H * 0.84f, 90, 0.007f, 0.5f, seed + 1, rgb(0x2a0610), rgb(0x180308), rgb(0x2a0610)},
+          moonSide, &middle);
+      castle(c, {fw(c) * 0.72f, middle[static_cast<std::size_t>(c.width * 72 / 100)] + 8}, 1.1f,
+             rgb(0x2a0610), rgb(0xffb040));
+      paintPeaks(c,
+                 {H * 0.97f, H * 0.97f + H * 0.14f, 40, 110, 40, 80, 0.4f, seed + 2, rgb(0x12030a),
+                  rgb(0x060103), rgb(0x5a1414)},
+                 moonSide);
+      embers(c, seed + 4, 26, H * 0.6f);
+      break;
+    default:  // deep blue: snowy ranges and a pine forest
+      paintPeaks(c,
+                 {H * 0.74f, H * 0.74f + H * 0.14f, 130, 250, 80, 140, 1.0f, seed, rgb(0x2e4a78),
+                  rgb(0x1a2c50), rgb(0x6a8cc0), true},
+                 moonSide);
+      mist(c, H * 0.75f, 44, rgb(0x80a8d8, 0.25f));
+      paintPeaks(c,
+                 {H * 0.85f, H * 0.85f + H * 0.14f, 60, 140, 60, 110, 1.2f, seed + 1, rgb(0x16284a),
+                  rgb(0x0c1630), rgb(0x3a5a8a)},
+                 moonSide);
+      paintRidge(
+          c, {H * 0.93f, 50, 0.011f, 0.2f, seed + 2, rgb(0x081226), rgb(0x040914), rgb(0x081226)},
+          moonSide, &front);
+      forest(c, front, rgb(0x081226), seed + 3, 22, 44);
+      break;
+  }
+}
+
+void paintMenuBackground(Canvas& c) {
+  const Stop stops[] = {
+      {0.0f, rgb(0x070a26)}, {0.4f, rgb(0x1c1650)}, {0.72f, rgb(0x4a2a78)}, {1.0f, rgb(0x1a0f30)}};
+  SkyLook s = skyFor(0);
+  s.moon = {fw(c) * 0.5f, fh(c) * 0.36f};
+  s.moonR = 118;
+  s.halo = rgb(0xd8c8ff, 0.36f);
+  skyGradient(c, stops, s.moon, s.moonR, s.halo);
+  paintStars(c, 200, 4242, 0.75f);
+  paintMoon(c, s, 99);
+  // A flight of bats across the moon.
+  Rng rng(5);
+  for (int i = 0; i < 7; ++i) {
+    const Pt p = s.moon + Pt{rng.uniform(-150, 150), rng.uniform(-110, 90)};
+    const float k = rng.uniform(0.8f, 1.8f);
+    Path bat;
+    bat.poly({{p.x, p.y - 2 * k},
+              {p.x - 4 * k, p.y - 5 * k},
+              {p.x - 13 * k, p.y - 7 * k},
+              {p.x - 10 * k, p.y - 2 * k},
+              {p.x - 6 * k, p.y},
+              {p.x, p.y + 3 * k},
+              {p.x + 6 * k, p.y},
+              {p.x + 10 * k, p.y - 2 * k},
+              {p.x + 13 * k, p.y - 7 * k},
+              {p.x + 4 * k, p.y - 5 * k}});
+    fill(c, bat, rgb(0x0c0820));
+  }
+  const float H = fh(c);
+  paintPeaks(c,
+             {H * 0.77f, H * 0.77f + H * 0.14f, 120, 230, 80, 140, 1.1f, 501, rgb(0x2e2260),
+              rgb(0x1a1240), rgb(0x8a78c8), true},
+             1);
+  mist(c, H * 0.78f, 40, rgb(0x9a80d8, 0.3f));
+  std::vector<float> middle;
+  paintRidge(c, {H * 0.86f, 90, 0.008f, 0.4f, 502, rgb(0x1a1440), rgb(0x0e0a26), rgb(0x1a1440)}, 1,
+             &middle);
+  castle(c, {fw(c) * 0.78f, middle[static_cast<std::size_t>(c.width * 78 / 100)] + 8}, 1.2f,
+         rgb(0x1a1440), rgb(0xffc860));
+  std::vector<float> front;
+  paintRidge(c, {H * 0.95f, 50, 0.012f, 0.3f, 503, rgb(0x07051a), rgb(0x030210), rgb(0x07051a)}, 1,
+             &front);
+  forest(c, front, rgb(0x07051a), 504, 20, 42);
+}
+
+}  // namespace sky::art

@@ -1,0 +1,55 @@
+#pragma once
+// The painters behind the sprite catalogue. Each paints into a canvas already sized for it.
+#include "platform/paint/draw.h"
+
+namespace sky::art {
+
+enum class BatKind { Bat, MiddleBat, BigBat };
+enum class Pose { Fly0, Fly1, Fly2, Fly3, Dead, DeadMid1, DeadMid2, DeadDown };
+
+void paintBat(Canvas& c, BatKind kind, Pose pose);
+void paintPigeon(Canvas& c, Pose pose);
+
+/// Weapons 0..9 in shop order, blade pointing up.
+void paintWeapon(Canvas& c, int index);
+
+void paintCoin(Canvas& c);
+void paintBloodSplash(Canvas& c);
+void paintFlame(Canvas& c, int frame);
+void paintFireParticle(Canvas& c);
+void paintSmokePuff(Canvas& c);
+void paintSpark(Canvas& c);
+void paintRageBackdrop(Canvas& c);
+void paintTrail(Canvas& c);
+
+/// Background sets 0..3: deep blue, purple dusk, green aurora, crimson.
+void paintSkyBack(Canvas& c, int set);
+void paintMountains(Canvas& c, int set);
+void paintMenuBackground(Canvas& c);
+
+enum class Icon {
+  SoundOn,
+  SoundOff,
+  VibrateOn,
+  VibrateOff,
+  Settings,
+  Play,
+  Next,
+  Back,
+  Restart,
+  Video,
+  Check
+};
+void paintButton(Canvas& c);
+void paintRoundButton(Canvas& c);
+void paintPanel(Canvas& c);
+void paintIcon(Canvas& c, Icon icon);
+void paintKnifeIcon(Canvas& c);
+void paintPhaseIcon(Canvas& c, bool boss);
+void paintLock(Canvas& c);
+void paintPerfect(Canvas& c);
+void paintWinLight(Canvas& c);
+void paintWhite(Canvas& c);
+void paintTitle(Canvas& c);
+
+}  // namespace sky::art

@@ -1,0 +1,164 @@
+#include "content/art/sprites.h"
+
+#include <functional>
+
+#include "content/art/painters.h"
+
+namespace sky::art {
+namespace {
+
+// Game sprites use 128 px per world unit: crisp at 1.5x on a 1080x1920 phone (192 px per unit).
+constexpr float kPpu = 128.0f;
+// The 540x960 backgrounds span the 5.6 x 10 unit view.
+constexpr float kBackgroundPpu = 96.0f;
+// UI art is placed in screen pixels; 100 keeps world sizes round if it is ever used in the world.
+constexpr float kUiPpu = 100.0f;
+
+using Painter = std::function<void(Canvas&)>;
+
+struct Entry {
+  SpriteInfo info;
+  Painter paint;
+};
+
+// Built field by field: brace-initialised temporaries here trip GCC's -O3 uninitialised
+// warnings inside std::string.
+void add(std::vector<Entry>& out, std::string name, int w, int h, float ppu, Painter paint,
+         float pivotX = 0.5f, float pivotY = 0.5f) {
+  Entry e{};
+  e.info.name = std::move(name);
+  e.info.width = w;
+  e.info.height = h;
+  e.info.pixelsPerUnit = ppu;
+  e.info.pivotX = pivotX;
+  e.info.pivotY = pivotY;
+  e.paint = std::move(paint);
+  out.push_back(std::move(e));
+}
+
+void addPoses(std::vector<Entry>& out, const std::string& prefix, int w, int h,
+              const std::function<void(Canvas&, Pose)>& paint) {
+  const std::pair<const char*, Pose> poses[] = {
+      {"fly_0", Pose::Fly0},         {"fly_1", Pose::Fly1},         {"fly_2", Pose::Fly2},
+      {"fly_3", Pose::Fly3},         {"dead", Pose::Dead},          {"dead_mid1", Pose::DeadMid1},
+      {"dead_mid2", Pose::DeadMid2}, {"dead_down", Pose::DeadDown},
+  };
+  for (const auto& [suffix, pose] : poses) {
+    const Pose p = pose;
+    add(out, prefix + suffix, w, h, kPpu, [paint, p](Canvas& c) { paint(c, p); });
+  }
+}
+
+std::vector<Entry> buildEntries() {
+  std::vector<Entry> e;
+  addPoses(e, "bat_", 128, 104, [](Canvas& c, Pose p) { paintBat(c, BatKind::Bat, p); });
+  addPoses(e, "middlebat_", 176, 144,
+           [](Canvas& c, Pose p) { paintBat(c, BatKind::MiddleBat, p); });
+  addPoses(e, "bigbat_", 224, 184, [](Canvas& c, Pose p) { paintBat(c, BatKind::BigBat, p); });
+  addPoses(e, "pigeon_", 128, 104, [](Canvas& c, Pose p) { paintPigeon(c, p); });
+
+  const struct {
+    const char* name;
+    int w, h;
+  } weapons[] = {
+      {"weapon_knife", 40, 160},       {"weapon_normal_knife", 44, 164},
+      {"weapon_axe", 84, 172},         {"weapon_bashing_stick", 52, 172},
+      {"weapon_long_knife", 40, 196},  {"weapon_ice_knife", 48, 168},
+      {"weapon_fire_knife", 52, 172},  {"weapon_white_sword", 64, 200},
+      {"weapon_black_sword", 68, 204}, {"weapon_blue_sword", 68, 208},
+  };
+  for (int i = 0; i < 10; ++i)
+    add(e, weapons[i].name, weapons[i].w, weapons[i].h, kPpu,
+        [i](Canvas& c) { paintWeapon(c, i); });
+
+  add(e, "coin", 40, 40, kPpu, paintCoin);
+  add(e, "blood_splash", 96, 96, kPpu, paintBloodSplash);
+  for (int i = 0; i < 4; ++i)
+    add(
+        e, "flame_" + std::to_string(i), 192, 288, kPpu, [i](Canvas& c) { paintFlame(c, i); }, 0.5f,
+        0.0f);
+  add(e, "fire_particle", 32, 32, kPpu, paintFireParticle);
+  add(e, "smoke_puff", 64, 64, kPpu, paintSmokePuff);
+  add(e, "spark", 32, 32, kPpu, paintSpark);
+  // Small and stretched: 72x128 at 12.8 px per unit covers the 5.6 x 10 view.
+  add(e, "rage_backdrop", 72, 128, 12.8f, paintRageBackdrop);
+  add(e, "trail", 32, 128, kPpu, paintTrail, 0.5f, 1.0f);
+
+  for (int i = 0; i < 4; ++i) {
+    add(e, "bg_back_" + std::to_string(i), 540, 960, kBackgroundPpu,
+        [i](Canvas& c) { paintSkyBack(c, i); });
+    add(e, "bg_mount_" + std::to_string(i), 540, 960, kBackgroundPpu,
+        [i](Canvas& c) { paintMountains(c, i); });
+  }
+  add(e, "menu_background", 540, 960, kBackgroundPpu, paintMenuBackground);
+
+  add(e, "ui_button", 360, 128, kUiPpu, paintButton);
+  add(e, "ui_button_round", 160, 160, kUiPpu, paintRoundButton);
+  add(e, "ui_panel", 256, 256, kUiPpu, paintPanel);
+  add(e, "ui_knife_icon", 32, 96, kUiPpu, paintKnifeIcon);
+  add(e, "ui_phase_icon", 64, 64, kUiPpu, [](Canvas& c) { paintPhaseIcon(c, false); });
+  add(e, "ui_phase_icon_boss", 80, 80, kUiPpu, [](Canvas& c) { paintPhaseIcon(c, true); });
+  const std::pair<const char*, Icon> icons[] = {
+      {"ui_sound_on", Icon::SoundOn},
+      {"ui_sound_off", Icon::SoundOff},
+      {"ui_vibrate_on", Icon::VibrateOn},
+      {"ui_vibrate_off", Icon::VibrateOff},
+      {"ui_settings", Icon::Settings},
+      {"ui_play", Icon::Play},
+      {"ui_next", Icon::Next},
+      {"ui_back", Icon::Back},
+      {"ui_restart", Icon::Restart},
+      {"ui_video", Icon::Video},
+      {"ui_check", Icon::Check},
+  };
+  for (const auto& [name, icon] : icons) {
+    const Icon ic = icon;
+    add(e, name, 128, 128, kUiPpu, [ic](Canvas& c) { paintIcon(c, ic); });
+  }
+  add(e, "ui_lock", 96, 96, kUiPpu, paintLock);
+  add(e, "ui_coin_icon", 64, 64, kUiPpu, paintCoin);
+  add(e, "ui_perfect", 480, 176, kUiPpu, paintPerfect);
+  add(e, "ui_win_light", 512, 512, kUiPpu, paintWinLight);
+  add(e, "ui_white", 4, 4, kUiPpu, paintWhite);
+  add(e, "ui_title", 900, 300, kUiPpu, paintTitle);
+  return e;
+}
+
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> all = buildEntries();
+  return all;
+}
+
+}  // namespace
+
+const std::vector<SpriteInfo>& spriteCatalog() {
+  static const std::vector<SpriteInfo> infos = [] {
+    std::vector<SpriteInfo> v;
+    for (const Entry& e : entries()) v.push_back(e.info);
+    return v;
+  }();
+  return infos;
+}
+
+std::optional<SpriteInfo> findSprite(std::string_view name) {
+  for (const Entry& e : entries())
+    if (e.info.name == name) return e.info;
+  return std::nullopt;
+}
+
+Image drawSprite(std::string_view name) {
+  for (const Entry& e : entries()) {
+    if (e.info.name != name) continue;
+    // One scratch canvas per thread, reused: the large backgrounds would otherwise pay for
+    // fresh zeroed pages on every draw.
+    thread_local std::vector<float> scratch;
+    Canvas c(e.info.width, e.info.height, std::move(scratch));
+    e.paint(c);
+    Image img = c.toImage();
+    scratch = std::move(c.px);
+    return img;
+  }
+  return {};
+}
+
+}  // namespace sky::art

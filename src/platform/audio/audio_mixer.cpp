@@ -1,0 +1,215 @@
+#include "platform/audio/audio_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "content/sound/synth.h"
+
+namespace sky {
+namespace {
+
+constexpr int kDeviceRate = 22050;  // the rate every clip is made at: no resampling
+constexpr int kFirstChannels = 32;
+constexpr int kMaxChannels = 128;
+
+void put16(std::vector<std::uint8_t>& b, unsigned v) {
+  b.push_back(static_cast<std::uint8_t>(v & 0xff));
+  b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  put16(b, v & 0xffff);
+  put16(b, v >> 16);
+}
+void putTag(std::vector<std::uint8_t>& b, const char* tag) {
+  b.insert(b.end(), tag, tag + 4);
+}
+
+/// The clip as a 16-bit PCM WAV file in memory; SDL_mixer converts it to the device format.
+std::vector<std::uint8_t> wavFile(const sound::Pcm& pcm) {
+  auto channels = static_cast<unsigned>(std::max(1, pcm.channels));
+  auto rate = static_cast<std::uint32_t>(pcm.sampleRate);
+  auto dataBytes = static_cast<std::uint32_t>(pcm.samples.size() * 2);
+  std::vector<std::uint8_t> b;
+  b.reserve(44 + dataBytes);
+  putTag(b, "RIFF");
+  put32(b, 36 + dataBytes);
+  putTag(b, "WAVE");
+  putTag(b, "fmt ");
+  put32(b, 16);
+  put16(b, 1);  // integer PCM
+  put16(b, channels);
+  put32(b, rate);
+  put32(b, rate * channels * 2);
+  put16(b, channels * 2);
+  put16(b, 16);
+  putTag(b, "data");
+  put32(b, dataBytes);
+  for (std::int16_t s : pcm.samples) put16(b, static_cast<std::uint16_t>(s));
+  return b;
+}
+
+}  // namespace
+
+int mixVolume(float volume) {
+  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+namespace {
+// Opening a device where there is none makes the sound libraries print pages of errors; look for
+// a sound card or a sound server first (unless a driver was asked for by name).
+bool soundDeviceLikely() {
+  if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    std::filesystem::path r(run);
+    if (std::filesystem::exists(r / "pulse" / "native", ec) ||
+        std::filesystem::exists(r / "pipewire-0", ec))
+      return true;
+  }
+  return std::getenv("PULSE_SERVER") != nullptr;
+}
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::open() {
+  if (!soundDeviceLikely()) {
+    logWarning("no sound: no sound card or sound server found");
+    return nullptr;
+  }
+  bool owns = SDL_WasInit(SDL_INIT_AUDIO) == 0;
+  if (owns && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logWarning(std::string("no sound: ") + SDL_GetError());
+    return nullptr;
+  }
+  if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    logWarning(std::string("no sound: ") + Mix_GetError());
+    if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<MixerAudio> m(new MixerAudio(owns));
+  m->owner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), nullptr);
+  return m;
+}
+
+MixerAudio::MixerAudio(bool owns) : ownsAudioSubsystem_(owns) {}
+
+MixerAudio::~MixerAudio() {
+  if (audioBackend() == this) setAudioBackend(nullptr);
+  Mix_HaltChannel(-1);
+  for (auto& [name, c] : chunks_)
+    if (c) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
+  Mix_Chunk* c = nullptr;
+  sound::Pcm pcm = sound::synthClip(clip);
+  if (pcm.samples.empty()) {
+    logWarning("no sound clip named '" + clip + "'");
+  } else {
+    std::vector<std::uint8_t> wav = wavFile(pcm);
+    c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!c) logWarning("sound clip '" + clip + "' not loaded: " + Mix_GetError());
+  }
+  chunks_[clip] = c;
+  return c;
+}
+
+MixerAudio::Voice* MixerAudio::find(const AudioSource& src) const {
+  auto it = voices_.find(&src);
+  // The slot tells a source apart from a later one that happens to get the same address.
+  if (it == voices_.end() || src.slot.ptr != it->second.get()) return nullptr;
+  return it->second.get();
+}
+
+MixerAudio::Voice& MixerAudio::voiceFor(AudioSource& src) {
+  if (Voice* v = find(src)) return *v;
+  auto& slot = voices_[&src];
+  if (slot)  // left by a source that went away unannounced: its sounds play out unowned
+    for (auto& o : owner_)
+      if (o == slot.get()) o = nullptr;
+  slot = std::make_unique<Voice>();
+  src.slot.ptr = slot.get();
+  return *slot;
+}
+
+void MixerAudio::halt(Voice& v) {
+  for (int ch : v.channels)
+    if (owner_[static_cast<std::size_t>(ch)] == &v) {
+      Mix_HaltChannel(ch);
+      owner_[static_cast<std::size_t>(ch)] = nullptr;
+    }
+  v.channels.clear();
+}
+
+int MixerAudio::freeChannel() {
+  for (std::size_t i = 0; i < owner_.size(); ++i)
+    if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+  if (owner_.size() >= kMaxChannels) return -1;
+  int first = static_cast<int>(owner_.size());
+  owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(first * 2)), nullptr);
+  return static_cast<int>(owner_.size()) > first ? first : -1;
+}
+
+void MixerAudio::play(AudioSource& src, const AudioClip& clip, float volume, bool loop) {
+  if (paused_ && !loop) return;
+  Mix_Chunk* c = chunk(clip.name);
+  if (!c) return;
+  Voice& v = voiceFor(src);
+  if (loop) halt(v);
+  std::erase_if(v.channels, [&](int ch) {
+    return owner_[static_cast<std::size_t>(ch)] != &v || !Mix_Playing(ch);
+  });
+  int ch = freeChannel();
+  if (ch < 0) return;  // every channel busy: this sound is skipped
+  Mix_Volume(ch, mixVolume(volume));
+  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) return;
+  if (paused_) Mix_Pause(ch);
+  owner_[static_cast<std::size_t>(ch)] = &v;
+  v.channels.push_back(ch);
+}
+
+void MixerAudio::stop(AudioSource& src) {
+  if (Voice* v = find(src)) halt(*v);
+}
+
+bool MixerAudio::isPlaying(const AudioSource& src) const {
+  const Voice* v = find(src);
+  if (!v) return false;
+  return std::any_of(v->channels.begin(), v->channels.end(), [&](int ch) {
+    return owner_[static_cast<std::size_t>(ch)] == v && Mix_Playing(ch);
+  });
+}
+
+void MixerAudio::setPaused(bool paused) {
+  paused_ = paused;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+void MixerAudio::forget(AudioSource& src) {
+  Voice* v = find(src);
+  if (!v) return;
+  halt(*v);
+  voices_.erase(&src);
+  src.slot.ptr = nullptr;
+}
+
+int MixerAudio::playingChannelCount() const {
+  return Mix_Playing(-1);
+}
+int MixerAudio::pausedChannelCount() const {
+  return Mix_Paused(-1);
+}
+
+}  // namespace sky

@@ -1,0 +1,63 @@
+#pragma once
+// The sound device, through SDL_mixer. Clips are synthesised on first use and kept as mixer
+// chunks; every play takes a free mixer channel, so effects of one source overlap.
+//
+// A missing sound device never stops the game: open() then returns null after one log line,
+// and the game runs without a backend (audio sources still count their plays).
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/components/audio.h"
+
+struct Mix_Chunk;
+
+namespace sky {
+
+/// Mixer volume (0..128) for a source volume (0..1, clamped).
+int mixVolume(float volume);
+
+class MixerAudio : public AudioBackend {
+ public:
+  /// Opens the default sound device (44100 Hz stereo); null, with one log line, if there is none.
+  static std::unique_ptr<MixerAudio> open();
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  /// A looping play replaces what the source played before (music); other plays overlap.
+  /// While paused, effects are dropped and loops start paused, to go on when resumed.
+  void play(AudioSource& src, const AudioClip& clip, float volume, bool loop) override;
+  void stop(AudioSource& src) override;
+  bool isPlaying(const AudioSource& src) const override;
+  /// Pauses or resumes every channel; the state holds for sounds started later too.
+  void setPaused(bool paused) override;
+  void forget(AudioSource& src) override;
+
+  // What the device is doing, for tests.
+  int channelCount() const { return static_cast<int>(owner_.size()); }
+  int playingChannelCount() const;
+  int pausedChannelCount() const;
+  std::size_t cachedClipCount() const { return chunks_.size(); }
+
+ private:
+  struct Voice {
+    std::vector<int> channels;
+  };
+  explicit MixerAudio(bool ownsAudioSubsystem);
+  Mix_Chunk* chunk(const std::string& clip);
+  Voice* find(const AudioSource& src) const;
+  Voice& voiceFor(AudioSource& src);
+  void halt(Voice& v);
+  int freeChannel();
+
+  std::unordered_map<const AudioSource*, std::unique_ptr<Voice>> voices_;
+  std::vector<const Voice*> owner_;  ///< per channel: the voice that last started it
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;  ///< null: the clip has no sound
+  bool paused_ = false;
+  bool ownsAudioSubsystem_;
+};
+
+}  // namespace sky

@@ -1,0 +1,33 @@
+#pragma once
+// Ties audio sources to the life of their objects: a source with playOnAwake plays when its
+// object becomes active, a source switched off stops, and a destroyed source's channel is
+// given back to the backend. Works without a backend too (plays are still counted).
+#include "platform/core/component_list.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/engine.h"
+
+namespace sky {
+
+class AudioSystem : public EngineSystem {
+ public:
+  void beforeUpdate(Engine& engine) override { wake(engine); }
+  /// Again after the frame steps, so a source instantiated by one plays in the same frame.
+  void afterUpdate(Engine& engine, double) override { wake(engine); }
+  /// The application went to the background (or came back): sound follows, and the player's own
+  /// sound setting (the global audio pause) still holds on return.
+  void onPause(Engine&, bool paused) override {
+    if (auto* b = audioBackend()) b->setPaused(paused || audioPaused());
+  }
+  void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
+  void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
+
+ private:
+  struct Live {
+    bool wasLive = false;
+  };
+  void wake(Engine& engine);
+  ComponentList<AudioSource, Live> sources_;
+  bool scanned_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,87 @@
+#pragma once
+// World-space drawing components: sprites, world texts, trails and particle effects.
+#include <string>
+#include <vector>
+
+#include "platform/core/components/handle.h"
+#include "platform/data/schema.h"
+
+namespace sky {
+
+/// Draws a sprite at its object's transform. Shown while enabled.
+class SpriteRenderer final : public Component {
+ public:
+  Sprite sprite;
+  Color color;
+  int sortingOrder = 0;
+  bool flipX = false;
+  static void describe(Schema<SpriteRenderer>& s);
+};
+
+/// A text drawn in the world (not on the UI canvas), such as a floating score.
+class TextMesh final : public Component {
+ public:
+  std::string text;
+  Color color;
+  int sortingOrder = 0;
+  float fontSize = 0.5f;  ///< letter height in world units
+  bool bold = true;
+  static void describe(Schema<TextMesh>& s);
+};
+
+/// A fading ribbon behind a moving object. Emits while enabled.
+class TrailRenderer final : public Component {
+ public:
+  float time = 0.25f;  ///< seconds a point lives
+  float width = 0.25f;
+  Color color{1, 0.6f, 0.1f, 1};
+  Color endColor{1, 0.1f, 0, 0};
+  int sortingOrder = 0;
+  struct Point {
+    Vec3 position;
+    double born;
+  };
+  std::vector<Point> points;  ///< kept by the effects system
+  static void describe(Schema<TrailRenderer>& s);
+};
+
+/// A burst or stream of small sprites.
+class ParticleSystem final : public Component {
+ public:
+  Sprite sprite;
+  Color startColor{1, 1, 1, 1};
+  Color endColor{1, 1, 1, 0};
+  int burstCount = 12;     ///< particles emitted at play()
+  float emissionRate = 0;  ///< particles per second while playing (0: burst only)
+  float duration = 0.5f;   ///< seconds of emission for a stream
+  bool loop = false;
+  bool playOnAwake = true;
+  float lifetime = 0.6f;
+  float speedMin = 0.5f, speedMax = 2.0f;
+  float sizeStart = 0.3f, sizeEnd = 0.05f;
+  float gravity = 0;
+  float spreadDegrees = 360;  ///< cone around the up direction
+  int sortingOrder = 5;
+  bool worldSpace = true;
+
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  int playCount() const { return playCount_; }
+
+  struct Particle {
+    Vec3 position, velocity;
+    float age, life;
+  };
+  std::vector<Particle> particles;  ///< kept by the effects system
+  double emitAccumulator = 0;
+  double playTime = 0;
+  bool pendingBurst = false;
+  static void describe(Schema<ParticleSystem>& s);
+
+ private:
+  bool playing_ = false;
+  int playCount_ = 0;
+};
+
+}  // namespace sky

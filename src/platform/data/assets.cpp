@@ -1,0 +1,49 @@
+#include "platform/data/assets.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "content/art/sprites.h"
+#include "content/sound/synth.h"
+
+namespace sky {
+namespace {
+std::filesystem::path& dir() {
+  static std::filesystem::path d =
+#ifdef SKY_ASSET_DIR
+      SKY_ASSET_DIR;
+#else
+      "assets";
+#endif
+  return d;
+}
+}  // namespace
+
+const std::filesystem::path& assetDir() {
+  return dir();
+}
+void setAssetDir(std::filesystem::path d) {
+  dir() = std::move(d);
+}
+
+bool isSafeAssetName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  if (name == "." || name == ".." || name.find("..") != std::string_view::npos) return false;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || c == '/' || c == '\\' || c == ':' || u == 0x7f) return false;
+  }
+  return true;
+}
+
+}  // namespace sky
+
+namespace sky {
+bool spriteExists(std::string_view name) {
+  return art::findSprite(name).has_value();
+}
+bool clipExists(std::string_view name) {
+  const auto& clips = sound::clipCatalog();
+  return std::find(clips.begin(), clips.end(), name) != clips.end();
+}
+}  // namespace sky

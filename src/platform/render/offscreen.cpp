@@ -1,0 +1,73 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
+
+namespace sky {
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, RenderSettings settings)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (!surface_) {
+    logError(std::string("offscreen surface: ") + SDL_GetError());
+    return;
+  }
+  sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!sdl_) {
+    logError(std::string("software renderer: ") + SDL_GetError());
+    return;
+  }
+  renderer_ = std::make_unique<Renderer>(sdl_, std::move(settings));
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+  renderer_.reset();  // its textures belong to sdl_
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+const std::vector<std::uint32_t>& OffscreenRenderer::render(Engine& engine) {
+  if (!renderer_) {
+    pixels_.clear();
+    return pixels_;
+  }
+  renderer_->draw(engine, width_, height_);
+  SDL_RenderFlush(sdl_);
+  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
+                static_cast<std::size_t>(width_) * 4);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return pixels_;
+}
+
+bool OffscreenRenderer::savePng(const std::string& file) const {
+  if (!surface_) return false;
+  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+    logError("could not write '" + file + "': " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool renderToPng(Engine& engine, const std::string& file, int w, int h) {
+  OffscreenRenderer r(w, h);
+  if (!r.ok()) return false;
+  r.render(engine);
+  return r.savePng(file);
+}
+
+std::vector<std::uint32_t> renderToPixels(Engine& engine, int w, int h) {
+  OffscreenRenderer r(w, h);
+  if (!r.ok()) return {};
+  return r.render(engine);
+}
+
+}  // namespace sky

@@ -1,0 +1,463 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/core/components/render.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/text_cache.h"
+
+namespace sky {
+namespace {
+
+Uint8 channel(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+SDL_Color toSdl(Color c) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+Color lerp(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+Color times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+void tint(SDL_Texture* t, Color c) {
+  SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
+  SDL_SetTextureAlphaMod(t, channel(c.a));
+}
+
+enum class WorldKind { Sprite, Text, Trail, Particles };
+
+struct WorldItem {
+  int order;
+  std::uint64_t object;
+  int index;  ///< of the component on its object
+  WorldKind kind;
+  Component* component;
+  friend bool operator<(const WorldItem& a, const WorldItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.object != b.object) return a.object < b.object;
+    return a.index < b.index;
+  }
+};
+
+}  // namespace
+
+PixelRect letterbox(int w, int h, float aspect) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  int gw = w, gh = h;
+  if (static_cast<float>(w) > static_cast<float>(h) * aspect)
+    gw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
+  else
+    gh = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / aspect)));
+  return {(w - gw) / 2, (h - gh) / 2, gw, gh};
+}
+
+struct Renderer::Impl {
+  struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    art::SpriteInfo info{};
+  };
+
+  SDL_Renderer* sdl;
+  RenderSettings settings;
+  TextCache text;
+  std::unordered_map<std::string, SpriteTexture> sprites;
+  std::vector<WorldItem> items;
+  std::vector<GameObject*> canvases;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+
+  // This frame.
+  PixelRect area;
+  Camera camera;
+  float pixelsPerUnit = 1;  ///< output pixels per world unit
+  float uiScaleX = 1, uiScaleY = 1;
+  double now = 0;
+
+  Impl(SDL_Renderer* r, RenderSettings s)
+      : sdl(r), settings(std::move(s)), text(r, settings.fontPath, settings.textCacheFrames) {}
+
+  ~Impl() {
+    for (auto& [name, s] : sprites)
+      if (s.texture) SDL_DestroyTexture(s.texture);
+  }
+
+  const SpriteTexture* sprite(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto it = sprites.find(name);
+    if (it == sprites.end()) it = sprites.emplace(name, makeSprite(name)).first;
+    return it->second.texture ? &it->second : nullptr;
+  }
+
+  SpriteTexture makeSprite(const std::string& name) {
+    SpriteTexture st;
+    auto info = settings.sprites.info ? settings.sprites.info(name) : std::nullopt;
+    art::Image img = info && settings.sprites.draw ? settings.sprites.draw(name) : art::Image{};
+    if (!info || img.empty() || img.width <= 0 || img.height <= 0) {
+      logWarning("sprite '" + name + "' is not in the art catalogue; it is not drawn");
+      return st;
+    }
+    st.info = *info;
+    st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+                                   img.width, img.height);
+    if (!st.texture) {
+      logWarning("sprite '" + name + "': no texture: " + SDL_GetError());
+      return st;
+    }
+    SDL_UpdateTexture(st.texture, nullptr, img.pixels.data(), img.width * 4);
+    SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(st.texture,
+                            settings.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return st;
+  }
+
+  /// World point to output pixels relative to the game area, y down.
+  SDL_FPoint toPixels(Vec3 world) const {
+    Vec3 s = camera.worldToScreen(world, area.w, area.h);
+    return {s.x, static_cast<float>(area.h) - s.y};
+  }
+
+  bool offArea(SDL_FPoint centre, float radius) const {
+    return centre.x + radius < 0 || centre.y + radius < 0 ||
+           centre.x - radius > static_cast<float>(area.w) ||
+           centre.y - radius > static_cast<float>(area.h);
+  }
+
+  void frame(Engine& engine, PixelRect a) {
+    area = a;
+    camera = engine.camera();
+    pixelsPerUnit = static_cast<float>(area.h) / (2.0f * std::max(camera.orthographicSize, 1e-4f));
+    uiScaleX = static_cast<float>(area.w) / static_cast<float>(std::max(1, engine.screenWidth()));
+    uiScaleY = static_cast<float>(area.h) / static_cast<float>(std::max(1, engine.screenHeight()));
+    now = engine.time();
+
+    SDL_RenderSetViewport(sdl, nullptr);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_Rect vp{area.x, area.y, area.w, area.h};
+    SDL_RenderSetViewport(sdl, &vp);
+    SDL_Rect clip{0, 0, area.w, area.h};
+    SDL_RenderSetClipRect(sdl, &clip);
+    SDL_Color bg = toSdl(settings.background);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(sdl, nullptr);
+
+    collect(engine);
+    for (const WorldItem& it : items) {
+      switch (it.kind) {
+        case WorldKind::Sprite:
+          drawSprite(*static_cast<SpriteRenderer*>(it.component));
+          break;
+        case WorldKind::Text:
+          drawTextMesh(*static_cast<TextMesh*>(it.component));
+          break;
+        case WorldKind::Trail:
+          drawTrail(*static_cast<TrailRenderer*>(it.component));
+          break;
+        case WorldKind::Particles:
+          drawParticles(*static_cast<ParticleSystem*>(it.component));
+          break;
+      }
+    }
+    for (GameObject* root : canvases) {
+      Canvas* c = root->get<Canvas>();
+      if (!c->enabled() || !root->activeInHierarchy()) continue;
+      SDL_FRect full{0, 0, static_cast<float>(area.w), static_cast<float>(area.h)};
+      drawUINode(*root, full, 1.0f, c->scale);
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderSetViewport(sdl, nullptr);
+    text.endFrame();
+  }
+
+  // ---------------------------------------------------------------- world
+
+  void collect(Engine& engine) {
+    items.clear();
+    canvases.clear();
+    for (const auto& sp : engine.objects()) {
+      GameObject& o = *sp;
+      if (o.destroying()) continue;
+      int state = -1;  // activeInHierarchy, looked up once, when needed
+      int index = 0;
+      for (const auto& cp : o.components()) {
+        Component& c = *cp;
+        const std::type_info& type = typeid(c);
+        int idx = index++;
+        WorldKind kind;
+        int order;
+        if (type == typeid(SpriteRenderer)) {
+          kind = WorldKind::Sprite;
+          order = static_cast<SpriteRenderer&>(c).sortingOrder;
+        } else if (type == typeid(TextMesh)) {
+          kind = WorldKind::Text;
+          order = static_cast<TextMesh&>(c).sortingOrder;
+        } else if (type == typeid(TrailRenderer)) {
+          kind = WorldKind::Trail;
+          order = static_cast<TrailRenderer&>(c).sortingOrder;
+        } else if (type == typeid(ParticleSystem)) {
+          kind = WorldKind::Particles;
+          order = static_cast<ParticleSystem&>(c).sortingOrder;
+        } else if (type == typeid(Canvas)) {
+          bool nested = false;
+          for (const GameObject* p = o.parent(); p && !nested; p = p->parent())
+            nested = p->get<Canvas>() != nullptr;
+          if (!nested) canvases.push_back(&o);
+          continue;
+        } else {
+          continue;
+        }
+        if (!c.enabled()) continue;
+        if (state < 0) state = o.activeInHierarchy() ? 1 : 0;
+        if (state == 0) break;
+        items.push_back({order, o.id(), idx, kind, &c});
+      }
+    }
+    std::sort(items.begin(), items.end());
+    std::sort(canvases.begin(), canvases.end(), [](const GameObject* a, const GameObject* b) {
+      int oa = a->get<Canvas>()->sortingOrder, ob = b->get<Canvas>()->sortingOrder;
+      return oa != ob ? oa < ob : a->id() < b->id();
+    });
+  }
+
+  void drawSprite(const SpriteRenderer& r) {
+    if (r.color.a <= 0) return;
+    const SpriteTexture* st = sprite(r.sprite.name);
+    if (!st) return;
+    const GameObject& o = r.gameObject();
+    Vec3 scale = o.lossyScale();
+    const art::SpriteInfo& info = st->info;
+    float ppu = info.pixelsPerUnit > 0 ? info.pixelsPerUnit : 100.0f;
+    float w = static_cast<float>(info.width) / ppu * std::fabs(scale.x) * pixelsPerUnit;
+    float h = static_cast<float>(info.height) / ppu * std::fabs(scale.y) * pixelsPerUnit;
+    if (w < 0.05f || h < 0.05f) return;
+    SDL_FPoint at = toPixels(o.position());
+    if (offArea(at, w + h)) return;
+    // Flipping mirrors about the pivot, so the pivot moves to the other side of the picture.
+    bool flipH = r.flipX != (scale.x < 0);
+    bool flipV = scale.y < 0;
+    float pivotX = flipH ? 1.0f - info.pivotX : info.pivotX;
+    float pivotFromTop = flipV ? info.pivotY : 1.0f - info.pivotY;
+    SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
+    SDL_FPoint centre{pivotX * w, pivotFromTop * h};  // the pivot, from the rect's top left
+    float angle = std::fmod(o.rotation(), 360.0f);
+    if (std::fabs(angle) < 0.01f) {
+      int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+      tint(st->texture, r.color);
+      SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, &centre,
+                        static_cast<SDL_RendererFlip>(flip));
+      return;
+    }
+    // Turned: two textured triangles. Much cheaper than a rotated copy on the software
+    // renderer, which makes a rotated surface for every call.
+    float c = std::cos(angle * kDegToRad), s = std::sin(angle * kDegToRad);
+    auto corner = [&](float x, float y) {  // offsets from the pivot, y down
+      float dx = x - centre.x, dy = y - centre.y;
+      return SDL_FPoint{at.x + dx * c + dy * s, at.y - dx * s + dy * c};
+    };
+    float u0 = flipH ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = flipV ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    SDL_Color col = toSdl(r.color);
+    tint(st->texture, {1, 1, 1, 1});
+    SDL_Vertex quad[4] = {{corner(0, 0), col, {u0, v0}},
+                          {corner(w, 0), col, {u1, v0}},
+                          {corner(w, h), col, {u1, v1}},
+                          {corner(0, h), col, {u0, v1}}};
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl, st->texture, quad, 4, kQuad, 6);
+  }
+
+  void drawTextMesh(const TextMesh& t) {
+    if (t.text.empty() || t.color.a <= 0) return;
+    int px = static_cast<int>(std::lround(t.fontSize * pixelsPerUnit));
+    const TextCache::Texture* tex = text.get(t.text, px, t.bold, TextAlign::Center);
+    if (!tex) return;
+    const GameObject& o = t.gameObject();
+    Vec3 scale = o.lossyScale();
+    float w = static_cast<float>(tex->width) * std::fabs(scale.x);
+    float h = static_cast<float>(tex->height) * std::fabs(scale.y);
+    SDL_FPoint at = toPixels(o.position());
+    if (w < 0.05f || h < 0.05f || offArea(at, w + h)) return;
+    SDL_FRect dst{at.x - w * 0.5f, at.y - h * 0.5f, w, h};
+    tint(tex->texture, t.color);
+    SDL_RenderCopyExF(sdl, tex->texture, nullptr, &dst, -static_cast<double>(o.rotation()), nullptr,
+                      SDL_FLIP_NONE);
+  }
+
+  void drawTrail(const TrailRenderer& tr) {
+    const GameObject& o = tr.gameObject();
+    std::size_t given = tr.points.size();
+    Vec3 head = o.position();
+    // The ribbon reaches the object itself, not only the last point the effects system kept.
+    bool addHead = given == 0 || (tr.points.back().position - head).sqrMagnitude() > 1e-8f;
+    std::size_t n = given + (addHead ? 1 : 0);
+    if (n < 2) return;
+    auto pointAt = [&](std::size_t i) { return i < given ? tr.points[i].position : head; };
+    auto ageAt = [&](std::size_t i) {
+      double born = i < given ? tr.points[i].born : now;
+      return tr.time > 0 ? std::clamp(static_cast<float>((now - born) / tr.time), 0.0f, 1.0f)
+                         : 1.0f;
+    };
+    const SpriteTexture* st = sprite("trail");
+    if (st) tint(st->texture, {1, 1, 1, 1});
+    vertices.clear();
+    indices.clear();
+    float halfWidth = tr.width * 0.5f * pixelsPerUnit;
+    for (std::size_t i = 0; i < n; ++i) {
+      SDL_FPoint p = toPixels(pointAt(i));
+      SDL_FPoint a = toPixels(pointAt(i == 0 ? 0 : i - 1));
+      SDL_FPoint b = toPixels(pointAt(i + 1 < n ? i + 1 : i));
+      float dx = b.x - a.x, dy = b.y - a.y;
+      float len = std::sqrt(dx * dx + dy * dy);
+      float nx = len > 1e-4f ? -dy / len : 1.0f, ny = len > 1e-4f ? dx / len : 0.0f;
+      float age = ageAt(i);
+      float hw = halfWidth * (1.0f - 0.5f * age);
+      SDL_Color c = toSdl(lerp(tr.color, tr.endColor, age));
+      float v = 1.0f - static_cast<float>(i) / static_cast<float>(n - 1);  // head at the top
+      vertices.push_back({{p.x + nx * hw, p.y + ny * hw}, c, {0.0f, v}});
+      vertices.push_back({{p.x - nx * hw, p.y - ny * hw}, c, {1.0f, v}});
+      if (i + 1 < n) {
+        int k = static_cast<int>(2 * i);
+        indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+      }
+    }
+    SDL_RenderGeometry(sdl, st ? st->texture : nullptr, vertices.data(),
+                       static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+
+  void drawParticles(const ParticleSystem& ps) {
+    if (ps.particles.empty()) return;
+    const GameObject& o = ps.gameObject();
+    const SpriteTexture* st = sprite(ps.sprite.name);
+    if (st) tint(st->texture, {1, 1, 1, 1});
+    vertices.clear();
+    indices.clear();
+    for (const auto& p : ps.particles) {
+      float t = p.life > 0 ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
+      Color col = lerp(ps.startColor, ps.endColor, t);
+      if (col.a <= 0) continue;
+      float half = (ps.sizeStart + (ps.sizeEnd - ps.sizeStart) * t) * 0.5f * pixelsPerUnit;
+      SDL_FPoint c = toPixels(ps.worldSpace ? p.position : o.transformPoint(p.position));
+      if (half <= 0 || offArea(c, half)) continue;
+      SDL_Color sc = toSdl(col);
+      int k = static_cast<int>(vertices.size());
+      vertices.push_back({{c.x - half, c.y - half}, sc, {0, 0}});
+      vertices.push_back({{c.x + half, c.y - half}, sc, {1, 0}});
+      vertices.push_back({{c.x + half, c.y + half}, sc, {1, 1}});
+      vertices.push_back({{c.x - half, c.y + half}, sc, {0, 1}});
+      indices.insert(indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+    }
+    if (indices.empty()) return;
+    SDL_RenderGeometry(sdl, st ? st->texture : nullptr, vertices.data(),
+                       static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+
+  // ---------------------------------------------------------------- UI
+
+  void drawUINode(const GameObject& o, SDL_FRect rect, float uiScale, float canvasScale) {
+    if (!o.activeSelf() || o.destroying()) return;
+    if (const UIRect* r = o.get<UIRect>()) {
+      rect = {r->screenX * uiScaleX,
+              static_cast<float>(area.h) - (r->screenY + r->screenH) * uiScaleY,
+              r->screenW * uiScaleX, r->screenH * uiScaleY};
+      if (o.get<Canvas>() == nullptr) uiScale *= std::fabs(o.localScale().y);
+    }
+    const UIButton* button = o.get<UIButton>();
+    Color dim = button && !button->interactable ? button->disabledTint : Color{1, 1, 1, 1};
+    if (const UIImage* img = o.get<UIImage>(); img && img->enabled())
+      drawImage(*img, rect, times(img->color, dim));
+    if (const UIText* t = o.get<UIText>(); t && t->enabled())
+      drawText(*t, rect, uiScale, canvasScale, times(t->color, dim));
+    for (const GameObject* child : o.children()) drawUINode(*child, rect, uiScale, canvasScale);
+  }
+
+  void drawImage(const UIImage& img, SDL_FRect rect, Color c) {
+    if (c.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    const SpriteTexture* st = sprite(img.sprite.name);
+    if (!st) {
+      if (img.sprite) return;  // unknown sprite: logged once, not drawn
+      SDL_Color sc = toSdl(c);
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(sdl, sc.r, sc.g, sc.b, sc.a);
+      SDL_RenderFillRectF(sdl, &rect);
+      return;
+    }
+    SDL_FRect dst = rect;
+    if (img.preserveAspect && st->info.width > 0 && st->info.height > 0) {
+      float aspect = static_cast<float>(st->info.width) / static_cast<float>(st->info.height);
+      if (rect.w / rect.h > aspect) {
+        dst.w = rect.h * aspect;
+        dst.x = rect.x + (rect.w - dst.w) * 0.5f;
+      } else {
+        dst.h = rect.w / aspect;
+        dst.y = rect.y + (rect.h - dst.h) * 0.5f;
+      }
+    }
+    tint(st->texture, c);
+    SDL_RenderCopyF(sdl, st->texture, nullptr, &dst);
+  }
+
+  void drawText(const UIText& t, SDL_FRect rect, float uiScale, float canvasScale, Color c) {
+    if (t.text.empty() || c.a <= 0 || uiScale <= 0) return;
+    // Rasterised at the laid-out size; animated scale stretches the texture instead of making a
+    // new one every frame.
+    int px = static_cast<int>(std::lround(t.fontSize * canvasScale * uiScaleY));
+    TextAlign align = parseAlign(t.align);
+    const TextCache::Texture* tex = text.get(t.text, px, t.bold, align);
+    if (!tex) return;
+    float w = static_cast<float>(tex->width) * uiScale;
+    float h = static_cast<float>(tex->height) * uiScale;
+    if (rect.w > 0 && w > rect.w) {  // too long for its box: shrink to fit
+      h *= rect.w / w;
+      w = rect.w;
+    }
+    float x = align == TextAlign::Left    ? rect.x
+              : align == TextAlign::Right ? rect.x + rect.w - w
+                                          : rect.x + (rect.w - w) * 0.5f;
+    SDL_FRect dst{x, rect.y + (rect.h - h) * 0.5f, w, h};
+    tint(tex->texture, c);
+    SDL_RenderCopyF(sdl, tex->texture, nullptr, &dst);
+  }
+};
+
+Renderer::Renderer(SDL_Renderer* target, RenderSettings settings)
+    : impl_(std::make_unique<Impl>(target, std::move(settings))) {}
+Renderer::~Renderer() = default;
+
+void Renderer::draw(Engine& engine, PixelRect area) {
+  impl_->frame(engine, area);
+}
+void Renderer::draw(Engine& engine, int outputW, int outputH) {
+  impl_->frame(engine, letterbox(outputW, outputH));
+}
+bool Renderer::hasFont() const {
+  return impl_->text.hasFont();
+}
+std::size_t Renderer::textCacheSize() const {
+  return impl_->text.size();
+}
+std::size_t Renderer::spriteCacheSize() const {
+  return impl_->sprites.size();
+}
+std::uint64_t Renderer::textRasterCount() const {
+  return impl_->text.rasterCount();
+}
+const RenderSettings& Renderer::settings() const {
+  return impl_->settings;
+}
+
+}  // namespace sky

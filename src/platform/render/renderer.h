@@ -1,0 +1,121 @@
+#pragma once
+// Draws one frame of the engine's live objects with SDL: world sprites, world texts, trails and
+// particles sorted by sorting order (then creation order), then the UI canvases in canvas order
+// and tree order. Something is hidden when its component is disabled or its object is inactive
+// in the hierarchy.
+//
+// Sprite textures are drawn from the art catalogue the first time a name is seen and kept.
+// Texts are rasterised once per (text, pixel size, bold, alignment) and kept while they are drawn;
+// an entry unused for `textCacheFrames` frames is dropped. A missing font is logged once and
+// texts are not drawn.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/paint/image.h"
+#include "content/art/sprites.h"
+#include "platform/core/math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace sky {
+
+class Engine;
+
+/// A rectangle in output pixels, origin at the top left (SDL's convention).
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+/// The game keeps a 9:16 portrait area on any output; the rest is black bars.
+inline constexpr float kGameAspect = 9.0f / 16.0f;
+/// The largest rectangle of the game's aspect centred in an output of w x h pixels.
+PixelRect letterbox(int w, int h, float aspect = kGameAspect);
+
+/// Where sprite pictures come from: the art catalogue, or a stand-in (tests).
+struct SpriteSource {
+  std::function<std::optional<art::SpriteInfo>(std::string_view)> info = art::findSprite;
+  std::function<art::Image(std::string_view)> draw = art::drawSprite;
+};
+
+struct RenderSettings {
+  /// A TrueType font file; empty: $SKYBLADE_FONT, then DejaVu Sans from the system fonts.
+  std::string fontPath;
+  /// The colour behind everything inside the game area.
+  Color background{0.06f, 0.07f, 0.12f, 1};
+  /// Frames a rasterised text may go undrawn before it is dropped.
+  int textCacheFrames = 120;
+  /// Smooth (linear) scaling of textures; off gives hard pixel edges (and is slower on the
+  /// software renderer, whose blended nearest scaling takes a generic path).
+  bool smoothScaling = true;
+  SpriteSource sprites;
+};
+
+class Renderer {
+ public:
+  /// Draws with `target`, which must outlive the renderer.
+  explicit Renderer(SDL_Renderer* target, RenderSettings settings = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Clears the whole output to black and draws the game into `area` (output pixels). The world
+  /// is fitted to `area` through the main camera; UI rectangles, laid out for the engine's screen
+  /// size, are scaled to `area`.
+  void draw(Engine& engine, PixelRect area);
+  /// The same, letterboxing the game into an output of w x h pixels.
+  void draw(Engine& engine, int outputW, int outputH);
+
+  bool hasFont() const;
+  std::size_t textCacheSize() const;
+  std::size_t spriteCacheSize() const;
+  /// Texts rasterised so far (cache misses).
+  std::uint64_t textRasterCount() const;
+  const RenderSettings& settings() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Draws into memory with SDL's software renderer; needs no display.
+class OffscreenRenderer {
+ public:
+  OffscreenRenderer(int width, int height, RenderSettings settings = {});
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  /// False if SDL could not make the surface or the renderer (logged).
+  bool ok() const { return renderer_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// Draws a frame; the pixels are 0xRRGGBBAA, top row first.
+  const std::vector<std::uint32_t>& render(Engine& engine);
+  /// The last frame's pixels.
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  /// Writes the last frame as a PNG file.
+  bool savePng(const std::string& file) const;
+  Renderer* renderer() { return renderer_.get(); }
+
+ private:
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+/// One frame of the engine, drawn offscreen at w x h and written as a PNG file.
+bool renderToPng(Engine& engine, const std::string& file, int w, int h);
+/// One frame of the engine, drawn offscreen: w * h pixels, 0xRRGGBBAA, top row first (empty if
+/// SDL failed).
+std::vector<std::uint32_t> renderToPixels(Engine& engine, int w, int h);
+
+}  // namespace sky

@@ -1,0 +1,375 @@
+// Offscreen frames checked at known pixels: where sprites stand, how they are tinted, sorted,
+// transformed and hidden; letterboxing; texts and their cache; UI images; particles and trails.
+#include "platform/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/components/render.h"
+#include "platform/core/components/ui.h"
+#include "platform/core/engine.h"
+#include "platform/testing/solid_sprites.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/ui/ui_system.h"
+
+namespace sky {
+namespace {
+
+constexpr int kW = 540, kH = 960;                   // 96 px per world unit with the default camera
+constexpr std::uint32_t kBackground = 0x336699ffu;  // RenderSettings below
+constexpr std::uint32_t kRed = 0xff0000ffu, kWhite = 0xffffffffu, kBlack = 0x000000ffu;
+
+RenderSettings testSettings() {
+  RenderSettings s;
+  s.background = {0.2f, 0.4f, 0.6f, 1};
+  s.sprites = testing::solidSprites();
+  return s;
+}
+
+int channelDiff(std::uint32_t a, std::uint32_t b, int shift) {
+  return std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+}
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 3) {
+  return channelDiff(a, b, 24) <= tolerance && channelDiff(a, b, 16) <= tolerance &&
+         channelDiff(a, b, 8) <= tolerance;
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  void SetUp() override {
+    engine.setScreenSize(kW, kH);
+    ASSERT_TRUE(out.ok());
+  }
+
+  SpriteRenderer& sprite(const std::string& name, Vec3 pos, Color c = {}, int order = 0) {
+    auto& o = engine.createObject(name);
+    o.setPosition(pos);
+    auto& r = o.add<SpriteRenderer>();
+    r.sprite.name = name;
+    r.color = c;
+    r.sortingOrder = order;
+    return r;
+  }
+  /// The frame's pixel at a world point (default camera).
+  std::uint32_t at(float wx, float wy) const {
+    int x = static_cast<int>(270 + 96 * wx), y = static_cast<int>(480 - 96 * wy);
+    return out.pixels()[static_cast<std::size_t>(y * kW + x)];
+  }
+  /// Pixels unlike the background inside a rectangle of output pixels (top-left origin).
+  int inkIn(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!near(out.pixels()[static_cast<std::size_t>(y * kW + x)], kBackground, 8)) ++n;
+    return n;
+  }
+  void layoutAndRender() {
+    engine.step(1.0 / 60.0);
+    out.render(engine);
+  }
+
+  Engine engine;
+  OffscreenRenderer out{kW, kH, testSettings()};
+};
+
+TEST_F(RendererTest, SpriteColourShowsWhereItStandsAndNowhereElse) {
+  sprite("red", {1, 2, 0});
+  out.render(engine);
+  EXPECT_EQ(at(1, 2), kRed);
+  EXPECT_EQ(at(1.4f, 2.4f), kRed);  // inside the 1 x 1 unit square
+  EXPECT_EQ(at(1.6f, 2), kBackground);
+  EXPECT_EQ(at(0, 0), kBackground);
+}
+
+TEST_F(RendererTest, TintMultipliesTheSpriteAndAlphaBlendsIt) {
+  sprite("white", {-1, 0, 0}, {0, 1, 0, 1});
+  sprite("white", {1, 0, 0}, {0, 1, 0, 0.5f});
+  out.render(engine);
+  EXPECT_EQ(at(-1, 0), 0x00ff00ffu);
+  EXPECT_TRUE(near(at(1, 0), 0x1ab24cffu)) << std::hex << at(1, 0);  // half green over the sky
+}
+
+struct VisibilityCase {
+  const char* what;
+  std::function<void(SpriteRenderer&, GameObject& parent)> change;
+  bool visible;
+};
+
+TEST_F(RendererTest, HiddenSpritesAreNotDrawn) {
+  const VisibilityCase cases[] = {
+      {"shown", [](SpriteRenderer&, GameObject&) {}, true},
+      {"component disabled", [](SpriteRenderer& r, GameObject&) { r.setEnabled(false); }, false},
+      {"object inactive", [](SpriteRenderer& r, GameObject&) { r.gameObject().setActive(false); },
+       false},
+      {"parent inactive", [](SpriteRenderer&, GameObject& p) { p.setActive(false); }, false},
+      {"transparent", [](SpriteRenderer& r, GameObject&) { r.color.a = 0; }, false},
+      {"sprite not in the catalogue",
+       [](SpriteRenderer& r, GameObject&) { r.sprite.name = "nope"; }, false},
+  };
+  for (const auto& c : cases) {
+    Engine e;
+    e.setScreenSize(kW, kH);
+    auto& parent = e.createObject("parent");
+    auto& o = e.createObject("child", &parent);
+    auto& r = o.add<SpriteRenderer>();
+    r.sprite.name = "red";
+    c.change(r, parent);
+    out.render(e);
+    EXPECT_EQ(at(0, 0) == kRed, c.visible) << c.what;
+  }
+}
+
+TEST_F(RendererTest, SortingOrderThenCreationOrderDecidesWhatIsOnTop) {
+  const struct {
+    int first, second;
+    std::uint32_t top;
+  } cases[] = {{0, 0, kWhite}, {1, 0, kRed}, {0, 1, kWhite}, {-3, -5, kRed}};
+  for (const auto& c : cases) {
+    Engine e;
+    e.setScreenSize(kW, kH);
+    auto add = [&](const char* name, int order) {
+      auto& r = e.createObject(name).add<SpriteRenderer>();
+      r.sprite.name = name;
+      r.sortingOrder = order;
+    };
+    add("red", c.first);
+    add("white", c.second);
+    out.render(e);
+    EXPECT_EQ(at(0, 0), c.top) << c.first << " vs " << c.second;
+  }
+}
+
+struct TransformCase {
+  const char* what;
+  Vec3 position, scale;
+  float rotation;
+  bool flipX;
+  Vec2 inside, outside;
+};
+
+TEST_F(RendererTest, PositionScaleRotationAndPivotPlaceTheSprite) {
+  // "post" is 0.5 x 2 units standing on its bottom edge.
+  const TransformCase cases[] = {
+      {"upright", {0, 0, 0}, {1, 1, 1}, 0, false, {0, 1.5f}, {0, -0.5f}},
+      {"scaled", {0, 0, 0}, {2, 2, 1}, 0, false, {0.4f, 3.5f}, {0, -0.5f}},
+      {"turned left", {0, 0, 0}, {1, 1, 1}, 90, false, {-1.5f, 0}, {0, 1.5f}},
+      {"turned right", {0, 0, 0}, {1, 1, 1}, -90, false, {1.5f, 0}, {-1.5f, 0}},
+      {"upside down by scale", {0, 0, 0}, {1, -1, 1}, 0, false, {0, -1.5f}, {0, 1.5f}},
+      {"moved", {-1, -2, 0}, {1, 1, 1}, 0, true, {-1, -0.5f}, {0, 1.5f}},
+  };
+  for (const auto& c : cases) {
+    Engine e;
+    e.setScreenSize(kW, kH);
+    auto& o = e.createObject("post");
+    o.setPosition(c.position);
+    o.setLocalScale(c.scale);
+    o.setRotation(c.rotation);
+    auto& r = o.add<SpriteRenderer>();
+    r.sprite.name = "post";
+    r.flipX = c.flipX;
+    out.render(e);
+    EXPECT_EQ(at(c.inside.x, c.inside.y), kWhite) << c.what;
+    EXPECT_EQ(at(c.outside.x, c.outside.y), kBackground) << c.what;
+  }
+}
+
+TEST_F(RendererTest, ChildFollowsItsParentsTransformAndTheCameraMovesTheView) {
+  auto& parent = engine.createObject("parent");
+  parent.setPosition({1, 1, 0});
+  parent.setRotation(90);
+  auto& child = engine.createObject("post", &parent);
+  child.setLocalPosition({1, 0, 0});  // world (1, 2), pointing towards -x
+  child.add<SpriteRenderer>().sprite.name = "post";
+  out.render(engine);
+  EXPECT_EQ(at(0, 2), kWhite);
+  EXPECT_EQ(at(1, 3), kBackground);
+
+  engine.camera().position = {0, 2, -10};
+  out.render(engine);
+  EXPECT_EQ(at(0, 0), kWhite);
+  EXPECT_EQ(at(0, 2), kBackground);
+}
+
+TEST(RendererLetterbox, LandscapeOutputGetsBlackBarsAtTheSides) {
+  EXPECT_EQ(letterbox(960, 540), (PixelRect{328, 0, 304, 540}));
+  EXPECT_EQ(letterbox(540, 1200), (PixelRect{0, 120, 540, 960}));
+  EXPECT_EQ(letterbox(540, 960), (PixelRect{0, 0, 540, 960}));
+
+  Engine e;
+  e.setScreenSize(304, 540);
+  e.createObject("red").add<SpriteRenderer>().sprite.name = "red";
+  OffscreenRenderer wide(960, 540, testSettings());
+  ASSERT_TRUE(wide.ok());
+  const auto& px = wide.render(e);
+  auto pixel = [&](int x, int y) { return px[static_cast<std::size_t>(y * 960 + x)]; };
+  EXPECT_EQ(pixel(10, 270), kBlack);
+  EXPECT_EQ(pixel(320, 100), kBlack);
+  EXPECT_EQ(pixel(950, 270), kBlack);
+  EXPECT_EQ(pixel(340, 100), kBackground);
+  EXPECT_EQ(pixel(480, 270), kRed);              // the world is centred in the game area
+  EXPECT_EQ(pixel(480 + 40, 270), kBackground);  // 54 px per unit here: half a unit is 27 px
+}
+
+TEST_F(RendererTest, WorldTextIsDrawnInsideItsBoxAndNotWhenHidden) {
+  auto& o = engine.createObject("label");
+  auto& t = o.add<TextMesh>();
+  t.text = "+10 Skyblade";
+  t.fontSize = 0.5f;  // 48 px
+  out.render(engine);
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  EXPECT_GT(inkIn(270 - 200, 480 - 40, 270 + 200, 480 + 40), 200);
+  EXPECT_EQ(inkIn(0, 0, kW, 400), 0);
+  EXPECT_EQ(inkIn(0, 560, kW, kH), 0);
+
+  t.setEnabled(false);
+  out.render(engine);
+  EXPECT_EQ(inkIn(0, 0, kW, kH), 0);
+}
+
+TEST_F(RendererTest, TheSameTextIsRasterisedOnceAndUnusedTextsAreDropped) {
+  OffscreenRenderer quick(kW, kH, [] {
+    auto s = testSettings();
+    s.textCacheFrames = 10;
+    return s;
+  }());
+  auto& t = engine.createObject("label").add<TextMesh>();
+  t.text = "Score:120";
+  for (int i = 0; i < 100; ++i) quick.render(engine);
+  if (!quick.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  EXPECT_EQ(quick.renderer()->textRasterCount(), 1u);
+  EXPECT_EQ(quick.renderer()->textCacheSize(), 1u);
+
+  // A counter that changes every frame keeps only its recent values.
+  for (int i = 0; i < 100; ++i) {
+    t.text = "Score:" + std::to_string(i);
+    quick.render(engine);
+  }
+  EXPECT_LE(quick.renderer()->textCacheSize(), 10u + 30u);
+
+  t.gameObject().setActive(false);
+  for (int i = 0; i < 60; ++i) quick.render(engine);
+  EXPECT_EQ(quick.renderer()->textCacheSize(), 0u);
+}
+
+// A canvas 540 x 960 (scale 1) with one element.
+struct UIFixture {
+  GameObject* canvas;
+  GameObject& element(Engine& e, Vec2 offset, Vec2 size, const std::string& name = "element") {
+    auto& o = e.createObject(name, canvas);
+    auto& r = o.add<UIRect>();
+    r.offset = offset;
+    r.size = size;
+    return o;
+  }
+};
+UIFixture makeCanvas(Engine& e, int order = 0) {
+  auto& c = e.createObject("canvas");
+  auto& cv = c.add<Canvas>();
+  cv.referenceWidth = kW;
+  cv.referenceHeight = kH;
+  cv.sortingOrder = order;
+  return {&c};
+}
+
+TEST_F(RendererTest, UIImagesFillTheirRectAndNonInteractableButtonsAreDimmed) {
+  engine.addSystem(std::make_unique<UISystem>());
+  auto ui = makeCanvas(engine);
+  auto& plain = ui.element(engine, {-150, 0}, {100, 100});
+  plain.add<UIImage>().color = {1, 0, 0, 1};
+  auto& button = ui.element(engine, {150, 0}, {100, 100});
+  button.add<UIImage>().sprite.name = "white";
+  auto& b = button.add<UIButton>();
+  b.interactable = false;
+  b.disabledTint = {0.5f, 0.5f, 0.5f, 1};
+  layoutAndRender();
+  auto pixel = [&](int x, int y) { return out.pixels()[static_cast<std::size_t>(y * kW + x)]; };
+  EXPECT_EQ(pixel(120, 480), kRed);
+  EXPECT_EQ(pixel(120 + 60, 480), kBackground);
+  EXPECT_TRUE(near(pixel(420, 480), 0x808080ffu)) << std::hex << pixel(420, 480);
+
+  b.interactable = true;
+  layoutAndRender();
+  EXPECT_EQ(pixel(420, 480), kWhite);
+
+  button.setActive(false);
+  layoutAndRender();
+  EXPECT_EQ(pixel(420, 480), kBackground);
+}
+
+TEST_F(RendererTest, CanvasesDrawInSortingOrderOverTheWorld) {
+  engine.addSystem(std::make_unique<UISystem>());
+  auto top = makeCanvas(engine, 5);
+  auto below = makeCanvas(engine, 1);
+  top.element(engine, {0, 0}, {100, 100}).add<UIImage>().color = {0, 0, 1, 1};
+  below.element(engine, {0, 0}, {300, 300}).add<UIImage>().color = {0, 1, 0, 1};
+  sprite("red", {0, 0, 0}, {}, 100);  // world sprites stay under every canvas
+  layoutAndRender();
+  EXPECT_EQ(at(0, 0), 0x0000ffffu);
+  EXPECT_EQ(at(1, 0), 0x00ff00ffu);
+  EXPECT_EQ(at(2, 0), kBackground);
+}
+
+TEST_F(RendererTest, UITextIsDrawnInItsRect) {
+  engine.addSystem(std::make_unique<UISystem>());
+  auto ui = makeCanvas(engine);
+  auto& label = ui.element(engine, {0, 200}, {400, 100});  // centre 280 px from the top
+  auto& t = label.add<UIText>();
+  t.text = "BestScore:42";
+  t.fontSize = 40;
+  layoutAndRender();
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  EXPECT_GT(inkIn(70, 230, 470, 330), 200);
+  EXPECT_EQ(inkIn(0, 340, kW, kH), 0);
+  EXPECT_EQ(inkIn(0, 0, kW, 220), 0);
+}
+
+TEST_F(RendererTest, ParticlesAndTrailsAreDrawnWhereTheyAre) {
+  auto& fx = engine.createObject("fx");
+  auto& ps = fx.add<ParticleSystem>();
+  ps.startColor = ps.endColor = {1, 0, 0, 1};
+  ps.sizeStart = ps.sizeEnd = 0.5f;
+  ps.particles.push_back({{1, 1, 0}, {}, 0.0f, 1.0f});
+
+  auto& knife = engine.createObject("knife");
+  knife.setPosition({-1, 2, 0});
+  auto& trail = knife.add<TrailRenderer>();
+  trail.color = trail.endColor = {0, 1, 0, 1};
+  trail.width = 0.3f;
+  trail.points = {{{-1, -2, 0}, engine.time()}, {{-1, 0, 0}, engine.time()}};
+  out.render(engine);
+  EXPECT_EQ(at(1, 1), kRed);
+  EXPECT_EQ(at(1.4f, 1), kBackground);
+  EXPECT_EQ(at(-1, -1), 0x00ff00ffu);
+  EXPECT_EQ(at(-1, 1), 0x00ff00ffu);  // up to the object itself
+  EXPECT_EQ(at(-0.5f, 0), kBackground);
+
+  trail.setEnabled(false);
+  ps.gameObject().setActive(false);
+  out.render(engine);
+  EXPECT_EQ(at(1, 1), kBackground);
+  EXPECT_EQ(at(-1, -1), kBackground);
+}
+
+TEST(RenderToFile, WritesAPngAndReturnsPixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Engine e;
+  e.setScreenSize(90, 160);
+  testing::TempDir dir;
+  std::string file = (dir / "frame.png").string();
+  ASSERT_TRUE(renderToPng(e, file, 90, 160));
+  std::ifstream in(file, std::ios::binary);
+  char sig[4] = {};
+  in.read(sig, 4);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_EQ(renderToPixels(e, 90, 160).size(), 90u * 160u);
+  EXPECT_FALSE(renderToPng(e, (dir / "missing" / "frame.png").string(), 90, 160));
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,26 @@
+#include "platform/services/vibration.h"
+
+#include "platform/core/log.h"
+
+namespace sky {
+namespace {
+int g_count = 0;
+bool g_device = false;
+bool g_logged = false;
+}  // namespace
+
+void vibrate() {
+  ++g_count;
+  if (!g_device && !g_logged) {
+    g_logged = true;
+    logInfo("vibration: no haptic device, vibrations are skipped");
+  }
+}
+int vibrationCount() {
+  return g_count;
+}
+void setVibrationDevice(bool present) {
+  g_device = present;
+}
+
+}  // namespace sky
