@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -103,6 +102,153 @@ void registerGame() {
   Registry::instance().add<GalleryController>("GalleryController");
 }
 
+namespace {
+
+/// A start-up step that ends the program gives its exit code; nullopt: carry on.
+using Exit = std::optional<int>;
+
+/// Asset folder, data folder, stored preferences and settings, in that order: the settings live
+/// in the data folder.
+Exit openFolders(const Options& opt, Settings& settings) {
+  if (opt.assetDir) setAssetDir(*opt.assetDir);
+  if (!std::filesystem::is_directory(assetDir() / "scenes")) {
+    std::fprintf(stderr, "skyblade: no game data in %s (see --assets)\n",
+                 assetDir().string().c_str());
+    return 2;
+  }
+  std::filesystem::path dataDir;
+  try {
+    dataDir = resolveDataDir(opt.dataDir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skyblade: %s\n", e.what());
+    return 2;
+  }
+  setPersistentDataPath(dataDir);
+  setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
+  settings = loadSettings(dataDir);
+  return std::nullopt;
+}
+
+Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
+  if (!opt.replay) return std::nullopt;
+  auto text = readFile(*opt.replay);
+  if (!text) {
+    std::fprintf(stderr, "skyblade: cannot read replay %s\n", opt.replay->c_str());
+    return 2;
+  }
+  std::string error;
+  replay = parseRecording(*text, error);
+  if (!replay) {
+    std::fprintf(stderr, "skyblade: %s: %s\n", opt.replay->c_str(), error.c_str());
+    return 2;
+  }
+  return std::nullopt;
+}
+
+void startAds(const Options& opt, const Settings& settings) {
+  AdsSettings adsSettings;
+  std::string mode = opt.adsMode.value_or(settings.adsMode);
+  if (!parseAdsMode(mode, adsSettings.mode)) {
+    logError("ads mode '" + mode + "' unknown; using always-ready");
+    adsSettings.mode = AdsMode::AlwaysReady;
+  }
+  setAds(std::make_unique<StandInAds>(adsSettings));
+  AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
+}
+
+/// Behaviours registered, class-level state fresh; a stage opened directly plays as that stage:
+/// its background, its level report, its next stage.
+void startGame(const std::string& scene) {
+  registerGame();
+  resetProcessState();
+  if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
+      scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
+    GameManager::stageNumber = std::stoi(scene.substr(5));
+}
+
+RenderSettings renderSettings(const Settings& settings) {
+  RenderSettings rs;
+  if (settings.font) rs.fontPath = *settings.font;
+  return rs;
+}
+
+std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings) {
+  WindowOptions wo;
+  wo.width = opt.width;
+  wo.height = opt.height;
+  wo.fullscreen = opt.fullscreen;
+  wo.render = renderSettings(settings);
+  return Window::open(engine, wo);
+}
+
+Exit loadFirstScene(Engine& engine, const std::string& scene) {
+  engine.onSceneLoaded = [](const std::string&) { prefs().checkpoint(); };
+  try {
+    engine.loadScene(scene);
+  } catch (const LoadError& e) {
+    std::fprintf(stderr, "skyblade: %s\n", e.what());
+    return 1;
+  }
+  return std::nullopt;
+}
+
+/// The replay's taps, scaled from screen fractions to this run's screen.
+void scheduleReplay(HeadlessDriver& driver, const Engine& engine, const Recording& replay) {
+  for (auto e : replay.events) {
+    e.screen = {e.screen.x * engine.screenWidth(), e.screen.y * engine.screenHeight()};
+    driver.schedule(e);
+  }
+}
+
+constexpr double kFrameTime = 1.0 / 60.0;  ///< seconds of game time per step
+
+void runHeadless(HeadlessDriver& driver, const Options& opt) {
+  int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
+  for (int i = 0; i < frames; ++i) driver.run(1);
+}
+
+// Fixed steps of game time; one long frame never advances the game by more than a few steps.
+void runWindowed(Window& window, Engine& engine, HeadlessDriver& driver, const Options& opt) {
+  auto last = std::chrono::steady_clock::now();
+  double acc = 0;
+  while (!window.quitRequested()) {
+    auto now = std::chrono::steady_clock::now();
+    acc += std::chrono::duration<double>(now - last).count();
+    last = now;
+    window.pumpEvents();
+    if (engine.paused()) {
+      acc = 0;
+    } else {
+      acc = std::min(acc, 5 * kFrameTime);
+      while (acc >= kFrameTime) {
+        driver.run(1);
+        acc -= kFrameTime;
+        if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
+          window.requestQuit();
+      }
+    }
+    window.present();
+  }
+}
+
+/// The screenshot, the recording and the state dump the options asked for.
+Exit writeOutputs(Engine& engine, const Options& opt, const Settings& settings,
+                  const Recording& recording) {
+  if (opt.screenshot && !renderToPng(engine, *opt.screenshot, engine.screenWidth(),
+                                     engine.screenHeight(), renderSettings(settings))) {
+    std::fprintf(stderr, "skyblade: could not write %s\n", opt.screenshot->c_str());
+    return 1;
+  }
+  if (opt.record) {
+    std::ofstream out(*opt.record);
+    out << formatRecording(recording);
+  }
+  if (opt.dumpState) std::cout << dumpState(engine) << std::endl;
+  return std::nullopt;
+}
+
+}  // namespace
+
 int runApp(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = parseOptions(args, error);
@@ -116,58 +262,18 @@ int runApp(const std::vector<std::string>& args) {
     return 0;
   }
   setLogQuiet(opt.quiet);
-  if (opt.assetDir) setAssetDir(*opt.assetDir);
-  if (!std::filesystem::is_directory(assetDir() / "scenes")) {
-    std::fprintf(stderr, "skyblade: no game data in %s (see --assets)\n",
-                 assetDir().string().c_str());
-    return 2;
-  }
-
-  std::filesystem::path dataDir;
-  try {
-    dataDir = resolveDataDir(opt.dataDir);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "skyblade: %s\n", e.what());
-    return 2;
-  }
-  setPersistentDataPath(dataDir);
-  setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
-  Settings settings = loadSettings(dataDir);
+  Settings settings;
+  if (Exit e = openFolders(opt, settings)) return *e;
 
   // Replays carry their own seed and scene.
   std::optional<Recording> replay;
-  if (opt.replay) {
-    auto text = readFile(*opt.replay);
-    if (!text) {
-      std::fprintf(stderr, "skyblade: cannot read replay %s\n", opt.replay->c_str());
-      return 2;
-    }
-    replay = parseRecording(*text, error);
-    if (!replay) {
-      std::fprintf(stderr, "skyblade: %s: %s\n", opt.replay->c_str(), error.c_str());
-      return 2;
-    }
-  }
+  if (Exit e = readReplay(opt, replay)) return *e;
   std::uint64_t seed = replay ? replay->seed : opt.seed ? *opt.seed : std::random_device{}();
   seedRandom(seed);
   std::string scene = replay && !replay->scene.empty() ? replay->scene : opt.scene;
 
-  AdsSettings adsSettings;
-  std::string mode = opt.adsMode.value_or(settings.adsMode);
-  if (!parseAdsMode(mode, adsSettings.mode)) {
-    logError("ads mode '" + mode + "' unknown; using always-ready");
-    adsSettings.mode = AdsMode::AlwaysReady;
-  }
-  setAds(std::make_unique<StandInAds>(adsSettings));
-  AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
-  if (settings.font) ::setenv("SKYBLADE_FONT", settings.font->c_str(), 1);
-
-  registerGame();
-  resetProcessState();
-  // A stage opened directly plays as that stage: its background, its level report, its next stage.
-  if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
-      scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
-    GameManager::stageNumber = std::stoi(scene.substr(5));
+  startAds(opt, settings);
+  startGame(scene);
   // The mixer outlives the engine: sources are forgotten as their objects go.
   std::unique_ptr<MixerAudio> audio;
   // A screenshot run renders offscreen: no window, no sound.
@@ -178,24 +284,10 @@ int runApp(const std::vector<std::string>& args) {
   }
   Engine engine;
   installSystems(engine);
-
   std::unique_ptr<Window> window;
-  if (!headless) {
-    WindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    wo.fullscreen = opt.fullscreen;
-    window = Window::open(engine, wo);
-  }
+  if (!headless) window = openWindow(engine, opt, settings);
   if (!window && opt.screenshot) engine.setScreenSize(opt.width, opt.height);
-  engine.onSceneLoaded = [](const std::string&) { prefs().checkpoint(); };
-
-  try {
-    engine.loadScene(scene);
-  } catch (const LoadError& e) {
-    std::fprintf(stderr, "skyblade: %s\n", e.what());
-    return 1;
-  }
+  if (Exit e = loadFirstScene(engine, scene)) return *e;
 
   Recording recording;
   recording.seed = seed;
@@ -206,61 +298,22 @@ int runApp(const std::vector<std::string>& args) {
       recorder.add(engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
                    engine.screenWidth(), engine.screenHeight());
     };
-
   HeadlessDriver driver(engine);
   std::unique_ptr<Autoplayer> autoplayer;
   if (opt.autoplay) {
     autoplayer = std::make_unique<Autoplayer>(engine);
     driver.beforeFrame = [&](HeadlessDriver& d) { autoplayer->beforeFrame(d); };
   }
-  if (replay)
-    for (auto e : replay->events) {
-      e.screen = {e.screen.x * engine.screenWidth(), e.screen.y * engine.screenHeight()};
-      driver.schedule(e);
-    }
+  if (replay) scheduleReplay(driver, engine, *replay);
 
-  const double dt = 1.0 / 60.0;
-  if (!window) {
-    int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
-    for (int i = 0; i < frames; ++i) {
-      driver.run(1);
-    }
-  } else {
-    // Fixed steps of game time; one long frame never advances the game by more than a few steps.
-    auto last = std::chrono::steady_clock::now();
-    double acc = 0;
-    while (!window->quitRequested()) {
-      auto now = std::chrono::steady_clock::now();
-      acc += std::chrono::duration<double>(now - last).count();
-      last = now;
-      window->pumpEvents();
-      if (engine.paused()) {
-        acc = 0;
-      } else {
-        acc = std::min(acc, 5 * dt);
-        while (acc >= dt) {
-          driver.run(1);
-          acc -= dt;
-          if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
-            window->requestQuit();
-        }
-      }
-      window->present();
-    }
-  }
+  if (window)
+    runWindowed(*window, engine, driver, opt);
+  else
+    runHeadless(driver, opt);
 
-  if (opt.screenshot &&
-      !renderToPng(engine, *opt.screenshot, engine.screenWidth(), engine.screenHeight())) {
-    std::fprintf(stderr, "skyblade: could not write %s\n", opt.screenshot->c_str());
-    return 1;
-  }
-  if (opt.record) {
-    std::ofstream out(*opt.record);
-    out << formatRecording(recording);
-  }
-  if (opt.dumpState) std::cout << dumpState(engine) << std::endl;
+  Exit written = writeOutputs(engine, opt, settings, recording);
   engine.input().observer = nullptr;
-  return 0;
+  return written.value_or(0);
 }
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/replay.h"
+#include "platform/core/log.h"
 
 namespace sky {
 namespace {
@@ -134,6 +136,32 @@ TEST(HeadlessRunTest, AnUnknownOrUnsafeSceneIsAClearError) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(scene), std::string::npos) << err;
   }
+}
+
+// The settings' font reaches the renderer directly; the process environment is left alone.
+TEST(HeadlessRunTest, TheSettingsFontGoesToTheRendererNotTheEnvironment) {
+  TempDir dir("font");
+  const fs::path notAFont = dir.path / "not-a-font.ttf";
+  std::ofstream(notAFont) << "plain text";
+  std::ofstream(dir.path / "settings.json") << nlohmann::json{{"font", notAFont.string()}}.dump();
+  const char* before = std::getenv("SKYBLADE_FONT");
+  const std::string saved = before ? before : "";
+  ::unsetenv("SKYBLADE_FONT");
+  std::vector<std::string> warnings;
+  LogSink previous = setLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  int code = runApp({"--screenshot", (dir.path / "shot.png").string(), "--data-dir",
+                     dir.path.string(), "--quiet"});
+  setLogSink(std::move(previous));
+  const char* after = std::getenv("SKYBLADE_FONT");
+  if (before) ::setenv("SKYBLADE_FONT", saved.c_str(), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(after, nullptr);
+  bool namedTheFont = false;
+  for (const auto& w : warnings)
+    namedTheFont = namedTheFont || w.find("'" + notAFont.string() + "'") != std::string::npos;
+  EXPECT_TRUE(namedTheFont) << "the renderer never tried the settings' font";
 }
 
 TEST(HeadlessRunTest, AutoplayWinsStage1) {

@@ -57,15 +57,15 @@ bool OffscreenRenderer::savePng(const std::string& file) const {
   return true;
 }
 
-bool renderToPng(Engine& engine, const std::string& file, int w, int h) {
-  OffscreenRenderer r(w, h);
+bool renderToPng(Engine& engine, const std::string& file, int w, int h, RenderSettings settings) {
+  OffscreenRenderer r(w, h, std::move(settings));
   if (!r.ok()) return false;
   r.render(engine);
   return r.savePng(file);
 }
 
-std::vector<std::uint32_t> renderToPixels(Engine& engine, int w, int h) {
-  OffscreenRenderer r(w, h);
+std::vector<std::uint32_t> renderToPixels(Engine& engine, int w, int h, RenderSettings settings) {
+  OffscreenRenderer r(w, h, std::move(settings));
   if (!r.ok()) return {};
   return r.render(engine);
 }

@@ -113,9 +113,11 @@ class OffscreenRenderer {
 };
 
 /// One frame of the engine, drawn offscreen at w x h and written as a PNG file.
-bool renderToPng(Engine& engine, const std::string& file, int w, int h);
+bool renderToPng(Engine& engine, const std::string& file, int w, int h,
+                 RenderSettings settings = {});
 /// One frame of the engine, drawn offscreen: w * h pixels, 0xRRGGBBAA, top row first (empty if
 /// SDL failed).
-std::vector<std::uint32_t> renderToPixels(Engine& engine, int w, int h);
+std::vector<std::uint32_t> renderToPixels(Engine& engine, int w, int h,
+                                          RenderSettings settings = {});
 
 }  // namespace sky
