@@ -14,27 +14,28 @@
 #include "app/settings.h"
 #include "app/state_dump.h"
 #include "coins/register.h"
+#include "content/register.h"
 #include "knife/register.h"
 #include "menu/main_script.h"
 #include "menu/register.h"
-#include "platform/services/ads_standin.h"
 #include "platform/anim/animation_system.h"
+#include "platform/anim/effects_system.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_system.h"
-#include "platform/data/data_dir.h"
-#include "platform/anim/effects_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics_system.h"
 #include "platform/core/platform.h"
-#include "platform/data/prefs.h"
 #include "platform/core/random.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
 #include "platform/data/registry.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/services/ads_standin.h"
 #include "platform/services/social_sdk.h"
 #include "platform/ui/ui_system.h"
-#include "platform/render/window.h"
 #include "profile/register.h"
 #include "profile/shared_variables.h"
 #include "profile/singleton_object.h"
@@ -91,6 +92,7 @@ void resetProcessState() {
 }  // namespace
 
 void registerGame() {
+  content::registerContent();
   registerPlatformComponents();
   registerProfileBehaviours();
   registerServicesBehaviours();
@@ -152,6 +154,7 @@ void startAds(const Options& opt, const Settings& settings) {
     logError("ads mode '" + mode + "' unknown; using always-ready");
     adsSettings.mode = AdsMode::AlwaysReady;
   }
+  adsSettings.placements = {AdController::extra_coins_rewardVideo, AdController::rewarded_video_ad};
   setAds(std::make_unique<StandInAds>(adsSettings));
   AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
 }

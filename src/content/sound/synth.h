@@ -1,18 +1,12 @@
 #pragma once
 // Every sound of the game, synthesised in code on demand.
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace sky::sound {
+#include "platform/audio/clip_source.h"
 
-/// Interleaved signed 16-bit PCM.
-struct Pcm {
-  int sampleRate = 22050;
-  int channels = 1;
-  std::vector<std::int16_t> samples;
-};
+namespace sky::sound {
 
 const std::vector<std::string>& clipCatalog();
 /// True for clips made to repeat seamlessly ("rage_loop", "menu_music").

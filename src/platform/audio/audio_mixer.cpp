@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio/clip_source.h"
 #include "platform/core/log.h"
-#include "content/sound/synth.h"
 
 namespace sky {
 namespace {
@@ -111,7 +111,8 @@ MixerAudio::~MixerAudio() {
 Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
-  sound::Pcm pcm = sound::synthClip(clip);
+  const sound::ClipSource& source = sound::clipSource();
+  sound::Pcm pcm = source ? source.make(clip) : sound::Pcm{};
   if (pcm.samples.empty()) {
     logWarning("no sound clip named '" + clip + "'");
   } else {

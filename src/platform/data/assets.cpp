@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "content/art/sprites.h"
-#include "content/sound/synth.h"
+#include "platform/audio/clip_source.h"
+#include "platform/paint/sprite_source.h"
 
 namespace sky {
 namespace {
@@ -40,10 +40,10 @@ bool isSafeAssetName(std::string_view name) {
 
 namespace sky {
 bool spriteExists(std::string_view name) {
-  return art::findSprite(name).has_value();
+  const art::SpriteSource& sprites = art::spriteSource();
+  return sprites && sprites.info(name).has_value();
 }
 bool clipExists(std::string_view name) {
-  const auto& clips = sound::clipCatalog();
-  return std::find(clips.begin(), clips.end(), name) != clips.end();
+  return sound::clipKnown(name);
 }
 }  // namespace sky

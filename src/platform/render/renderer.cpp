@@ -434,8 +434,10 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(SDL_Renderer* target, RenderSettings settings)
-    : impl_(std::make_unique<Impl>(target, std::move(settings))) {}
+Renderer::Renderer(SDL_Renderer* target, RenderSettings settings) {
+  if (!settings.sprites) settings.sprites = art::spriteSource();
+  impl_ = std::make_unique<Impl>(target, std::move(settings));
+}
 Renderer::~Renderer() = default;
 
 void Renderer::draw(Engine& engine, PixelRect area) {

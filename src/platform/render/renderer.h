@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/paint/image.h"
-#include "content/art/sprites.h"
 #include "platform/core/math.h"
+#include "platform/paint/image.h"
+#include "platform/paint/sprite_source.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -38,11 +38,7 @@ inline constexpr float kGameAspect = 9.0f / 16.0f;
 /// The largest rectangle of the game's aspect centred in an output of w x h pixels.
 PixelRect letterbox(int w, int h, float aspect = kGameAspect);
 
-/// Where sprite pictures come from: the art catalogue, or a stand-in (tests).
-struct SpriteSource {
-  std::function<std::optional<art::SpriteInfo>(std::string_view)> info = art::findSprite;
-  std::function<art::Image(std::string_view)> draw = art::drawSprite;
-};
+using art::SpriteSource;
 
 struct RenderSettings {
   /// A TrueType font file; empty: $SKYBLADE_FONT, then DejaVu Sans from the system fonts.
@@ -54,6 +50,7 @@ struct RenderSettings {
   /// Smooth (linear) scaling of textures; off gives hard pixel edges (and is slower on the
   /// software renderer, whose blended nearest scaling takes a generic path).
   bool smoothScaling = true;
+  /// Empty: the catalogue registered with art::setSpriteSource().
   SpriteSource sprites;
 };
 

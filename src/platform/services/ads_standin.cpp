@@ -95,9 +95,8 @@ void StandInAds::tick(double dt) {
   sinceInit_ += dt;
   if (!readyAnnounced_ && isReady("")) {
     readyAnnounced_ = true;
-    notify([](AdsListener& l) {
-      l.OnAdsReady("ExtraCoins");
-      l.OnAdsReady("rewardedVideo");
+    notify([this](AdsListener& l) {
+      for (const std::string& p : settings_.placements) l.OnAdsReady(p);
     });
   }
   if (!showing_) return;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/ads_service.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/services/ads_service.h"
 
 namespace sky {
 
@@ -16,6 +16,8 @@ struct AdsSettings {
   double readyDelay = 0.5;    ///< seconds from initialisation until placements are ready
   double videoSeconds = 3.0;  ///< length of the stand-in video
   bool overlay = true;        ///< build the overlay objects (off in some tests)
+  /// Placement ids announced to listeners once they are ready; the game names its own.
+  std::vector<std::string> placements;
 };
 
 /// Parses "always-ready", "never-ready", "failing", "skipping".

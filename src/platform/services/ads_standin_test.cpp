@@ -32,6 +32,7 @@ class AdsStandInTest : public ::testing::Test {
   StandInAds& install(AdsMode mode) {
     AdsSettings s;
     s.mode = mode;
+    s.placements = {"ExtraCoins", "rewardedVideo"};
     auto owned = std::make_unique<StandInAds>(s);
     StandInAds& ref = *owned;
     setAds(std::move(owned));

@@ -1,0 +1,34 @@
+#pragma once
+// Where sprite pictures come from. The engine draws sprites by name; the game registers the
+// catalogue that knows the names (see content/register.h), tests may register stand-ins.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/paint/image.h"
+
+namespace sky::art {
+
+/// Size in pixels; world size is width / pixelsPerUnit. The pivot is a fraction of the size,
+/// measured from the left and from the bottom edge (world y points up).
+struct SpriteInfo {
+  std::string name;
+  int width;
+  int height;
+  float pixelsPerUnit;
+  float pivotX = 0.5f, pivotY = 0.5f;
+};
+
+/// A sprite catalogue: `info` answers nullopt for an unknown name, `draw` paints a known one.
+struct SpriteSource {
+  std::function<std::optional<SpriteInfo>(std::string_view)> info;
+  std::function<Image(std::string_view)> draw;
+  explicit operator bool() const { return info && draw; }
+};
+
+/// The catalogue in use for the whole process (empty until one is registered).
+const SpriteSource& spriteSource();
+void setSpriteSource(SpriteSource source);
+
+}  // namespace sky::art
