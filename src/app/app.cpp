@@ -205,9 +205,28 @@ void scheduleReplay(HeadlessDriver& driver, const Engine& engine, const Recordin
 
 constexpr double kFrameTime = 1.0 / 60.0;  ///< seconds of game time per step
 
-void runHeadless(HeadlessDriver& driver, const Options& opt) {
+// How a headless run with --until-outcome ended.
+struct Decided {
+  StageOutcome outcome = StageOutcome::Undecided;
+  int knivesLeft = 0;  ///< knives in hand at the moment of the outcome
+  int taps = 0;        ///< taps of the autoplayer
+};
+
+Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt) {
   int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
-  for (int i = 0; i < frames; ++i) driver.run(1);
+  const int stageAtStart = GameManager::stageNumber;
+  // Once decided, a few seconds more let the knives left be paid out as coins.
+  constexpr int kPayoutFrames = 240;
+  Decided d;
+  for (int i = 0; i < frames; ++i) {
+    driver.run(1);
+    if (!opt.untilOutcome || d.outcome != StageOutcome::Undecided) continue;
+    d.outcome = stageOutcome(engine, stageAtStart);
+    if (d.outcome == StageOutcome::Undecided) continue;
+    d.knivesLeft = GameManager::currentKnifeCount;
+    frames = std::min(frames, i + 1 + kPayoutFrames);
+  }
+  return d;
 }
 
 // Fixed steps of game time; one long frame never advances the game by more than a few steps.
@@ -236,7 +255,7 @@ void runWindowed(Window& window, Engine& engine, HeadlessDriver& driver, const O
 
 /// The screenshot, the recording and the state dump the options asked for.
 Exit writeOutputs(Engine& engine, const Options& opt, const Settings& settings,
-                  const Recording& recording) {
+                  const Recording& recording, const std::optional<Decided>& decided) {
   if (opt.screenshot && !renderToPng(engine, *opt.screenshot, engine.screenWidth(),
                                      engine.screenHeight(), renderSettings(settings))) {
     std::fprintf(stderr, "skyblade: could not write %s\n", opt.screenshot->c_str());
@@ -246,7 +265,17 @@ Exit writeOutputs(Engine& engine, const Options& opt, const Settings& settings,
     std::ofstream out(*opt.record);
     out << formatRecording(recording);
   }
-  if (opt.dumpState) std::cout << dumpState(engine) << std::endl;
+  if (opt.dumpState) {
+    std::string state = dumpState(engine);
+    if (decided) {
+      const char* names[] = {"undecided", "won", "lost"};
+      state.pop_back();
+      state += ",\"outcome\":\"" + std::string(names[static_cast<int>(decided->outcome)]) +
+               "\",\"knivesLeft\":" + std::to_string(decided->knivesLeft) +
+               ",\"taps\":" + std::to_string(decided->taps) + "}";
+    }
+    std::cout << state << std::endl;
+  }
   return std::nullopt;
 }
 
@@ -304,17 +333,20 @@ int runApp(const std::vector<std::string>& args) {
   HeadlessDriver driver(engine);
   std::unique_ptr<Autoplayer> autoplayer;
   if (opt.autoplay) {
-    autoplayer = std::make_unique<Autoplayer>(engine);
+    autoplayer = std::make_unique<Autoplayer>(engine, *skillProfileNamed(opt.autoplaySkill), seed);
     driver.beforeFrame = [&](HeadlessDriver& d) { autoplayer->beforeFrame(d); };
   }
   if (replay) scheduleReplay(driver, engine, *replay);
 
+  std::optional<Decided> decided;
   if (window)
     runWindowed(*window, engine, driver, opt);
   else
-    runHeadless(driver, opt);
+    decided = runHeadless(engine, driver, opt);
+  if (decided && !opt.untilOutcome) decided.reset();
+  if (decided && autoplayer) decided->taps = autoplayer->taps();
 
-  Exit written = writeOutputs(engine, opt, settings, recording);
+  Exit written = writeOutputs(engine, opt, settings, recording, decided);
   engine.input().observer = nullptr;
   return written.value_or(0);
 }

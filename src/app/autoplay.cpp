@@ -1,7 +1,10 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -19,6 +22,7 @@ namespace {
 constexpr float kSpawnY = -5.03f;
 constexpr float kKnifeHalfWidth = 0.12f;
 constexpr int kLookAheadFrames = 150;
+constexpr double kPerfectTapInterval = 0.12;
 
 // A copy of a target's path follower that can be run ahead without touching the real one.
 struct FlightSim {
@@ -72,6 +76,7 @@ struct Tracked {
   FlightSim sim;
   float radius;
   bool pigeon;
+  bool visible;
   bool hittable;
 };
 
@@ -79,14 +84,11 @@ float radiusOf(const GameObject& o) {
   auto* c = o.get<CircleCollider2D>();
   return c ? c->radius * std::abs(o.lossyScale().x) : 0.35f;
 }
-}  // namespace
 
-void Autoplayer::beforeFrame(HeadlessDriver& driver) {
-  if (engine_.time() < nextTapTime_) return;
-  if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
-
+// The living flyers of the scene: bats, big bats and pigeons whose colliders are on.
+std::vector<Tracked> livingFlyers(Engine& engine) {
   std::vector<Tracked> all;
-  for (auto& o : engine_.objects()) {
+  for (auto& o : engine.objects()) {
     bool pigeon = o->get<Pigeon>() != nullptr;
     if (!pigeon && !o->get<Bat>() && !o->get<BigBat>()) continue;
     if (!o->activeInHierarchy() || o->destroying()) continue;
@@ -95,54 +97,191 @@ void Autoplayer::beforeFrame(HeadlessDriver& driver) {
     bool alive = col && col->enabled();
     if (!alive) continue;
     bool visible = sprite && sprite->enabled();
-    all.push_back({o->id(), FlightSim::of(*o), radiusOf(*o), pigeon, visible && !pigeon});
+    all.push_back({o->id(), FlightSim::of(*o), radiusOf(*o), pigeon, visible, visible && !pigeon});
   }
+  return all;
+}
 
-  const float dt = static_cast<float>(driver.dt());
-  const float speed = GameManager::correctHits == 4 ? 27.0f : 20.0f;
-  struct Shot {
-    float x;
-    int frames;
-    std::uint64_t target;
-  };
-  std::optional<Shot> best;
-  for (const Tracked& t : all) {
-    if (!t.hittable) continue;
-    if (auto it = claimedUntil_.find(t.id);
-        it != claimedUntil_.end() && it->second > engine_.time())
-      continue;
-    // Run the target ahead until a knife thrown now would reach its height.
-    FlightSim sim = t.sim;
-    for (int k = 1; k <= kLookAheadFrames; ++k) {
-      sim.step(dt);
-      float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
-      if (knifeY < sim.pos.y - t.radius * 0.5f) continue;
-      if (sim.pos.y > 4.6f || std::abs(sim.pos.x) > 2.6f) break;
-      if (!best || k < best->frames) best = Shot{sim.pos.x, k, t.id};
-      break;
+float knifeSpeed() {
+  return GameManager::correctHits == 4 ? 27.0f : 20.0f;
+}
+
+struct Aim {
+  float x;
+  int frames;  // from the throw until the knife reaches the target's height
+  std::uint64_t target;
+};
+
+// The target a knife thrown `lead` frames from now reaches soonest, and where to throw it.
+struct ShotSearch {
+  float dt, speed;
+  int lead;
+
+  template <class Eligible>
+  std::optional<Aim> best(const std::vector<Tracked>& all, Eligible eligible) const {
+    std::optional<Aim> found;
+    for (const Tracked& t : all) {
+      if (!t.hittable || !eligible(t)) continue;
+      FlightSim sim = t.sim;
+      for (int k = 0; k < lead; ++k) sim.step(dt);
+      // Run the target ahead until the knife would reach its height.
+      for (int k = 1; k <= kLookAheadFrames; ++k) {
+        sim.step(dt);
+        float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
+        if (knifeY < sim.pos.y - t.radius * 0.5f) continue;
+        if (sim.pos.y > 4.6f || std::abs(sim.pos.x) > 2.6f) break;
+        if (!found || k < found->frames) found = Aim{sim.pos.x, k, t.id};
+        break;
+      }
     }
+    return found;
   }
-  if (!best) return;
 
-  // A pigeon anywhere on the knife's way up to the target would fail the stage.
-  for (const Tracked& p : all) {
-    if (!p.pigeon) continue;
-    FlightSim sim = p.sim;
-    for (int k = 1; k <= best->frames + 6; ++k) {
-      sim.step(dt);
-      float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
-      float reach = p.radius + kKnifeHalfWidth + 0.2f;
-      if (std::abs(sim.pos.x - best->x) < reach && std::abs(sim.pos.y - knifeY) < reach + 0.6f)
-        return;
+  // A pigeon anywhere on the knife's way up to its target would fail the stage.
+  template <class Eligible>
+  bool pigeonInTheWay(const std::vector<Tracked>& all, float x, int frames,
+                      Eligible eligible) const {
+    for (const Tracked& p : all) {
+      if (!p.pigeon || !eligible(p)) continue;
+      FlightSim sim = p.sim;
+      for (int k = 0; k < lead; ++k) sim.step(dt);
+      for (int k = 1; k <= frames + 6; ++k) {
+        sim.step(dt);
+        float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
+        float reach = p.radius + kKnifeHalfWidth + 0.2f;
+        if (std::abs(sim.pos.x - x) < reach && std::abs(sim.pos.y - knifeY) < reach + 0.6f)
+          return true;
+      }
     }
+    return false;
   }
+};
 
-  Vec3 s = engine_.camera().worldToScreen({best->x, 0, 0}, engine_.screenWidth(),
-                                          engine_.screenHeight());
-  driver.tap({s.x, 1.0f});
+std::uint64_t splitMix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+std::optional<SkillProfile> skillProfileNamed(std::string_view name) {
+  if (name == "perfect") return SkillProfile{"perfect", 0, 0, kPerfectTapInterval, 0, true};
+  if (name == "skilled") return SkillProfile{"skilled", 0.15f, 0.040, 0.25, 0.250, false};
+  if (name == "casual") return SkillProfile{"casual", 0.30f, 0.080, 0.40, 0.400, false};
+  return std::nullopt;
+}
+
+StageOutcome stageOutcome(const Engine& engine, int stageAtStart) {
+  if (GameManager::stageNumber == stageAtStart + 1) return StageOutcome::Won;
+  for (const auto& o : engine.objects())
+    if (const auto* gm = o->get<GameManager>(); gm && gm->knifeHitCheck && GameManager::stopRage)
+      return StageOutcome::Lost;
+  return StageOutcome::Undecided;
+}
+
+Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
+    : engine_(engine), profile_(std::move(profile)), rngState_(seed ^ 0x5EEDB07ull) {}
+
+void Autoplayer::beforeFrame(HeadlessDriver& driver) {
+  if (profile_.perfect)
+    perfectFrame(driver);
+  else
+    humanFrame(driver);
+}
+
+void Autoplayer::tapAt(HeadlessDriver& driver, float worldX) {
+  Vec3 s =
+      engine_.camera().worldToScreen({worldX, 0, 0}, engine_.screenWidth(), engine_.screenHeight());
+  const float right = static_cast<float>(engine_.screenWidth()) - 1;
+  driver.tap({std::clamp(s.x, 0.0f, right), 1.0f});
   ++taps_;
-  claimedUntil_[best->target] = engine_.time() + best->frames * dt + 0.25;
-  nextTapTime_ = engine_.time() + 0.12;
+}
+
+void Autoplayer::perfectFrame(HeadlessDriver& driver) {
+  noteAppearances();
+  if (engine_.time() < nextTapTime_) return;
+  if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
+  const std::vector<Tracked> all = livingFlyers(engine_);
+  const float dt = static_cast<float>(driver.dt());
+  const ShotSearch search{dt, knifeSpeed(), 0};
+  const double now = engine_.time();
+  auto shot = search.best(all, [&](const Tracked& t) {
+    auto it = claimedUntil_.find(t.id);
+    return seen(t.id) && (it == claimedUntil_.end() || it->second <= now);
+  });
+  if (!shot) return;
+  const auto [x, frames, target] = *shot;
+  if (search.pigeonInTheWay(all, x, frames, [](const Tracked&) { return true; })) return;
+  tapAt(driver, x);
+  claimedUntil_[target] = now + frames * dt + 0.25;
+  nextTapTime_ = now + kPerfectTapInterval;
+}
+
+// A person plans a tap a little ahead and lands it early or late by the timing error; the aim
+// error moves it sideways. Targets and pigeons are seen a reaction time after they appear.
+void Autoplayer::humanFrame(HeadlessDriver& driver) {
+  noteAppearances();
+  const double now = engine_.time();
+  if (planned_) {
+    if (now + 1e-9 < planned_->time) return;
+    tapAt(driver, planned_->x);
+    nextTapTime_ = now + profile_.minTapInterval;
+    planned_.reset();
+    return;
+  }
+  const float dt = static_cast<float>(driver.dt());
+  const double lead = 2 * profile_.timingError;
+  const int leadFrames = static_cast<int>(std::ceil(lead / dt));
+  // The planned moment is leadFrames ahead; its error may bring it forward by up to `lead`.
+  if (now + leadFrames * dt - lead < nextTapTime_ - 1e-9) return;
+  if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
+
+  const std::vector<Tracked> all = livingFlyers(engine_);
+  const ShotSearch search{dt, knifeSpeed(), leadFrames};
+  auto shot = search.best(all, [&](const Tracked& t) {
+    auto it = claimedUntil_.find(t.id);
+    return seen(t.id) && (it == claimedUntil_.end() || it->second <= now);
+  });
+  if (!shot) return;
+  const auto [x, frames, target] = *shot;
+  if (search.pigeonInTheWay(all, x, frames, [&](const Tracked& p) { return seen(p.id); })) return;
+
+  const double error = std::clamp(gaussian() * profile_.timingError, -lead, lead);
+  const double when = std::max(now + leadFrames * dt + error, nextTapTime_);
+  const float aimed = x + static_cast<float>(gaussian()) * profile_.aimError;
+  planned_ = PlannedTap{when, aimed};
+  claimedUntil_[target] = when + frames * dt + 0.25;
+}
+
+void Autoplayer::noteAppearances() {
+  const double now = engine_.time();
+  std::unordered_map<std::uint64_t, double> still;
+  for (auto& o : engine_.objects()) {
+    if (!o->get<Pigeon>() && !o->get<Bat>() && !o->get<BigBat>()) continue;
+    if (!o->activeInHierarchy() || o->destroying()) continue;
+    auto* sprite = o->get<SpriteRenderer>();
+    if (!sprite || !sprite->enabled()) continue;
+    auto it = visibleSince_.find(o->id());
+    still[o->id()] = it == visibleSince_.end() ? now : it->second;
+  }
+  visibleSince_ = std::move(still);
+}
+
+// A target shown this very frame may not have run its start step yet (a bat pops in hidden and
+// still first): it counts from the next frame on, even for the perfect player.
+bool Autoplayer::seen(std::uint64_t id) const {
+  auto it = visibleSince_.find(id);
+  if (it == visibleSince_.end()) return false;
+  const double shown = engine_.time() - it->second;
+  return shown > 1e-9 && shown + 1e-9 >= profile_.reactionTime;
+}
+
+double Autoplayer::gaussian() {
+  // Box-Muller on two uniforms in (0, 1]: the same numbers on every platform.
+  auto uniform = [&] { return (static_cast<double>(splitMix(rngState_) >> 11) + 1) * 0x1.0p-53; };
+  const double u = uniform(), v = uniform();
+  return std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi * v);
 }
 
 }  // namespace sky

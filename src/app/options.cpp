@@ -33,6 +33,9 @@ Headless and tools:
   --record FILE       record the pointer input of this session
   --replay FILE       replay recorded pointer input (implies the recorded seed)
   --autoplay          play by itself: tap under the target it can hit soonest
+  --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled or
+                      casual; the human profiles miss and react late, reproducibly by --seed
+  --until-outcome     headless: stop once the stage is won or the run lost (--frames caps it)
   --dump-state        print the profile and the level state as one JSON object at exit
   --quiet             no log lines on stderr
   --help              this text
@@ -60,6 +63,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.dumpState = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--until-outcome") {
+      o.untilOutcome = true;
+    } else if (a == "--autoplay-skill") {
+      if (!value(v)) return std::nullopt;
+      if (v != "perfect" && v != "skilled" && v != "casual") {
+        error = "option --autoplay-skill takes perfect, skilled or casual, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.autoplay = true;
+      o.autoplaySkill = v;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--quiet") {

@@ -18,6 +18,8 @@ struct Options {
   std::optional<std::string> record;
   std::optional<std::string> replay;
   bool autoplay = false;
+  std::string autoplaySkill = "perfect";  ///< perfect, skilled or casual
+  bool untilOutcome = false;              ///< headless: stop once the stage is won or the run lost
   std::optional<std::string> screenshot;
   bool fullscreen = false;
   std::optional<std::string> adsMode;
