@@ -13,7 +13,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "app/replay.h"
-#include "platform/assets.h"
+#include "platform/data/assets.h"
 #include "platform/testing/temp_dir.h"
 
 namespace sky {
