@@ -29,11 +29,18 @@ TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
     EXPECT_TRUE(o->get<BoxCollider2D>()->enabled());
     ASSERT_NE(o->get<Rigidbody2D>(), nullptr);
     EXPECT_NE(o->get<Rigidbody2D>()->type(), BodyType::Dynamic);
-    EXPECT_NE(o->get<AudioSource>(), nullptr);
+    const AudioSource* audio = o->get<AudioSource>();
+    ASSERT_NE(audio, nullptr);
+    // An ordinary throw is heard, quietly, and not with the fire knife's roar.
+    EXPECT_EQ(audio->clip.name, "throw");
+    EXPECT_TRUE(audio->playOnAwake);
+    EXPECT_GT(audio->volume, 0.0f);
+    EXPECT_LE(audio->volume, 0.5f);
     ASSERT_GE(o->childCount(), 1u);
     EXPECT_FALSE(o->child(0)->activeSelf()) << "its own flames show only on a fire knife";
     ASSERT_TRUE(k->bloodSplash);
     EXPECT_TRUE(k->onFireSound);
+    EXPECT_NE(k->onFireSound.name, audio->clip.name);
 
     const std::string sprite = o->get<SpriteRenderer>()->sprite.name;
     EXPECT_TRUE(art::findSprite(sprite).has_value()) << sprite;

@@ -24,6 +24,7 @@ void makeFireKnife(GameObject& thrown) {
   if (auto* trail = thrown.get<TrailRenderer>()) trail->setEnabled(true);
   Knife* knife = thrown.get<Knife>();
   if (auto* audio = thrown.get<AudioSource>()) {
+    audio->playOnAwake = false;  // the roar replaces the ordinary throw's whoosh
     if (knife) audio->clip = knife->onFireSound;
     audio->volume = 1;
     audio->play();

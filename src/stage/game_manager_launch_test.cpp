@@ -1,4 +1,5 @@
 // Knife launching: what a tap throws, when the launcher re-arms, and when taps are ignored.
+#include "platform/audio/audio_system.h"
 #include "stage/stage_test_kit.h"
 
 namespace sky::stage_test {
@@ -48,6 +49,7 @@ struct RearmCase {
 };
 
 TEST_F(LaunchTest, TheLauncherReArmsAfterATenthOrHalfASecondAfterAFireKnife) {
+  engine.addSystem(std::make_unique<AudioSystem>());  // sources that play as their object wakes
   for (RearmCase c : {RearmCase{0, false, 0.05, 0.15},
                       {3, false, 0.05, 0.15},
                       {4, true, 0.4, 0.55},
@@ -66,10 +68,9 @@ TEST_F(LaunchTest, TheLauncherReArmsAfterATenthOrHalfASecondAfterAFireKnife) {
     EXPECT_EQ(first.get<TrailRenderer>()->enabled(), c.fire);
     EXPECT_FLOAT_EQ(first.get<Knife>()->speed, c.fire ? 27.0f : 20.0f);
     EXPECT_EQ(first.child(0)->activeSelf(), c.fire);
-    EXPECT_EQ(first.get<AudioSource>()->playCount(), c.fire ? 1 : 0);
-    if (c.fire) {
-      EXPECT_EQ(first.get<AudioSource>()->clip.name, "fire_throw");
-    }
+    // Every knife is heard once: the whoosh, or the fire knife's roar instead of it.
+    EXPECT_EQ(first.get<AudioSource>()->playCount(), 1);
+    EXPECT_EQ(first.get<AudioSource>()->clip.name, c.fire ? "fire_throw" : "throw");
 
     driver.runSeconds(c.tooEarly - 1.0 / 60);
     tapAndStep();

@@ -243,7 +243,7 @@ class StageTest : public ::testing::Test {
         {"tag", "knife"},
         {"components",
          Json::array({{{"type", "TrailRenderer"}, {"enabled", false}},
-                      {{"type", "AudioSource"}},
+                      {{"type", "AudioSource"}, {"clip", "throw"}, {"playOnAwake", true}},
                       {{"type", "Knife"}, {"enabled", false}, {"onFireSound", "fire_throw"}}})},
         {"children", Json::array({{{"name", "flames"}, {"active", false}}})}};
     writeFile("templates/" + name + ".json", knife.dump());

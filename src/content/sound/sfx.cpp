@@ -64,13 +64,14 @@ Buffer bell(float seconds, const float* freqs, const float* gains, int count, fl
 }  // namespace
 
 Buffer throwWhoosh() {
-  const float len = 0.28f;
+  // A short airy "fft": bright noise swept upward, quick to rise and gone in a blink, so the most
+  // frequent sound of the game stays in the background. The fire knife has its own roar.
+  const float len = 0.16f;
   return sweptNoise(
-      len, 11, 2.2f,
-      [&](float t) { return 700 + 2600 * std::sin(3.14159265f * std::fmin(1.0f, t / len)); },
+      len, 11, 1.6f, [&](float t) { return 1800 + 4200 * std::fmin(1.0f, t / len); },
       [&](float t) {
         const float u = t / len;
-        return u < 0.3f ? u / 0.3f : std::pow(1 - (u - 0.3f) / 0.7f, 1.5f);
+        return u < 0.2f ? u / 0.2f : std::pow(1 - (u - 0.2f) / 0.8f, 2.0f);
       });
 }
 

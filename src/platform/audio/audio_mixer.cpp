@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/audio/clip_source.h"
+#include "platform/audio/limiter.h"
 #include "platform/core/log.h"
 
 namespace sky {
@@ -87,14 +88,32 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
     logWarning(std::string("no sound: ") + SDL_GetError());
     return nullptr;
   }
-  if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Float samples: SDL sums float channels without clamping, so the master bus sees the true
+  // sum and limits it; SDL converts to whatever the device takes afterwards.
+  if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
+      0) {
     logWarning(std::string("no sound: ") + Mix_GetError());
     if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::unique_ptr<MixerAudio> m(new MixerAudio(owns));
+  int rate = kDeviceRate, channels = 2;
+  Uint16 format = AUDIO_F32SYS;
+  Mix_QuerySpec(&rate, &format, &channels);
+  m->busChannels_ = std::max(1, channels);
+  m->limiter_ = std::make_unique<Limiter>(m->busChannels_, rate);
+  Mix_SetPostMix(&MixerAudio::masterBus, m.get());
   m->owner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), nullptr);
   return m;
+}
+
+// Runs on the audio thread, after the channels are mixed.
+void MixerAudio::masterBus(void* self, std::uint8_t* stream, int bytes) {
+  auto* m = static_cast<MixerAudio*>(self);
+  const std::size_t frames =
+      static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(m->busChannels_);
+  m->limiter_->process(reinterpret_cast<float*>(stream), frames);
 }
 
 MixerAudio::MixerAudio(bool owns) : ownsAudioSubsystem_(owns) {}
@@ -102,6 +121,7 @@ MixerAudio::MixerAudio(bool owns) : ownsAudioSubsystem_(owns) {}
 MixerAudio::~MixerAudio() {
   if (audioBackend() == this) setAudioBackend(nullptr);
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   for (auto& [name, c] : chunks_)
     if (c) Mix_FreeChunk(c);
   Mix_CloseAudio();

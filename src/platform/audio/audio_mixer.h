@@ -5,6 +5,7 @@
 // A missing sound device never stops the game: open() then returns null after one log line,
 // and the game runs without a backend (audio sources still count their plays).
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,8 @@
 struct Mix_Chunk;
 
 namespace sky {
+
+class Limiter;
 
 /// Mixer volume (0..128) for a source volume (0..1, clamped).
 int mixVolume(float volume);
@@ -41,6 +44,8 @@ class MixerAudio : public AudioBackend {
   int playingChannelCount() const;
   int pausedChannelCount() const;
   std::size_t cachedClipCount() const { return chunks_.size(); }
+  /// The master bus limiter (its state is the audio thread's while the device runs).
+  const Limiter& limiter() const { return *limiter_; }
 
  private:
   struct Voice {
@@ -52,12 +57,15 @@ class MixerAudio : public AudioBackend {
   Voice& voiceFor(AudioSource& src);
   void halt(Voice& v);
   int freeChannel();
+  static void masterBus(void* self, std::uint8_t* stream, int bytes);
 
   std::unordered_map<const AudioSource*, std::unique_ptr<Voice>> voices_;
   std::vector<const Voice*> owner_;  ///< per channel: the voice that last started it
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  ///< null: the clip has no sound
   bool paused_ = false;
   bool ownsAudioSubsystem_;
+  std::unique_ptr<Limiter> limiter_;
+  int busChannels_ = 2;
 };
 
 }  // namespace sky

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/sound/synth.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
-#include "content/sound/synth.h"
 #include "platform/testing/log_capture.h"
 
 namespace sky {
