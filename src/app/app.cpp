@@ -27,6 +27,7 @@
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/random.h"
+#include "platform/data/asset_lookup.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/data/registry.h"
@@ -112,10 +113,9 @@ using Exit = std::optional<int>;
 /// Asset folder, data folder, stored preferences and settings, in that order: the settings live
 /// in the data folder.
 Exit openFolders(const Options& opt, Settings& settings) {
-  if (opt.assetDir) setAssetDir(*opt.assetDir);
-  if (!std::filesystem::is_directory(assetDir() / "scenes")) {
-    std::fprintf(stderr, "skyblade: no game data in %s (see --assets)\n",
-                 assetDir().string().c_str());
+  std::string error;
+  if (!selectAssetDir(opt.assetDir, error)) {
+    std::fprintf(stderr, "skyblade: %s\n", error.c_str());
     return 2;
   }
   std::filesystem::path dataDir;

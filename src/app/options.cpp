@@ -20,7 +20,8 @@ Play:
   --width N, --height N   window size in pixels (default 540x960; 9:16 is kept with letterboxing)
   --data-dir DIR      folder of the saved profile (default: $SKYBLADE_DATA_DIR, else
                       $XDG_DATA_HOME/skyblade, else ~/.local/share/skyblade)
-  --assets DIR        folder of the game data (default: the source tree's assets/)
+  --assets DIR        folder of the game data (default: ../share/games/skyblade beside the
+                      executable, else the assets/ link of a build folder)
   --ads-mode MODE     stand-in video service: always-ready (default), never-ready, failing, skipping
   --ads-game-id ID    game identifier given to the video service (also $SKYBLADE_ADS_GAME_ID or
                       "adsGameId" in <data-dir>/settings.json)

@@ -4,17 +4,19 @@
 #include <functional>
 
 #include "platform/audio/clip_source.h"
+#include "platform/data/asset_lookup.h"
 #include "platform/paint/sprite_source.h"
 
 namespace sky {
 namespace {
+// Until runApp or a test chooses, the data found beside the executable.
 std::filesystem::path& dir() {
-  static std::filesystem::path d =
-#ifdef SKY_ASSET_DIR
-      SKY_ASSET_DIR;
-#else
-      "assets";
-#endif
+  static std::filesystem::path d = [] {
+    auto candidates = assetDirCandidates(executableDir());
+    for (const auto& c : candidates)
+      if (holdsGameData(c)) return c;
+    return candidates.front();
+  }();
   return d;
 }
 }  // namespace
