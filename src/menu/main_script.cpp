@@ -2,6 +2,7 @@
 // and leaving for the first stage. The shop is in main_script_shop.cpp.
 #include "menu/main_script.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -9,6 +10,7 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
+#include "stage/stage_map.h"
 
 namespace sky {
 namespace {
@@ -79,8 +81,13 @@ void MainScript::start() {
   VibrateAtStart();
   SoundAtStart();
   if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
-  if (highestStageText)
-    highestStageText->text = "Stage " + std::to_string(SharedVariables::bestStage);
+  if (highestStageText) {
+    // A completed run has opened the stage after the last: name the last one instead.
+    int best = SharedVariables::bestStage;
+    if (!stageExists("Stage" + std::to_string(best)))
+      if (int last = lastStageNumber(); last > 0) best = std::clamp(best, 1, last);
+    highestStageText->text = "Stage " + std::to_string(best);
+  }
   trigger(buttonAnim.get(), "Start");
 }
 

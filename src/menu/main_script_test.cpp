@@ -9,6 +9,7 @@
 #include "menu/menu_test_fixture.h"
 #include "platform/data/assets.h"
 #include "profile/pref_keys.h"
+#include "stage/stage_map.h"
 
 namespace sky {
 namespace {
@@ -47,6 +48,21 @@ TEST_F(MenuStartTest, ShowsTheStoredProfile) {
   EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_off");
   EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_off");
   EXPECT_TRUE(audioPaused());
+}
+
+// A completed run has opened the stage after the last; the menu names only stages that exist.
+TEST_F(MenuStartTest, TheBestStageShownIsAStageTheGameHas) {
+  const int last = lastStageNumber();
+  ASSERT_GE(last, 20);
+  struct Case {
+    int stored, shown;
+  };
+  for (Case c : {Case{last - 1, last - 1}, {last, last}, {last + 1, last}, {1000000, last}}) {
+    SCOPED_TRACE(c.stored);
+    prefs().setInt(pref_keys::kBestStage, c.stored);
+    openMenu();
+    EXPECT_EQ(text("StageText"), "Stage " + std::to_string(c.shown));
+  }
 }
 
 TEST_F(MenuStartTest, OwnedPanelsComeFromTheProfileFileAndTheListRestsOnTheChosenWeapon) {

@@ -3,8 +3,8 @@
 // five stages. It also starts the analytics service.
 #include <vector>
 
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {

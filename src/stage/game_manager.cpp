@@ -51,6 +51,7 @@ void GameManager::describe(Schema<GameManager>& s) {
       .field("loseAudio", &GameManager::loseAudio)
       .field("countText", &GameManager::countText)
       .field("knifeCount", &GameManager::knifeCount)
+      .field("backgroundSet", &GameManager::backgroundSet)
       .field("resolution", &GameManager::resolution)
       .op("NextScene", &GameManager::NextScene)
       .op("BackButton", &GameManager::BackButton)
@@ -60,13 +61,13 @@ void GameManager::describe(Schema<GameManager>& s) {
       .op("countDownTimer", &GameManager::countDownTimer);
 }
 
-// Fits the background to the stage number (one set of layers per five stages) and to the
-// screen's aspect ratio.
+// Fits the background to the stage's set (by default one set of layers per five stages) and to
+// the screen's aspect ratio.
 void GameManager::load() {
   GameObject* holder = findWithTag("resolution");
   background = holder;
   if (!holder) return;
-  const int set = (stageNumber - 1) / 5;
+  const int set = backgroundSet >= 0 ? backgroundSet : (stageNumber - 1) / 5;
   Sprite backSprite, mountSprite;
   if (auto* manager = holder->get<BackgroundManager>(); manager && set >= 0) {
     const auto k = static_cast<std::size_t>(set);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/ads_service.h"
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
+#include "platform/services/ads_service.h"
 
 namespace sky {
 
@@ -66,6 +66,9 @@ class GameManager final : public Behaviour, public AdsListener {
   ObjectRef knifeHolder;
   int maxBats = 0;
   int knifeCount = 0;
+  /// Background set the stage shows (index into BackgroundManager's layers); below 0: one set per
+  /// five stages by `stageNumber`. Stage maps always set it.
+  int backgroundSet = -1;
   ObjectRef resolution;
   ObjectRef background;
   ObjectRef knifeIconsObject;

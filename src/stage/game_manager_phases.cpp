@@ -10,6 +10,7 @@
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
 #include "stage/phase.h"
+#include "stage/stage_map.h"
 #include "targets/bat.h"
 
 namespace sky {
@@ -99,6 +100,9 @@ void GameManager::winStage() {
     SharedVariables::bestStage = stageNumber;
     prefs().setInt("bestStage", SharedVariables::bestStage);
   }
+  // The last stage of the game completes the run; its next button goes back to the menu.
+  if (!stageExists("Stage" + std::to_string(stageNumber)))
+    if (UIText* label = message.get()) label->text = "Run Complete !";
   stopKnifeHit = true;
   startSequence("WinAnim", WinAnim());
   EndPhase();

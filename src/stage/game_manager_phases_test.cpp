@@ -211,6 +211,27 @@ TEST_F(PhaseTest, AWonStageAdvancesTheStageAndStoresTheBestStageOnlyWhenHigher) 
   }
 }
 
+// Winning the last stage of the game completes the run: the controller's message says so.
+TEST_F(PhaseTest, WinningTheLastStageSaysTheRunIsComplete) {
+  struct Case {
+    bool nextStageExists;
+    const char* message;
+  };
+  // Stage4 is written in the second case only.
+  for (Case c : {Case{false, "Run Complete !"}, Case{true, ""}}) {
+    SCOPED_TRACE(c.nextStageExists ? "a Stage4 follows" : "Stage3 is the last");
+    GameManager::resetLevelState();
+    if (c.nextStageExists) writeStageScene("Stage4", {});
+    GameManager::stageNumber = 3;
+    loadStage(lastPhaseOnly(), "Stage3");
+    EXPECT_EQ(text("message"), "");
+    waitForWave(3);
+    clearWave(3, 2);
+    EXPECT_EQ(GameManager::stageNumber, 4);
+    EXPECT_EQ(text("message"), c.message);
+  }
+}
+
 TEST_F(PhaseTest, TheWinAnimationShowsLightThenButtonsThenStartsTheNextButton) {
   for (bool perfect : {false, true}) {
     SCOPED_TRACE(perfect ? "perfect" : "two knives");

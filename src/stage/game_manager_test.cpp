@@ -12,14 +12,23 @@ class StageControllerTest : public StageTest {};
 
 struct BackgroundCase {
   int stage;
+  int named;  // the stage's own set; below 0: none
   int set;
 };
 
-TEST_F(StageControllerTest, LoadStepShowsTheBackgroundSetOfEachGroupOfFiveStages) {
-  for (BackgroundCase c : {BackgroundCase{1, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 2}}) {
-    SCOPED_TRACE("stage " + std::to_string(c.stage));
+TEST_F(StageControllerTest, LoadStepShowsTheBackgroundSetOfEachGroupOfFiveStagesOrTheNamedOne) {
+  for (BackgroundCase c : {BackgroundCase{1, -1, 0},
+                           {5, -1, 0},
+                           {6, -1, 1},
+                           {10, -1, 1},
+                           {11, -1, 2},
+                           {1, 2, 2},
+                           {11, 0, 0}}) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + " set " + std::to_string(c.named));
     GameManager::stageNumber = c.stage;
-    engine.loadSceneFromJson("Stage", stageScene({}).dump());
+    StageSetup s;
+    s.backgroundSet = c.named;
+    engine.loadSceneFromJson("Stage", stageScene(s).dump());
     const std::string k = std::to_string(c.set);
     EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, "bg_back_" + k);
     EXPECT_EQ(object("mountLayer").get<SpriteRenderer>()->sprite.name, "bg_mount_" + k);

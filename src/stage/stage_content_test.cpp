@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "platform/data/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
+#include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"

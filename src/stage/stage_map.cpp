@@ -1,8 +1,10 @@
 #include "stage/stage_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -226,7 +228,7 @@ class SceneWriter {
     for (int i = 0; i < kPhaseCount; ++i) phaseKeys.push_back(phaseKey(i));
     for (auto& [name, p] : props.all()) {
       (void)p;
-      bool ok = name == "knifeCount";
+      bool ok = name == "knifeCount" || name == "backgroundSet";
       for (auto& k : phaseKeys) ok = ok || name == k;
       if (!ok) mapPlace.fail("unknown property '" + name + "'");
     }
@@ -262,9 +264,13 @@ class SceneWriter {
     }
     objects.push_back({{"id", "paths"}, {"name", "Paths"}, {"children", paths_}});
 
-    patch_.push_back({{"id", "GameManager"},
-                      {"component", "GameManager"},
-                      {"fields", {{"knifeCount", knifeCount}}}});
+    Json fields = {{"knifeCount", knifeCount}};
+    if (props.has("backgroundSet")) {
+      const int set = props.getInt("backgroundSet", 0);
+      if (set < 0) mapPlace.fail("property 'backgroundSet': must not be below 0");
+      fields["backgroundSet"] = set;
+    }
+    patch_.push_back({{"id", "GameManager"}, {"component", "GameManager"}, {"fields", fields}});
     return {{"include", stageIncludes()}, {"objects", objects}, {"patch", patch_}};
   }
 
@@ -435,18 +441,58 @@ Json stageMapToScene(const Json& map, const std::string& file) {
   return SceneWriter(map, file).build();
 }
 
+int backgroundSetCount() {
+  const auto path = assetDir() / "scenes" / "StageFurniture.json";
+  if (!std::filesystem::exists(path)) return 0;
+  std::size_t count = 0;
+  std::function<void(const Json&)> look = [&](const Json& o) {
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.value("type", "") == "BackgroundManager")
+        count =
+            std::min(c.value("back", Json::array()).size(), c.value("mount", Json::array()).size());
+    for (const Json& child : o.value("children", Json::array())) look(child);
+  };
+  for (const Json& o : SceneBuilder::readJsonFile(path).value("objects", Json::array())) look(o);
+  return static_cast<int>(count);
+}
+
+int stageNumberOf(const std::string& sceneName) {
+  if (sceneName.size() < 6 || sceneName.size() > 11 || sceneName.rfind("Stage", 0) != 0 ||
+      sceneName.find_first_not_of("0123456789", 5) != std::string::npos)
+    return 1;
+  return std::stoi(sceneName.substr(5));
+}
+
 std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file) {
   if (!isSafeAssetName(sceneName)) return std::nullopt;
   auto path = assetDir() / "stages" / (sceneName + ".tmj");
   if (!std::filesystem::exists(path)) return std::nullopt;
   file = path.string();
-  return stageMapToScene(SceneBuilder::readJsonFile(path), file);
+  Json scene = stageMapToScene(SceneBuilder::readJsonFile(path), file);
+  // The background set: the one the map names, else one per five stages.
+  Json& fields = scene["patch"].back()["fields"];
+  const int set = fields.contains("backgroundSet") ? fields["backgroundSet"].get<int>()
+                                                   : (stageNumberOf(sceneName) - 1) / 5;
+  const int sets = backgroundSetCount();
+  if (set < 0 || set >= sets)
+    throw LoadError(file + ": no background set " + std::to_string(set) +
+                    " for this stage: StageFurniture's BackgroundManager has " +
+                    std::to_string(sets) +
+                    " (add one there, or name one with the map property 'backgroundSet')");
+  fields["backgroundSet"] = set;
+  return scene;
 }
 
 bool stageExists(const std::string& sceneName) {
   if (!isSafeAssetName(sceneName)) return false;
   return std::filesystem::exists(assetDir() / "stages" / (sceneName + ".tmj")) ||
          std::filesystem::exists(assetDir() / "scenes" / (sceneName + ".json"));
+}
+
+int lastStageNumber() {
+  int n = 0;
+  while (stageExists("Stage" + std::to_string(n + 1))) ++n;
+  return n;
 }
 
 void registerStageMapSource() {

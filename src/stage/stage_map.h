@@ -17,8 +17,17 @@ inline constexpr float kStageMapPixelsPerUnit = 100;
 Json stageMapToScene(const Json& map, const std::string& file);
 
 /// Reads assets/stages/<sceneName>.tmj if there is such a file (file is set to its path);
-/// nullopt otherwise.
+/// nullopt otherwise. The stage's background set is the one the map names, else one per five
+/// stages by the number in the scene name; a set the furniture does not have is a LoadError.
 std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file);
+
+/// The last of the stages Stage1, Stage2, ... that the game has without a gap; 0 if none.
+int lastStageNumber();
+
+/// The background sets of the stage furniture (its BackgroundManager's layer pairs).
+int backgroundSetCount();
+/// The number in a scene name "Stage<N>"; 1 for any other name.
+int stageNumberOf(const std::string& sceneName);
 
 /// Makes scenes loadable from stage maps. Registers once, however often it is called.
 void registerStageMapSource();

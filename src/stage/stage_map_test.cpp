@@ -7,9 +7,9 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/data/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/platform.h"
+#include "platform/data/assets.h"
 #include "platform/testing/temp_dir.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"
@@ -125,7 +125,9 @@ class StageMapTest : public ::testing::Test {
       std::filesystem::create_directories(dir / d);
     write("scenes/StageFurniture.json",
           R"({"objects": [{"id": "GameManager", "components": [{"type": "GameManager",
-              "phases": ["phase0", "phase1", "phase2", "phase3"]}]}]})");
+              "phases": ["phase0", "phase1", "phase2", "phase3"]}]},
+              {"id": "holder", "components": [{"type": "BackgroundManager",
+              "back": ["bg_back_0", "bg_back_1"], "mount": ["bg_mount_0", "bg_mount_1"]}]}]})");
     write("scenes/StageCoins.json", R"({"objects": []})");
     write("scenes/StageRage.json", R"({"objects": []})");
     write("templates/Bat.json",
@@ -361,6 +363,41 @@ TEST_F(StageMapTest, ABadMapFileStopsTheSceneLoadWithItsPath) {
   } catch (const LoadError& e) {
     EXPECT_NE(std::string(e.what()).find("Broken.tmj"), std::string::npos) << e.what();
   }
+}
+
+// Two sets in the furniture: stages 1 to 10 have one by their number, a later stage only if its
+// map names a set the furniture has.
+TEST_F(StageMapTest, EveryStageHasABackgroundSetByItsNumberOrByName) {
+  struct Case {
+    const char* scene;
+    int named;  // the map's backgroundSet; below 0: none
+    int set;    // the set shown; below 0: a load error
+  };
+  const Case cases[] = {{"Stage1", -1, 0},  {"Stage5", -1, 0},   {"Stage6", -1, 1},
+                        {"Stage10", -1, 1}, {"Stage11", -1, -1}, {"Stage11", 0, 0},
+                        {"Stage3", 1, 1},   {"Stage4", 2, -1},   {"Extra", -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " named " + std::to_string(c.named));
+    Json map = tinyMap();
+    if (c.named >= 0) map["properties"].push_back(prop("backgroundSet", "int", c.named));
+    write(std::string("stages/") + c.scene + ".tmj", map.dump());
+    try {
+      engine.loadScene(c.scene);
+      EXPECT_GE(c.set, 0) << "loaded without a set";
+      EXPECT_EQ(engine.findObjectOfType<GameManager>()->backgroundSet, c.set);
+    } catch (const LoadError& e) {
+      EXPECT_LT(c.set, 0) << e.what();
+      const std::string message = e.what();
+      EXPECT_NE(message.find(std::string(c.scene) + ".tmj"), std::string::npos) << message;
+      EXPECT_NE(message.find("background set"), std::string::npos) << message;
+    }
+  }
+  write("stages/Stage2.tmj", [] {
+    Json map = tinyMap();
+    map["properties"].push_back(prop("backgroundSet", "int", -1));
+    return map.dump();
+  }());
+  EXPECT_THROW(engine.loadScene("Stage2"), LoadError);
 }
 
 }  // namespace

@@ -13,19 +13,19 @@
 
 #include "knife/knife.h"
 #include "knife/register.h"
-#include "platform/services/ads_service.h"
-#include "platform/services/ads_standin.h"
-#include "platform/data/assets.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
-#include "platform/data/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
-#include "platform/data/prefs.h"
 #include "platform/core/random.h"
+#include "platform/data/assets.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
+#include "platform/services/ads_service.h"
+#include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
@@ -78,6 +78,7 @@ struct StageSetup {
   std::array<int, 4> knifesToAdd{0, 2, 2, 2};
   int knifeIcons = 16;
   Vec3 resolutionScale{1, 1, 1};
+  int backgroundSet = -1;
 };
 
 inline Json uiText(const std::string& id, const std::string& text = "", bool active = true,
@@ -119,6 +120,7 @@ inline Json stageScene(const StageSetup& s) {
                                     {"loseAudio", "lose"},
                                     {"countText", "countText"},
                                     {"knifeCount", s.knifeCount},
+                                    {"backgroundSet", s.backgroundSet},
                                     {"resolution", "background"}}})}});
 
   Json stageBg = {
