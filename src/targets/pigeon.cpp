@@ -72,6 +72,9 @@ void Pigeon::onTriggerEnter(Collider2D& other) {
   if (knife->isFireKnife())
     if (auto* flames = gameObject().child(1)) flames->setActive(true);
   startSequence(EndRage());
+  // The knife's own contact with this pigeon may be delivered after ours: it must not count the
+  // strike as a hit of the streak that was just ended.
+  knife->targetHit = true;
   if (auto* audio = gameObject().get<AudioSource>()) {
     audio->volume = 1;
     audio->playOneShot(hitSound, 1);
