@@ -123,7 +123,7 @@ void GameManager::update() {
   }
   showScore();
   startSequence("ShootAKnife", ShootAKnife());
-  if (!knifeHitCheck && stageFailing()) {
+  if (!stageWon && !knifeHitCheck && stageFailing()) {
     stopKnifeHit = true;
     knifeHitCheck = true;
     startSequence("RestartButtonHold", RestartButtonHold());

@@ -78,6 +78,10 @@ class GameManager final : public Behaviour, public AdsListener {
   bool knifeHitCheck = false;
   std::string sceneName;
   bool knifeRelease = true;
+  /// The stage was won: no failure test or countdown runs in it any more.
+  bool stageWon = false;
+  /// The run was lost in this stage: nothing wins it any more.
+  bool runLost = false;
   std::array<std::string, 10> weaponsName = {"1)knife Variant",      "2)normal knife Variant",
                                              "3)axe Variant",        "4)bashing stick Variant",
                                              "5)long knife Variant", "6)ice knife Variant",
@@ -116,6 +120,8 @@ class GameManager final : public Behaviour, public AdsListener {
   void endOfPhaseTest();
   void changePhase();
   void winStage();
+  /// A won stage takes down a failure panel that is already up (countdown and message).
+  void withdrawFailure();
   /// Out of knives with a target of the phase alive, or a pigeon struck.
   bool stageFailing() const;
   /// The continue video may be offered: once per run, while the video is ready and the daily

@@ -38,7 +38,7 @@ bool GameManager::continueOfferAvailable() const {
 Sequence GameManager::RestartButtonHold() {
   // The last knife thrown may still strike meanwhile.
   co_await waitSeconds(kJudgeDelaySeconds);
-  if (!stageFailing()) {
+  if (stageWon || !stageFailing()) {
     knifeHitCheck = false;
     co_return;
   }
@@ -49,6 +49,8 @@ Sequence GameManager::RestartButtonHold() {
 }
 
 void GameManager::countDownTimer() {
+  // A tick still scheduled when the stage was won: the offer is already withdrawn.
+  if (stageWon) return;
   if (countDownStartValue >= 1 && !continueBool && !skipBool && continueOfferAvailable()) {
     if (UIText* label = countText.get()) label->text = std::to_string(countDownStartValue);
     countDownStartValue -= 1;
@@ -69,6 +71,7 @@ void GameManager::countDownTimer() {
     return;
   }
 
+  runLost = true;
   stageNumber = 1;
   setActive(objectOf(countText), false);
   if (batCoins > 0) setActive(loseCoinUI.get(), true);
@@ -81,6 +84,13 @@ void GameManager::countDownTimer() {
   trigger(objectOf(currentScoreText), "Lost");
   startLoseCoinScript = true;
   stopRage = true;
+}
+
+void GameManager::withdrawFailure() {
+  stopSequence("RestartButtonHold");
+  knifeHitCheck = false;
+  setActive(objectOf(countText), false);
+  if (UIText* label = message.get()) label->text.clear();
 }
 
 void GameManager::ContinueButton() {

@@ -62,7 +62,8 @@ Sequence GameManager::ShootAKnife() {
 }
 
 void GameManager::endOfPhaseTest() {
-  if (Bat::batCount != maxBats || stop) return;
+  // A lost run stays lost: its targets leaving the play neither change the phase nor win.
+  if (Bat::batCount != maxBats || stop || runLost) return;
   if (phaseCount <= 2)
     changePhase();
   else if (phaseCount == 3)

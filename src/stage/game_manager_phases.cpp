@@ -94,6 +94,8 @@ void GameManager::showPerfectBadge(bool shown) {
 }
 
 void GameManager::winStage() {
+  stageWon = true;
+  withdrawFailure();
   playOnce(winAudio);
   stageNumber += 1;
   if (SharedVariables::bestStage < stageNumber) {
