@@ -18,6 +18,7 @@
 #include "platform/testing/temp_dir.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
+#include "stage/stage_map.h"
 #include "targets/bat.h"
 
 namespace sky::testing {
@@ -65,6 +66,13 @@ class GameFixture : public ::testing::Test {
     seedRandom(seed);
     if (scene.rfind("Stage", 0) == 0) GameManager::stageNumber = std::stoi(scene.substr(5));
     engine.loadScene(scene);
+    driver.run(1);
+  }
+  /// Opens a stage built from a stage map document, with the real furniture and templates.
+  void launchMap(const std::string& scene, const Json& map, std::uint64_t seed = 3) {
+    seedRandom(seed);
+    GameManager::stageNumber = std::stoi(scene.substr(5));
+    engine.loadSceneFromJson(scene, stageMapToScene(map, scene + ".tmj").dump());
     driver.run(1);
   }
   GameObject* named(const std::string& name) {

@@ -1,11 +1,41 @@
-// One outcome per stage, on the real game: Stage8 played by the autoplayer with seed 1 throws its
-// last knife while a target that escapes off the top is still up, so the failure test fires and
-// the targets then leave the play. Whichever outcome is decided first stands.
-#include "app/autoplay.h"
+// One outcome per stage, on the real game: a stage whose last phase holds one bat that climbs off
+// the top. The stage's only knife is thrown wide, so the failure test fires; the bat then leaves
+// the play, which ends the last phase. Whichever outcome is decided first stands.
 #include "game_fixture.h"
 
 namespace sky {
 namespace {
+
+// 600 x 1600 Tiled pixels; the centre is the world origin. Phases 0 to 2 are empty (they end at
+// once); in phase 3 a bat at world (2, 0) climbs straight up to y 9 at 1.5 units a second.
+Json escapingBatMap() {
+  auto layer = [](int phase, Json objects) {
+    return Json{{"name", "phase " + std::to_string(phase)},
+                {"type", "objectgroup"},
+                {"objects", std::move(objects)}};
+  };
+  Json path = {{"id", 1},
+               {"x", 500},
+               {"y", 800},
+               {"polyline", Json::array({{{"x", 0}, {"y", 0}}, {{"x", 0}, {"y", -900}}})}};
+  Json bat = {{"id", 2},
+              {"type", "Bat"},
+              {"point", true},
+              {"x", 500},
+              {"y", 800},
+              {"properties",
+               Json::array({{{"name", "path"}, {"type", "object"}, {"value", 1}},
+                            {{"name", "speed"}, {"type", "float"}, {"value", 1.5}},
+                            {{"name", "type"}, {"type", "string"}, {"value", "MoveTowards"}}})}};
+  return {{"width", 12},
+          {"height", 32},
+          {"tilewidth", 50},
+          {"tileheight", 50},
+          {"infinite", false},
+          {"properties", Json::array({{{"name", "knifeCount"}, {"type", "int"}, {"value", 1}}})},
+          {"layers", Json::array({layer(0, Json::array()), layer(1, Json::array()),
+                                  layer(2, Json::array()), layer(3, Json::array({path, bat}))})}};
+}
 
 class StageOutcome : public testing::GameFixture {};
 
@@ -13,43 +43,34 @@ TEST_F(StageOutcome, TheFirstOutcomeDecidedStands) {
   struct Case {
     const char* why;
     AdsMode ads;
-    bool won;  // the countdown is still up when the last targets leave: the win comes first
+    bool won;  // the countdown is still up when the bat leaves: the win comes first
   };
   for (Case c : {Case{"countdown up, then won", AdsMode::AlwaysReady, true},
-                 Case{"lost at once, then the targets leave", AdsMode::NeverReady, false}}) {
+                 Case{"lost at once, then the last target leaves", AdsMode::NeverReady, false}}) {
     SCOPED_TRACE(c.why);
     useAds(c.ads);
     freshProfile(c.won ? "won" : "lost");
-    launch("Stage8", 1);
-    Autoplayer player(engine);
-    bool sawCountdown = false, sawFailure = false;
-    driver.beforeFrame = [&](HeadlessDriver& d) {
-      player.beforeFrame(d);
-      sawCountdown = sawCountdown || shown("CountText");
-      sawFailure = sawFailure || text("MessageText") == "Out of Knives !";
-    };
-    auto lastTargetsGone = [&] {
-      GameManager* g = controller();
-      return g && g->phaseCount == 3 && Bat::batCount == g->maxBats;
-    };
-    ASSERT_TRUE(runUntil(lastTargetsGone, 60)) << "the last phase's targets never all left";
-    ASSERT_TRUE(sawFailure) << "the scenario no longer fails the stage first";
-    EXPECT_EQ(sawCountdown, c.ads == AdsMode::AlwaysReady);
-    const int coinsAtTheEnd = SharedVariables::coinScore;
-    driver.runSeconds(15);  // past the end of any countdown
-    driver.beforeFrame = nullptr;
+    launchMap("Stage7", escapingBatMap());
+    GameManager* g = controller();
+    ASSERT_TRUE(runUntil([&] { return g->phaseCount == 3 && !g->stopKnifeHit; }, 20))
+        << "the last phase never began";
+    driver.tap({60, 300});  // far left of the bat: a miss
+    driver.run(1);
+    ASSERT_EQ(GameManager::currentKnifeCount, 0);
+    ASSERT_TRUE(runUntil([&] { return text("MessageText") == "Out of Knives !"; }, 3));
+    EXPECT_EQ(shown("CountText"), c.won);
+    EXPECT_EQ(shown("RestartButton"), !c.won);
+    ASSERT_TRUE(runUntil([&] { return Bat::batCount == g->maxBats; }, 8)) << "the bat stayed";
+    driver.runSeconds(12);  // past the end of any countdown
 
     EXPECT_FALSE(shown("CountText"));
     EXPECT_EQ(shown("NextButton"), c.won);
     EXPECT_EQ(shown("RestartButton"), !c.won);
-    EXPECT_EQ(GameManager::stageNumber, c.won ? 9 : 1);
-    EXPECT_EQ(SharedVariables::bestStage, c.won ? 9 : 1);
-    EXPECT_EQ(prefs().getInt("bestStage", 0), c.won ? 9 : 0);
-    if (c.won) {
-      EXPECT_EQ(text("MessageText"), "");
-      EXPECT_GE(SharedVariables::coinScore, coinsAtTheEnd) << "a won stage keeps its coins";
-      EXPECT_FALSE(GameManager::startLoseCoinScript);
-    }
+    EXPECT_EQ(text("MessageText"), c.won ? "" : "Out of Knives !");
+    EXPECT_EQ(GameManager::stageNumber, c.won ? 8 : 1);
+    EXPECT_EQ(SharedVariables::bestStage, c.won ? 8 : 1);
+    EXPECT_EQ(prefs().getInt("bestStage", 0), c.won ? 8 : 0);
+    EXPECT_EQ(GameManager::startLoseCoinScript, false);  // consumed by the loss counter, or never
   }
 }
 
