@@ -10,6 +10,7 @@
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "profile/stored_values.h"
 #include "stage/game_manager.h"
 
 namespace sky {
@@ -41,7 +42,7 @@ void CoinsScore::update() {
   addedCoins = SharedVariables::coinScore;
   GameManager::currentScore += collectedCoins;
   // Stored before any coin flies: leaving the scene early must not lose the payout.
-  SharedVariables::coinScore += collectedCoins;
+  SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, collectedCoins);
   storeCoinScore();
   show(knifeCoinsText, collectedCoins);
   GameManager::endStageAnim = false;
@@ -80,7 +81,7 @@ void CoinsScore::onTriggerEnter(Collider2D& other) {
     reduce = false;
     return;
   }
-  ++SharedVariables::coinScore;
+  SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, 1);
   storeCoinScore();
   show(scoreText, SharedVariables::coinScore);
   reduce = true;

@@ -1,5 +1,6 @@
 #include "coins/lose_coins.h"
 
+#include <algorithm>
 #include <string>
 
 #include "coins/coin_launch.h"
@@ -9,6 +10,7 @@
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "profile/stored_values.h"
 #include "stage/game_manager.h"
 
 namespace sky {
@@ -35,7 +37,9 @@ void LoseCoins::update() {
 
 Sequence LoseCoins::ActivateLostCoinScript() {
   lostAmountOut = SharedVariables::coinScore;
-  SharedVariables::coinScore -= GameManager::batCoins;
+  // Never below zero: a total that was capped may be smaller than what the stage earned.
+  SharedVariables::coinScore =
+      std::max(0, saturatingAdd(SharedVariables::coinScore, -GameManager::batCoins));
   prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
   for (int emitted = 0; emitted < GameManager::batCoins; ++emitted) {
     co_await waitSeconds(kBetweenCoins);

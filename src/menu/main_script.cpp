@@ -207,6 +207,7 @@ void MainScript::describe(Schema<MainScript>& s) {
       .field("BuyPanel", &MainScript::BuyPanel)
       .field("extraCoins", &MainScript::extraCoins)
       .field("priceReduceObject", &MainScript::priceReduceObject)
+      .field("buyMessage", &MainScript::buyMessage)
       .op("Settings", &MainScript::Settings)
       .op("ExitSettings", &MainScript::ExitSettings)
       .op("Sound", &MainScript::Sound)

@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "platform/services/ads_service.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/ui.h"
 #include "platform/data/schema.h"
+#include "platform/services/ads_service.h"
 
 namespace sky {
 
@@ -54,6 +54,7 @@ class MainScript final : public Behaviour, public AdsListener {
   ObjectRef BuyPanel;           ///< authored: child 1 carries the buy button
   ObjectRef extraCoins;         ///< authored: child 0 carries the video button
   ObjectRef priceReduceObject;  ///< authored: the price-change label (a UI text)
+  ObjectRef buyMessage;  ///< authored, optional: shown on the buy panel when a purchase fails
   static inline bool runCoroutines = false;
 
   void load() override;
@@ -104,6 +105,7 @@ class MainScript final : public Behaviour, public AdsListener {
   /// Freezes the weapon list while a purchase is being offered, so that the weapon whose price
   /// is shown is the weapon bought.
   void lockWeaponList(bool locked);
+  void showBuyMessage(bool shown);
 
   // A second press of play before the scene change must not start a second load.
   bool leaving_ = false;

@@ -6,6 +6,7 @@
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "profile/stored_values.h"
 #include "services/ad_controller.h"
 
 namespace sky {
@@ -49,6 +50,7 @@ Sequence MainScript::WaitItemsButtonAnim() {
   } else if (buy) {
     buy->interactable = true;
   }
+  showBuyMessage(false);
   if (GameObject* p = BuyPanel.get()) p->setActive(true);
   if (UIButton* video = videoButton())
     video->interactable = SharedVariables::maxRewardedAd < kMaxRewardedAdsPerDay;
@@ -57,23 +59,20 @@ Sequence MainScript::WaitItemsButtonAnim() {
 void MainScript::BuyButton() {
   const int target = targetPanel();
   const int cost = priceOf(target);
+  // All or nothing: a purchase that cannot be stored leaves coins and weapon as they were and
+  // says so on the panel, which stays open.
+  if (!SharedVariables::Purchase(target, cost)) {
+    showBuyMessage(true);
+    return;
+  }
   if (GameObject* label = priceReduceObject.get())
     if (auto* t = label->get<UIText>()) t->text = "-" + std::to_string(cost);
   startSequence("WaitReduceTextAnim", WaitReduceTextAnim());
-
-  SharedVariables::coinScore -= cost;
   if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
-  prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
 
   if (GameObject* p = panel(target))
     if (GameObject* mark = p->child(0)) mark->setActive(false);
   if (UIButton* b = panelButton(target)) b->setEnabled(false);
-
-  auto& items = SharedVariables::playerItems;
-  if (target >= 0 && static_cast<std::size_t>(target) < items.size()) {
-    items[static_cast<std::size_t>(target)] = true;
-    SharedVariables::Save();
-  }
 
   BlockPlayButton();
   if (GameObject* e = extraCoins.get()) e->setActive(false);
@@ -81,7 +80,12 @@ void MainScript::BuyButton() {
   lockWeaponList(false);
 }
 
+void MainScript::showBuyMessage(bool shown) {
+  if (GameObject* m = buyMessage.get()) m->setActive(shown);
+}
+
 void MainScript::ExitBuyPanel() {
+  showBuyMessage(false);
   if (GameObject* p = BuyPanel.get()) p->setActive(false);
   if (GameObject* e = extraCoins.get()) e->setActive(false);
   lockWeaponList(false);
@@ -115,9 +119,9 @@ void MainScript::OnAdsDidFinish(const std::string& placementId, ShowResult resul
       logInfo("skipped AD");
       break;
     case ShowResult::Finished:
-      SharedVariables::maxRewardedAd += 1;
+      SharedVariables::maxRewardedAd = saturatingAdd(SharedVariables::maxRewardedAd, 1);
       prefs().setInt(pref_keys::kMaxRewardedAd, SharedVariables::maxRewardedAd);
-      SharedVariables::coinScore += kVideoReward;
+      SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, kVideoReward);
       prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
       runCoroutines = true;
       break;

@@ -13,14 +13,14 @@
 
 #include "menu/main_script.h"
 #include "menu/register.h"
-#include "platform/services/ads_standin.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
-#include "platform/data/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
+#include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
+#include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/ui_system.h"
 #include "profile/register.h"
@@ -109,6 +109,9 @@ inline std::string menuFixtureScene() {
          menuButton("Buy", "BuyButton", {0, -500}),
          menuButton("BuyClose", "ExitBuyPanel", {300, -500}),
          uiText("Price", {0, -400}, false),
+         {{"id", "BuyMessage"},
+          {"active", false},
+          {"components", {{{"type", "UIRect"}}, {{"type", "UIText"}}}}},
          {{"id", "ExtraCoins"},
           {"active", false},
           {"components", {{{"type", "UIRect"}}}},
@@ -152,7 +155,8 @@ inline std::string menuFixtureScene() {
                       {"price", "Price"},
                       {"BuyPanel", "BuyPanel"},
                       {"extraCoins", "ExtraCoins"},
-                      {"priceReduceObject", "PriceReduce"}}}}}};
+                      {"priceReduceObject", "PriceReduce"},
+                      {"buyMessage", "BuyMessage"}}}}}};
   for (Json& o : objects) nameAfterIds(o);
   return Json{{"objects", objects}}.dump();
 }

@@ -1,12 +1,9 @@
 // Reading and writing the profile file: crash-safe saves and loads that never lose owned weapons.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/data/durable_file.h"
 #include "profile/player_data.h"
 
 namespace sky {
@@ -20,50 +17,6 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
   fs::path p = file;
   p += suffix;
   return p;
-}
-
-std::string lastError() {
-  return std::error_code(errno, std::generic_category()).message();
-}
-
-// Writes the whole file and syncs it, so a rename afterwards can only expose complete data.
-bool writeDurably(const fs::path& path, const std::vector<std::uint8_t>& bytes,
-                  std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + path.string() + ": " + lastError();
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path.string() + ": " + lastError();
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = "cannot sync " + path.string() + ": " + lastError();
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "cannot close " + path.string() + ": " + lastError();
-    return false;
-  }
-  return true;
-}
-
-// Makes a rename inside `folder` itself durable.
-bool syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 struct FileRead {
@@ -111,7 +64,7 @@ bool savePlayerItems(const fs::path& file, const std::vector<bool>& items) {
   const fs::path tmp = withSuffix(file, ".tmp");
   std::error_code ec;
   std::string error;
-  if (!writeDurably(tmp, encodePlayerData(items, kPlayerDataLibraryName), error)) {
+  if (!writeSynced(tmp, encodePlayerData(items, kPlayerDataLibraryName), error)) {
     fs::remove(tmp, ec);
     logError("profile file " + file.string() + " not saved: " + error);
     return false;
@@ -122,24 +75,17 @@ bool savePlayerItems(const fs::path& file, const std::vector<bool>& items) {
   if (auto previous = readBytes(file); previous.bytes && decodePlayerData(*previous.bytes).items) {
     const fs::path bak = withSuffix(file, ".bak");
     const fs::path bakTmp = withSuffix(file, ".bak.tmp");
-    bool kept = writeDurably(bakTmp, *previous.bytes, error);
-    if (kept) {
-      fs::rename(bakTmp, bak, ec);
-      kept = !ec;
-      if (!kept) error = "cannot rename " + bakTmp.string() + ": " + ec.message();
-    }
+    bool kept = writeSynced(bakTmp, *previous.bytes, error);
+    kept = kept && renameOver(bakTmp, bak, error);
     if (!kept) {
       fs::remove(bakTmp, ec);
       logWarning("profile file " + file.string() + ": backup not kept: " + error);
     }
   }
 
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    const std::string why = ec.message();
+  if (!renameOver(tmp, file, error)) {
     fs::remove(tmp, ec);
-    logError("profile file " + file.string() + " not saved: cannot rename " + tmp.string() +
-             " over it: " + why);
+    logError("profile file " + file.string() + " not saved: " + error);
     return false;
   }
   if (!syncFolder(file.parent_path())) {

@@ -14,6 +14,10 @@ inline constexpr std::string_view kMaxRewardedAd = "maxRewardedAd";
 inline constexpr std::string_view kMaxSaveAd = "maxSaveAd";
 inline constexpr std::string_view kOldDateTime = "oldDateTime";  // a string: the packed date
 
+// A purchase whose profile file is not written yet: the weapon and the price paid.
+inline constexpr std::string_view kPurchaseWeapon = "purchaseWeapon";
+inline constexpr std::string_view kPurchasePrice = "purchasePrice";
+
 inline constexpr int kCoinScoreDefault = 0;
 inline constexpr int kBestStageDefault = 1;
 inline constexpr int kBestScoreDefault = 0;

@@ -1,10 +1,15 @@
 #include "profile/shared_variables.h"
 
+#include <climits>
+#include <string>
+
 #include "platform/core/clock.h"
+#include "platform/core/log.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
+#include "profile/stored_values.h"
 #include "profile/time_check.h"
 
 namespace sky {
@@ -13,20 +18,27 @@ std::filesystem::path profileFile() {
   // The file name starts with a slash: it is appended to the folder as text, not as a path.
   return std::filesystem::path(persistentDataPath().string() + std::string(kPlayerDataFileName));
 }
+
+constexpr int kLastWeapon = static_cast<int>(kPlayerItemCount) - 1;
+
+bool ownsWeapon(int weapon) {
+  return SharedVariables::playerItems.at(static_cast<std::size_t>(weapon));
+}
 }  // namespace
 
 void SharedVariables::load() {
   TimeCheck();
   namespace k = pref_keys;
-  Prefs& p = prefs();
-  weaponSelected = p.getInt(k::kWeaponSelected, k::kWeaponSelectedDefault);
-  bestStage = p.getInt(k::kBestStage, k::kBestStageDefault);
-  bestScore = p.getInt(k::kBestScore, k::kBestScoreDefault);
-  coinScore = p.getInt(k::kCoinScore, k::kCoinScoreDefault);
-  soundEnable = p.getInt(k::kSoundEnable, k::kSoundEnableDefault);
-  vibrateEnable = p.getInt(k::kVibrateEnable, k::kVibrateEnableDefault);
-  maxRewardedAd = p.getInt(k::kMaxRewardedAd, k::kMaxRewardedAdDefault);
-  maxSaveAd = p.getInt(k::kMaxSaveAd, k::kMaxSaveAdDefault);
+  const Prefs& p = prefs();
+  weaponSelected = readCheckedInt(p, k::kWeaponSelected, k::kWeaponSelectedDefault, 0, kLastWeapon);
+  bestStage = readCheckedInt(p, k::kBestStage, k::kBestStageDefault, 1);
+  bestScore = readCheckedInt(p, k::kBestScore, k::kBestScoreDefault, 0);
+  coinScore = readCheckedInt(p, k::kCoinScore, k::kCoinScoreDefault, 0);
+  // A setting is on at 1 and off at any other whole number, so only another type is refused.
+  soundEnable = readCheckedInt(p, k::kSoundEnable, k::kSoundEnableDefault, INT_MIN);
+  vibrateEnable = readCheckedInt(p, k::kVibrateEnable, k::kVibrateEnableDefault, INT_MIN);
+  maxRewardedAd = readCheckedInt(p, k::kMaxRewardedAd, k::kMaxRewardedAdDefault, 0);
+  maxSaveAd = readCheckedInt(p, k::kMaxSaveAd, k::kMaxSaveAdDefault, 0);
 }
 
 void SharedVariables::TimeCheck() {
@@ -35,10 +47,78 @@ void SharedVariables::TimeCheck() {
 
 void SharedVariables::Load() {
   loadPlayerItems(profileFile(), playerItems);
+  CompletePurchase();
 }
 
-void SharedVariables::Save() {
-  savePlayerItems(profileFile(), playerItems);
+bool SharedVariables::Save() {
+  return savePlayerItems(profileFile(), playerItems);
+}
+
+bool SharedVariables::Purchase(int weapon, int price) {
+  namespace k = pref_keys;
+  if (weapon < 0 || weapon > kLastWeapon || price < 0 || ownsWeapon(weapon)) return false;
+  Prefs& p = prefs();
+  const int before = coinScore;
+  const int after = saturatingAdd(before, -price);
+  auto undo = [&] {
+    playerItems[static_cast<std::size_t>(weapon)] = false;
+    // Puts the store back as it was: what it holds for the purchase is withdrawn at once or,
+    // when it cannot be written now, with the next change that can.
+    p.apply({{std::string(k::kCoinScore), std::int64_t{before}},
+             {std::string(k::kPurchaseWeapon), std::monostate{}},
+             {std::string(k::kPurchasePrice), std::monostate{}}});
+    coinScore = before;
+  };
+  if (!p.apply({{std::string(k::kCoinScore), std::int64_t{after}},
+                {std::string(k::kPurchaseWeapon), std::int64_t{weapon}},
+                {std::string(k::kPurchasePrice), std::int64_t{price}}})) {
+    undo();
+    return false;
+  }
+  playerItems[static_cast<std::size_t>(weapon)] = true;
+  if (!Save()) {
+    undo();
+    return false;
+  }
+  coinScore = after;
+  // Not written now: the note stays and the next load finds the weapon owned and clears it.
+  p.apply({{std::string(k::kPurchaseWeapon), std::monostate{}},
+           {std::string(k::kPurchasePrice), std::monostate{}}});
+  return true;
+}
+
+void SharedVariables::CompletePurchase() {
+  namespace k = pref_keys;
+  Prefs& p = prefs();
+  const Prefs::Stored weapon = p.get(k::kPurchaseWeapon);
+  if (weapon.kind == Prefs::Stored::Kind::Absent) return;
+  const int price = p.getInt(k::kPurchasePrice, 0);
+  const std::vector<Prefs::Change> clear = {{std::string(k::kPurchaseWeapon), std::monostate{}},
+                                            {std::string(k::kPurchasePrice), std::monostate{}}};
+  if (weapon.kind != Prefs::Stored::Kind::Int || weapon.number < 0 || weapon.number > kLastWeapon) {
+    logError("stored unfinished purchase names no weapon; it is dropped");
+    p.apply(clear);
+    return;
+  }
+  const int w = static_cast<int>(weapon.number);
+  if (ownsWeapon(w)) {  // the file was written; only the note was left
+    p.apply(clear);
+    return;
+  }
+  playerItems[static_cast<std::size_t>(w)] = true;
+  if (Save()) {
+    logInfo("an unfinished purchase of weapon " + std::to_string(w) + " is completed");
+    p.apply(clear);
+    return;
+  }
+  // Still no profile file: the coins go back instead, so the purchase is undone whole.
+  playerItems[static_cast<std::size_t>(w)] = false;
+  coinScore = saturatingAdd(coinScore, price);
+  std::vector<Prefs::Change> refund = clear;
+  refund.push_back({std::string(k::kCoinScore), std::int64_t{coinScore}});
+  p.apply(std::move(refund));
+  logError("an unfinished purchase of weapon " + std::to_string(w) + " cannot be completed; its " +
+           std::to_string(price) + " coins are given back");
 }
 
 void SharedVariables::resetForTests() {
@@ -47,6 +127,7 @@ void SharedVariables::resetForTests() {
   oldDateTime = {0, DateKind::Unspecified};
   playerItems.assign(kPlayerItemCount, false);
   playerItems[0] = true;
+  resetCheckedReadLog();
 }
 
 }  // namespace sky

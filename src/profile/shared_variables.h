@@ -30,8 +30,14 @@ class SharedVariables final : public Behaviour {
   void load() override;
   /// Reads the owned weapons from the profile file (if there is one).
   static void Load();
-  /// Writes the owned weapons to the profile file.
-  static void Save();
+  /// Writes the owned weapons to the profile file; false when it could not be written.
+  static bool Save();
+
+  /// Buys `weapon` for `price` coins, all or nothing: the debit and a note of the purchase are
+  /// stored in one transaction, then the profile file is written, then the note is cleared. A
+  /// kill at any moment leaves either nothing changed or a note that `Load` completes. False
+  /// (and nothing changed, in memory or stored) when the store or the file cannot be written.
+  static bool Purchase(int weapon, int price);
 
   /// Back to the values of a fresh process (tests).
   static void resetForTests();
@@ -39,6 +45,7 @@ class SharedVariables final : public Behaviour {
 
  private:
   void TimeCheck();
+  static void CompletePurchase();
 };
 
 }  // namespace sky

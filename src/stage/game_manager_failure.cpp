@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
 #include "profile/shared_variables.h"
+#include "profile/stored_values.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
 #include "targets/bat.h"
@@ -109,7 +110,7 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
     skipBool = true;
   } else if (showResult == ShowResult::Finished) {
     continueBool = true;
-    SharedVariables::maxSaveAd += 1;
+    SharedVariables::maxSaveAd = saturatingAdd(SharedVariables::maxSaveAd, 1);
     prefs().setInt("maxSaveAd", SharedVariables::maxSaveAd);
   }
 }

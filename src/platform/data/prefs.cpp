@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -10,12 +11,14 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/data/fault_vfs.h"
 
 namespace sky {
 namespace fs = std::filesystem;
 namespace {
 
-// Long enough to ride out a second instance's write; a store still locked after it is not damage.
+// Long enough to ride out another program's short write; a store still locked after it is not
+// damage.
 constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kCreateTable =
@@ -25,19 +28,21 @@ constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 
-struct OpenFailure {
+struct Failure {
   int rc = SQLITE_OK;
   std::string message;
 };
 
-bool isBusy(int rc) {
+// Only these mean the file itself is spoiled; everything else is about the disk or the rights.
+bool isDamage(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Runs a statement that yields one text row (pragmas); nullopt on failure, rc and message set.
-std::optional<std::string> queryText(sqlite3* db, const char* sql, OpenFailure& failure) {
+// Runs a statement that yields one text row (pragmas); nullopt on failure, with `failure` set.
+std::optional<std::string> queryText(sqlite3* db, const char* sql, Failure& failure) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   std::optional<std::string> result;
@@ -49,19 +54,19 @@ std::optional<std::string> queryText(sqlite3* db, const char* sql, OpenFailure& 
       rc = SQLITE_OK;
     }
   }
-  if (rc != SQLITE_OK) failure = {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) failure = {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
   sqlite3_finalize(stmt);
   return result;
 }
 
-bool exec(sqlite3* db, const char* sql, OpenFailure& failure) {
+bool exec(sqlite3* db, const char* sql, Failure& failure) {
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) failure = {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) failure = {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
   return rc == SQLITE_OK;
 }
 
-// Sets up an opened connection: journal, integrity, table. Returns false with `failure` set.
-bool configure(sqlite3* db, bool onDisk, OpenFailure& failure) {
+// Sets up a connection opened for writing: journal, integrity, table.
+bool configure(sqlite3* db, bool onDisk, Failure& failure) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (onDisk) {
     if (sqlite3_db_readonly(db, "main") == 1) {
@@ -128,6 +133,22 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
   return aside;
 }
 
+// A URI naming `file` as never changing: how a store in a read-only folder without its side
+// files is read.
+std::string immutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (const unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 // Clears a reused statement when the call leaves, whichever way.
 struct StatementReset {
   sqlite3_stmt* stmt;
@@ -146,56 +167,104 @@ std::string describe(const fs::path& file) {
   return file.empty() ? std::string("in-memory preferences") : "preferences store " + file.string();
 }
 
-}  // namespace
-
-Prefs::Prefs(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, fs::path file)
-    : db_(db), select_(select), upsert_(upsert), file_(std::move(file)) {}
-
-Prefs::~Prefs() {
-  sqlite3_finalize(select_);
-  sqlite3_finalize(upsert_);
-  sqlite3_close(db_);
+bool prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
+  return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
 }
 
-std::unique_ptr<Prefs> Prefs::openStore(const std::string& name, const fs::path& file, int& rc,
-                                        std::string& message) {
-  OpenFailure failure;
-  if (!file.empty()) {
-    if (auto foreign = foreignHeader(file)) {
+}  // namespace
+
+Prefs::Prefs(fs::path file) : file_(std::move(file)) {}
+
+Prefs::~Prefs() {
+  closeConnection();
+}
+
+void Prefs::closeConnection() {
+  sqlite3_finalize(select_);
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  sqlite3_close(db_);
+  select_ = upsert_ = delete_ = nullptr;
+  db_ = nullptr;
+  writable_ = false;
+}
+
+bool Prefs::connectForWriting(int& rc, std::string& message) {
+  Failure failure;
+  if (!file_.empty()) {
+    if (auto foreign = foreignHeader(file_)) {
       rc = SQLITE_NOTADB;
       message = *foreign;
-      return nullptr;
+      return false;
     }
   }
+  const std::string name = file_.empty() ? ":memory:" : file_.string();
   sqlite3* db = nullptr;
-  failure.rc = sqlite3_open_v2(
-      name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (failure.rc != SQLITE_OK) {
-    failure.message = db ? sqlite3_errmsg(db) : sqlite3_errstr(failure.rc);
-  } else if (configure(db, !file.empty(), failure)) {
+  const int openRc = sqlite3_open_v2(
+      name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+      file_.empty() ? nullptr : faultVfsName());
+  if (openRc != SQLITE_OK) {
+    failure = {db ? sqlite3_extended_errcode(db) : openRc,
+               db ? sqlite3_errmsg(db) : sqlite3_errstr(openRc)};
+  } else if (configure(db, !file_.empty(), failure)) {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
-    if (sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) ==
-            SQLITE_OK) {
-      return std::unique_ptr<Prefs>(new Prefs(db, select, upsert, file));
+    sqlite3_stmt* del = nullptr;
+    if (prepare(db, kSelect, &select) && prepare(db, kUpsert, &upsert) &&
+        prepare(db, kDelete, &del)) {
+      closeConnection();
+      db_ = db;
+      select_ = select;
+      upsert_ = upsert;
+      delete_ = del;
+      writable_ = true;
+      return true;
     }
-    // A file of ours from another build, or someone else's database under our name.
-    failure = {sqlite3_errcode(db), std::string("unexpected layout: ") + sqlite3_errmsg(db)};
+    // Someone else's database under our name: not damage, so it stays where it is.
+    failure = {sqlite3_extended_errcode(db),
+               std::string("unexpected layout: ") + sqlite3_errmsg(db)};
     sqlite3_finalize(select);
+    sqlite3_finalize(upsert);
   }
   sqlite3_close(db);
   rc = failure.rc;
   message = failure.message;
-  return nullptr;
+  return false;
+}
+
+void Prefs::connectForReading() {
+  std::error_code ec;
+  if (file_.empty() || !fs::exists(file_, ec)) return;
+  // Read-only, then (a read-only folder where the side files cannot be made) as immutable.
+  const std::string plain = file_.string();
+  const std::string uri = immutableUri(file_);
+  for (const std::string* name : {&plain, &uri}) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_open_v2(name->c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                             faultVfsName());
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      if (prepare(db, kSelect, &select)) {
+        closeConnection();
+        db_ = db;
+        select_ = select;
+        return;
+      }
+    }
+    sqlite3_close(db);
+  }
+  logError(describe(file_) + " cannot be read either; the profile starts on defaults this run");
 }
 
 std::unique_ptr<Prefs> Prefs::inMemory() {
+  auto store = std::unique_ptr<Prefs>(new Prefs({}));
   int rc = SQLITE_OK;
   std::string message;
-  auto store = openStore(":memory:", {}, rc, message);
-  if (!store) logError("in-memory preferences could not be created: " + message);
+  if (!store->connectForWriting(rc, message)) {
+    logError("in-memory preferences could not be created: " + message);
+  }
   return store;
 }
 
@@ -203,107 +272,180 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
+  auto store = std::unique_ptr<Prefs>(new Prefs(file));
   int rc = SQLITE_OK;
   std::string message;
-  if (auto store = openStore(file.string(), file, rc, message)) return store;
+  if (store->connectForWriting(rc, message)) return store;
 
   const std::string what = describe(file);
-  if (isBusy(rc)) {
-    logError(what + " is locked by another process (" + message +
-             "); settings start on defaults and are not kept this run");
-    return inMemory();
-  }
-  if (!fs::exists(file, ec)) {
-    logError(what + " cannot be created (" + message +
-             "); settings start on defaults and are not kept this run");
-    return inMemory();
-  }
-  std::string moveError;
-  const auto aside = moveAside(file, moveError);
-  if (!aside) {
-    logError(what + " is unreadable (" + message + ") and could not be moved aside (" + moveError +
-             "); settings start on defaults and are not kept this run");
-    return inMemory();
-  }
-  int secondRc = SQLITE_OK;
-  std::string secondMessage;
-  if (auto store = openStore(file.string(), file, secondRc, secondMessage)) {
-    logError(what + " was unreadable (" + message + "); moved it to " + aside->string() +
-             " and started a fresh store");
+  if (isDamage(rc) && fs::exists(file, ec)) {
+    std::string moveError;
+    const auto aside = moveAside(file, moveError);
+    if (!aside) {
+      logError(what + " is damaged (" + message + ") and could not be moved aside (" + moveError +
+               "); settings start on defaults and are kept in memory this run");
+      store->troubleLogged_ = true;
+      return store;
+    }
+    int secondRc = SQLITE_OK;
+    std::string secondMessage;
+    if (store->connectForWriting(secondRc, secondMessage)) {
+      logError(what + " was damaged (" + message + "); moved it to " + aside->string() +
+               " and started a fresh store");
+      return store;
+    }
+    logError(what + " was damaged (" + message + "); moved it to " + aside->string() +
+             " but a fresh store cannot be written (" + secondMessage +
+             "); changes are kept in memory and written when it can be");
+    store->troubleLogged_ = true;
     return store;
   }
-  logError(what + " was unreadable (" + message + "); moved it to " + aside->string() +
-           " but a fresh store could not be created (" + secondMessage +
-           "); settings are not kept this run");
-  return inMemory();
+  // The disk, not the file: keep the file, read what it holds, write later.
+  store->reportTrouble(message);
+  store->connectForReading();
+  return store;
 }
 
-int Prefs::getInt(std::string_view key, int def) const {
+void Prefs::reportTrouble(const std::string& why) {
+  if (troubleLogged_) return;
+  troubleLogged_ = true;
+  logError(describe(file_) + " cannot be written (" + why +
+           "); the profile is kept in memory and written as soon as it can be");
+}
+
+Prefs::Stored Prefs::get(std::string_view key) const {
+  Stored out;
+  if (auto it = pending_.find(key); it != pending_.end()) {
+    if (const auto* n = std::get_if<std::int64_t>(&it->second)) {
+      out.kind = Stored::Kind::Int;
+      out.number = *n;
+    } else if (const auto* t = std::get_if<std::string>(&it->second)) {
+      out.kind = Stored::Kind::Text;
+      out.text = *t;
+    }
+    return out;
+  }
+  if (select_ == nullptr) return out;
   StatementReset reset{select_};
   bindKey(select_, key);
   const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW && sqlite3_column_type(select_, 0) == SQLITE_INTEGER) {
-    const sqlite3_int64 v = sqlite3_column_int64(select_, 0);
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-      return static_cast<int>(v);
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(select_, 0)) {
+      case SQLITE_INTEGER:
+        out.kind = Stored::Kind::Int;
+        out.number = sqlite3_column_int64(select_, 0);
+        break;
+      case SQLITE_TEXT: {
+        out.kind = Stored::Kind::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        out.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
+        break;
+      }
+      case SQLITE_FLOAT:
+        out.kind = Stored::Kind::Other;
+        out.text = "real";
+        break;
+      case SQLITE_BLOB:
+        out.kind = Stored::Kind::Other;
+        out.text = "blob";
+        break;
+      default:
+        out.kind = Stored::Kind::Other;
+        out.text = "null";
+        break;
     }
-  } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+  } else if (rc != SQLITE_DONE) {
     logError(describe(file_) + ": reading '" + std::string(key) +
              "' failed: " + sqlite3_errmsg(db_));
+  }
+  return out;
+}
+
+int Prefs::getInt(std::string_view key, int def) const {
+  const Stored v = get(key);
+  if (v.kind == Stored::Kind::Int && v.number >= std::numeric_limits<int>::min() &&
+      v.number <= std::numeric_limits<int>::max()) {
+    return static_cast<int>(v.number);
   }
   return def;
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view def) const {
-  StatementReset reset{select_};
-  bindKey(select_, key);
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW && sqlite3_column_type(select_, 0) == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
-  }
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    logError(describe(file_) + ": reading '" + std::string(key) +
-             "' failed: " + sqlite3_errmsg(db_));
-  }
-  return std::string(def);
+  Stored v = get(key);
+  return v.kind == Stored::Kind::Text ? std::move(v.text) : std::string(def);
 }
 
 bool Prefs::hasKey(std::string_view key) const {
-  StatementReset reset{select_};
-  bindKey(select_, key);
-  const int rc = sqlite3_step(select_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    logError(describe(file_) + ": reading '" + std::string(key) +
-             "' failed: " + sqlite3_errmsg(db_));
+  return get(key).kind != Stored::Kind::Absent;
+}
+
+bool Prefs::setInt(std::string_view key, int value) {
+  return apply({{std::string(key), std::int64_t{value}}});
+}
+
+bool Prefs::setString(std::string_view key, std::string_view value) {
+  return apply({{std::string(key), std::string(value)}});
+}
+
+bool Prefs::remove(std::string_view key) {
+  return apply({{std::string(key), std::monostate{}}});
+}
+
+bool Prefs::apply(std::vector<Change> changes) {
+  for (auto& c : changes) pending_.insert_or_assign(std::move(c.key), std::move(c.value));
+  return flush();
+}
+
+bool Prefs::flush() {
+  if (pending_.empty()) return true;
+  if (!writable_) {
+    int rc = SQLITE_OK;
+    std::string message;
+    if (!connectForWriting(rc, message)) {
+      reportTrouble(message);
+      return false;
+    }
   }
-  return rc == SQLITE_ROW;
-}
-
-void Prefs::setInt(std::string_view key, int value) {
-  StatementReset reset{upsert_};
-  bindKey(upsert_, key);
-  sqlite3_bind_int(upsert_, 2, value);
-  runSet(key);
-}
-
-void Prefs::setString(std::string_view key, std::string_view value) {
-  StatementReset reset{upsert_};
-  bindKey(upsert_, key);
-  sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  runSet(key);
-}
-
-void Prefs::runSet(std::string_view key) {
-  // One autocommit statement: when step returns DONE the value is in the write-ahead log.
-  if (sqlite3_step(upsert_) != SQLITE_DONE) {
-    logError(describe(file_) + ": storing '" + std::string(key) +
-             "' failed: " + sqlite3_errmsg(db_));
+  Failure failure;
+  bool ok = exec(db_, "BEGIN IMMEDIATE", failure);
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    sqlite3_stmt* stmt = std::holds_alternative<std::monostate>(it->second) ? delete_ : upsert_;
+    StatementReset reset{stmt};
+    bindKey(stmt, it->first);
+    if (const auto* n = std::get_if<std::int64_t>(&it->second)) {
+      sqlite3_bind_int64(stmt, 2, *n);
+    } else if (const auto* t = std::get_if<std::string>(&it->second)) {
+      sqlite3_bind_text(stmt, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+      failure = {sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)};
+      ok = false;
+    }
   }
+  // When COMMIT returns the changes are in the write-ahead log.
+  ok = ok && exec(db_, "COMMIT", failure);
+  if (!ok) {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    reportTrouble(failure.message);
+    return false;
+  }
+  pending_.clear();
+  if (troubleLogged_) {
+    troubleLogged_ = false;
+    logInfo(describe(file_) + " is written again; every change kept meanwhile is stored");
+  }
+  return true;
+}
+
+std::string Prefs::integrityCheck() const {
+  if (db_ == nullptr) return "no store open";
+  Failure failure;
+  auto result = queryText(db_, "PRAGMA integrity_check", failure);
+  return result ? *result : failure.message;
 }
 
 void Prefs::checkpoint() {
-  if (file_.empty()) return;
+  if (file_.empty() || !writable_) return;
   const int rc =
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) logWarning(describe(file_) + ": checkpoint failed: " + sqlite3_errmsg(db_));
