@@ -1,39 +1,103 @@
 #!/usr/bin/env bash
-# Builds the release preset and prints the performance figures the README reports: the
-# benchmarks, then cold start to the first menu frame and peak memory, against a bare SDL2 window
-# (under Xvfb when there is no display).
+# Builds the release preset and prints the performance figures the README reports, each beside
+# its yardstick, measured in this one run: the benchmarks, start-up, the busiest stage frame
+# (GL process CPU and software-renderer instructions), peak memory, loaded libraries and the
+# frame-time distribution of an autoplayed windowed session (under Xvfb when there is no display).
+#   BENCH_RUNS=N             runs per start-up figure (median; default 7)
+#   BENCH_SESSION_FRAMES=N   length of the session in 60 Hz frames (default 36000: 10 minutes)
+#   BENCH_SKIP_MICRO=1       skip the Google Benchmark run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh --e2e
+command -v valgrind >/dev/null || { echo "bench: installing valgrind"; sudo_cmd=(); [[ "$(id -u)" != 0 ]] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends valgrind; }
 
+runs=${BENCH_RUNS:-7}
+session_frames=${BENCH_SESSION_FRAMES:-36000}
+bin=build/release
 cmake --preset release >/dev/null
-cmake --build --preset release --target skyblade skyblade_bench bare_sdl
-./build/release/skyblade_bench --benchmark_min_time=0.3
+cmake --build --preset release --target skyblade skyblade_bench bare_sdl sprites300 bare_offscreen \
+  busiest_frame >/dev/null
+[[ -n "${BENCH_SKIP_MICRO:-}" ]] || "$bin/skyblade_bench" --benchmark_min_time=0.3
 
 xvfb_pid=""
 if [[ -z "${DISPLAY:-}" ]]; then
   # shellcheck source=tests/e2e/xvfb.sh
   source tests/e2e/xvfb.sh
   start_xvfb 600x1000x24 /dev/null || { echo "bench: could not start Xvfb" >&2; exit 1; }
-  trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"' EXIT
 fi
+work=$(mktemp -d)
+trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-data=$(mktemp -d)
-measure() {  # label, command...
-  local label=$1; shift
-  local best=999 mem=0
-  for _ in 1 2 3 4 5; do
-    /usr/bin/time -o "$data/time.txt" -f "%e %M" "$@" >/dev/null 2>&1
-    local out t m
-    out=$(tail -n 1 "$data/time.txt")
-    t=${out% *} m=${out#* }
-    best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (b < a) ? b : a }')
-    (( m > mem )) && mem=$m
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+one() { awk '{ printf "%.1f", $1 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+
+# wall KEY command...: median wall milliseconds and median peak memory (MB) of $runs runs.
+wall() {
+  local key=$1; shift
+  : >"$work/$key.ms"; : >"$work/$key.mb"
+  "$@" >/dev/null 2>&1 || true  # warm the page cache
+  for _ in $(seq "$runs"); do
+    rm -rf "$work/data"; mkdir -p "$work/data"
+    local t0 t1
+    t0=$(date +%s%N)
+    /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    echo $(( (t1 - t0) / 1000 )) | awk '{ print $1 / 1000 }' >>"$work/$key.ms"
+    awk '{ print $1 / 1024 }' "$work/time.txt" >>"$work/$key.mb"
   done
-  printf '%-34s best of 5: %5.2f s   peak memory: %6.1f MB\n' "$label" "$best" "$(awk -v k="$mem" 'BEGIN { print k / 1024 }')"
+  eval "${key}_ms=$(median <"$work/$key.ms" | one)"
+  eval "${key}_mb=$(median <"$work/$key.mb" | one)"
 }
-measure "bare SDL2 window, one frame" ./build/release/bare_sdl
-measure "skyblade to the first menu frame" ./build/release/skyblade --frames 1 --data-dir "$data" --quiet
-measure "skyblade headless, first frame" ./build/release/skyblade --headless --frames 1 --data-dir "$data" --quiet
-measure "skyblade headless, Stage1 autoplay" ./build/release/skyblade --headless --scene Stage1 --autoplay --seed 1 --frames 3000 --data-dir "$data" --quiet
-rm -rf "$data"
+
+game=("$bin/skyblade" --data-dir "$work/data" --quiet)
+wall bare "$bin/bare_sdl"
+wall menu "${game[@]}" --frames 1
+wall offscreen "$bin/bare_offscreen"
+wall headless "${game[@]}" --headless --frames 1
+wall stage "${game[@]}" --headless --scene Stage1 --autoplay --seed 1 --frames 3000
+
+# The busiest frame: process CPU per presented frame (median of 3 runs of 300 frames).
+gl() { for _ in 1 2 3; do "$@" 300 2>/dev/null | awk '/cpu_ms_per_frame/ { print $2 }'; done | median; }
+busiest_gl=$(gl "$bin/busiest_frame" --gl | awk '{ printf "%.2f", $1 }')
+sprites_gl=$(gl "$bin/sprites300" | awk '{ printf "%.2f", $1 }')
+busiest_what=$("$bin/busiest_frame" --software 2>/dev/null | head -n 1)
+
+# The same frame, software renderer: instructions of that one frame.
+instr() {
+  SDL_VIDEODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no --toggle-collect=sky_bench_frame \
+    --callgrind-out-file="$work/cg.out" "$@" 2>&1 | awk '/Collected :/ { printf "%.1f", $4 / 1e6 }'
+}
+busiest_instr=$(instr "$bin/busiest_frame" --software)
+sprites_instr=$(instr "$bin/sprites300" --software)
+
+# Shared libraries loaded (the dynamic loader's initialisers run, including dlopen'ed drivers).
+libs() { LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -o 'calling init: [^ ]*' | sort -u | wc -l; }
+game_libs=$(libs "${game[@]}" --frames 1)
+bare_libs=$(libs "$bin/bare_sdl")
+
+# A windowed session played by the autoplayer, menu to stages and back, with the game's own
+# per-frame measure of main-thread CPU.
+rm -rf "$work/data"; mkdir -p "$work/data"
+"${game[@]}" --autoplay --keep-playing --seed 1 --frames "$session_frames" \
+  --frame-stats "$work/frames.txt" >/dev/null 2>&1
+read -r -a f <"$work/frames.txt"  # frames: play N median X p99 Y max Z over-budget K; scene loads M max W
+play_n=${f[2]} play_med=${f[4]} play_p99=${f[6]} play_max=${f[8]} over=${f[10]%;} loads=${f[13]} load_max=${f[15]}
+
+echo
+echo "Release build; Xvfb with Mesa's software GL; SDL_AUDIODRIVER=$SDL_AUDIODRIVER; medians of $runs runs."
+echo "Busiest frame: $busiest_what."
+echo
+echo "| What | Skyblade | Yardstick | Ratio | Goal |"
+echo "|---|---|---|---|---|"
+row() { printf '| %s | %s | %s | %s | %s |\n' "$@"; }
+row "start to the first menu frame and exit, windowed" "${menu_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menu_ms" "$bare_ms")" "≤ 1.2"
+row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
+row "busiest stage frame, GL draw + present, process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "≤ 2"
+row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "≤ 3"
+row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menu_mb" "$bare_mb")" "≤ 1.15"
+row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
+row "shared libraries loaded, windowed" "$game_libs" "bare SDL2 window: $bare_libs" "$(ratio "$game_libs" "$bare_libs")" "fewer"
+row "session play frames ($play_n), main-thread CPU: median / p99 / max" "$play_med / $play_p99 / $play_max ms" "a quarter of a 60 Hz frame: 4.17 ms" "$(ratio "$play_max" 4.1667) (max)" "max ≤ 1, $over over"
+row "session scene-load frames ($loads), main-thread CPU, max" "$load_max ms" "8 ms" "$(ratio "$load_max" 8)" "≤ 1"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
+#include "app/frame_meter.h"
 #include "app/gallery_controller.h"
 #include "app/options.h"
 #include "app/replay.h"
@@ -212,14 +213,17 @@ struct Decided {
   int taps = 0;        ///< taps of the autoplayer
 };
 
-Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt) {
+Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt, FrameMeter& meter) {
   int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
   const int stageAtStart = GameManager::stageNumber;
   // Once decided, a few seconds more let the knives left be paid out as coins.
   constexpr int kPayoutFrames = 240;
   Decided d;
   for (int i = 0; i < frames; ++i) {
+    std::uint64_t loads = engine.sceneLoadCount();
+    meter.begin();
     driver.run(1);
+    meter.end(engine.sceneLoadCount() != loads);
     if (!opt.untilOutcome || d.outcome != StageOutcome::Undecided) continue;
     d.outcome = stageOutcome(engine, stageAtStart);
     if (d.outcome == StageOutcome::Undecided) continue;
@@ -230,10 +234,13 @@ Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt) 
 }
 
 // Fixed steps of game time; one long frame never advances the game by more than a few steps.
-void runWindowed(Window& window, Engine& engine, HeadlessDriver& driver, const Options& opt) {
+void runWindowed(Window& window, Engine& engine, HeadlessDriver& driver, const Options& opt,
+                 FrameMeter& meter) {
   auto last = std::chrono::steady_clock::now();
   double acc = 0;
   while (!window.quitRequested()) {
+    std::uint64_t loads = engine.sceneLoadCount();
+    meter.begin();
     auto now = std::chrono::steady_clock::now();
     acc += std::chrono::duration<double>(now - last).count();
     last = now;
@@ -250,7 +257,17 @@ void runWindowed(Window& window, Engine& engine, HeadlessDriver& driver, const O
       }
     }
     window.present();
+    meter.end(engine.sceneLoadCount() != loads);
   }
+}
+
+/// A quarter of a 60 Hz frame: the most a play frame may spend on the main thread.
+constexpr double kPlayFrameBudgetMs = 1000.0 / 60.0 / 4.0;
+
+void writeFrameStats(const FrameMeter& meter, const std::string& file) {
+  std::ofstream out(file);
+  out << formatSummary(summarize(meter.samples(), kPlayFrameBudgetMs)) << "\n";
+  if (!out) logError("could not write frame statistics to '" + file + "'");
 }
 
 /// The screenshot, the recording and the state dump the options asked for.
@@ -334,17 +351,20 @@ int runApp(const std::vector<std::string>& args) {
   std::unique_ptr<Autoplayer> autoplayer;
   if (opt.autoplay) {
     autoplayer = std::make_unique<Autoplayer>(engine, *skillProfileNamed(opt.autoplaySkill), seed);
+    autoplayer->keepPlaying = opt.keepPlaying;
     driver.beforeFrame = [&](HeadlessDriver& d) { autoplayer->beforeFrame(d); };
   }
   if (replay) scheduleReplay(driver, engine, *replay);
 
   std::optional<Decided> decided;
+  FrameMeter meter;
   if (window)
-    runWindowed(*window, engine, driver, opt);
+    runWindowed(*window, engine, driver, opt, meter);
   else
-    decided = runHeadless(engine, driver, opt);
+    decided = runHeadless(engine, driver, opt, meter);
   if (decided && !opt.untilOutcome) decided.reset();
   if (decided && autoplayer) decided->taps = autoplayer->taps();
+  if (opt.frameStats) writeFrameStats(meter, *opt.frameStats);
 
   Exit written = writeOutputs(engine, opt, settings, recording, decided);
   engine.input().observer = nullptr;

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
+#include "platform/core/components/ui.h"
 #include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/big_bat.h"
@@ -183,7 +186,32 @@ StageOutcome stageOutcome(const Engine& engine, int stageAtStart) {
 Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
     : engine_(engine), profile_(std::move(profile)), rngState_(seed ^ 0x5EEDB07ull) {}
 
+bool Autoplayer::proceed(HeadlessDriver& driver) {
+  static constexpr std::string_view kButtons[] = {"PlayButton", "NextButton", "SkipButton",
+                                                  "RestartButton"};
+  constexpr double kShownFor = 1.0;  // seconds: panels animate in before they take taps
+  for (auto& o : engine_.objects()) {
+    if (std::find(std::begin(kButtons), std::end(kButtons), o->name) == std::end(kButtons))
+      continue;
+    const UIButton* button = o->get<UIButton>();
+    const UIRect* rect = o->get<UIRect>();
+    if (!button || !rect || !button->interactable || !o->activeInHierarchy() || o->destroying() ||
+        rect->screenW <= 0 || rect->screenH <= 0) {
+      shownSince_.erase(o->id());
+      continue;
+    }
+    auto [it, added] = shownSince_.try_emplace(o->id(), engine_.time());
+    if (engine_.time() - it->second < kShownFor) continue;
+    driver.tap({rect->screenX + rect->screenW * 0.5f, rect->screenY + rect->screenH * 0.5f});
+    shownSince_.erase(it);
+    proceedAfter_ = engine_.time() + kShownFor;
+    return true;
+  }
+  return false;
+}
+
 void Autoplayer::beforeFrame(HeadlessDriver& driver) {
+  if (keepPlaying && engine_.time() >= proceedAfter_ && proceed(driver)) return;
   if (profile_.perfect)
     perfectFrame(driver);
   else

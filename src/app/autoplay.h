@@ -41,6 +41,10 @@ class Autoplayer {
   int taps() const { return taps_; }
   const SkillProfile& profile() const { return profile_; }
 
+  /// Moves on by itself as well: taps the menu's play button, the next-stage button after a
+  /// win, and skip and restart after a loss, once each has been shown for a second (soak runs).
+  bool keepPlaying = false;
+
  private:
   struct PlannedTap {
     double time;
@@ -53,7 +57,12 @@ class Autoplayer {
   double gaussian();
   void tapAt(HeadlessDriver& driver, float worldX);
 
+  /// Taps a shown button that moves the session on; true if it tapped.
+  bool proceed(HeadlessDriver& driver);
+
   Engine& engine_;
+  std::unordered_map<std::uint64_t, double> shownSince_;  ///< buttons, by object id
+  double proceedAfter_ = 0;
   SkillProfile profile_;
   std::uint64_t rngState_;
   std::unordered_map<std::uint64_t, double> claimedUntil_;  ///< targets a knife is already on

@@ -37,6 +37,10 @@ Headless and tools:
   --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled or
                       casual; the human profiles miss and react late, reproducibly by --seed
   --until-outcome     headless: stop once the stage is won or the run lost (--frames caps it)
+  --keep-playing      with --autoplay: start from the menu's play button, go on to the next
+                      stage after a win and restart after a loss
+  --frame-stats FILE  write the main-thread CPU time of the shown frames (median, p99, max; play
+                      frames and scene loads apart) to FILE at exit
   --dump-state        print the profile and the level state as one JSON object at exit
   --quiet             no log lines on stderr
   --help              this text
@@ -74,6 +78,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       o.autoplay = true;
       o.autoplaySkill = v;
+    } else if (a == "--keep-playing") {
+      o.keepPlaying = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--quiet") {
@@ -101,7 +107,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.seed = n;
     } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--record" ||
                a == "--replay" || a == "--screenshot" || a == "--ads-mode" ||
-               a == "--ads-game-id") {
+               a == "--ads-game-id" || a == "--frame-stats") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + a + " needs a non-empty value";
@@ -119,6 +125,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.replay = v;
       else if (a == "--screenshot")
         o.screenshot = v;
+      else if (a == "--frame-stats")
+        o.frameStats = v;
       else if (a == "--ads-mode") {
         if (v != "always-ready" && v != "never-ready" && v != "failing" && v != "skipping") {
           error = "option --ads-mode takes always-ready, never-ready, failing or skipping, not '" +
@@ -132,6 +140,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.keepPlaying && !o.autoplay) {
+    error = "--keep-playing needs --autoplay";
+    return std::nullopt;
   }
   if (o.record && o.replay) {
     error = "--record and --replay cannot be used together";

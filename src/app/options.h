@@ -20,6 +20,8 @@ struct Options {
   bool autoplay = false;
   std::string autoplaySkill = "perfect";  ///< perfect, skilled or casual
   bool untilOutcome = false;              ///< headless: stop once the stage is won or the run lost
+  bool keepPlaying = false;  ///< the autoplayer goes on to the next stage, restarts after a loss
+  std::optional<std::string> frameStats;
   std::optional<std::string> screenshot;
   bool fullscreen = false;
   std::optional<std::string> adsMode;

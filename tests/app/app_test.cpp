@@ -54,6 +54,8 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {
       {{"--scene", ""}, "non-empty"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+      {{"--keep-playing"}, "--keep-playing needs --autoplay"},
+      {{"--frame-stats"}, "needs a value"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -170,6 +172,28 @@ TEST(HeadlessRunTest, AutoplayWinsStage1) {
                            "--frames", "6000", "--data-dir", dir.path.string()});
   EXPECT_GE(state["bestStage"].get<int>(), 2) << state.dump();
   EXPECT_GT(state["currentScore"].get<int>(), 0);
+}
+
+// From the menu's play button through won stages: the session moves on by itself, and the frame
+// statistics count its scene loads apart from play frames.
+TEST(HeadlessRunTest, KeepPlayingGoesFromTheMenuThroughStages) {
+  TempDir dir("keep_playing");
+  auto stats = dir.path / "frames.txt";
+  auto state =
+      runAndDump({"--headless", "--autoplay", "--keep-playing", "--seed", "1", "--frames", "12000",
+                  "--data-dir", dir.path.string(), "--frame-stats", stats.string()});
+  EXPECT_GE(state["bestStage"].get<int>(), 3) << state.dump();
+  EXPECT_EQ(state["scene"].get<std::string>().rfind("Stage", 0), 0u) << state.dump();
+  std::ifstream in(stats);
+  std::string word;
+  std::vector<std::string> words;
+  while (in >> word) words.push_back(word);
+  ASSERT_EQ(words.size(), 16u);
+  EXPECT_EQ(words[0], "frames:");
+  // 12000 frames in all; the menu's play button and each next stage are loads.
+  int play = std::stoi(words[2]), loads = std::stoi(words[13]);
+  EXPECT_EQ(play + loads, 12000);
+  EXPECT_GE(loads, 3);
 }
 
 TEST(HeadlessRunTest, AReplayReproducesTheRecordedRunExactly) {

@@ -380,6 +380,7 @@ void Engine::replaceScene(const std::string& name, const std::string* jsonText) 
   flushDestroyed();
   pendingLoad_.reset();
   sceneName_ = name;
+  ++sceneLoads_;
   for (auto& [root, all] : built) adopt(root, all, false);
   for (auto& [root, all] : built) runLoadSteps(*root);
   if (onSceneLoaded) onSceneLoaded(name);

@@ -17,10 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
+#include "platform/data/assets.h"
 
 namespace sky {
 
@@ -94,6 +94,8 @@ class Engine {
   /// Loads a scene by name; it replaces the current one at the end of this frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
   const std::string& activeSceneName() const { return sceneName_; }
+  /// Scenes loaded so far (a frame that changed it built a scene).
+  std::uint64_t sceneLoadCount() const { return sceneLoads_; }
   /// Loads a template by name (cached). Throws LoadError on a bad file.
   TemplateRef loadTemplate(const std::string& name);
   /// Builds a scene from JSON text instead of a file; tests use it for tiny fixtures.
@@ -172,6 +174,7 @@ class Engine {
   int screenW_ = 1080, screenH_ = 1920;
   double time_ = 0, dt_ = 0;
   std::uint64_t frame_ = 0;
+  std::uint64_t sceneLoads_ = 0;
   bool paused_ = false;
   bool inSequencePhase_ = false;
   Engine* previous_ = nullptr;
