@@ -333,6 +333,7 @@ int runApp(const std::vector<std::string>& args) {
   }
   Engine engine;
   installSystems(engine);
+  applySettings(engine, settings);
   std::unique_ptr<Window> window;
   if (!headless) window = openWindow(engine, opt, settings);
   if (!window && opt.screenshot) engine.setScreenSize(opt.width, opt.height);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace sky {
@@ -20,6 +21,12 @@ Settings loadSettings(const std::filesystem::path& dataDir) {
       auto j = nlohmann::json::parse(ss.str());
       if (!j.is_object()) throw std::runtime_error("expected one JSON object");
       for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "reduceMotion") {
+          if (!it.value().is_boolean())
+            throw std::runtime_error("field 'reduceMotion': expected true or false");
+          s.reduceMotion = it.value().get<bool>();
+          continue;
+        }
         if (!it.value().is_string())
           throw std::runtime_error("field '" + it.key() + "': expected text");
         if (it.key() == "adsGameId")
@@ -39,6 +46,10 @@ Settings loadSettings(const std::filesystem::path& dataDir) {
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
   if (const char* m = std::getenv("SKYBLADE_ADS_MODE"); m && *m) s.adsMode = m;
   return s;
+}
+
+void applySettings(Engine& engine, const Settings& settings) {
+  engine.camera().shake.enabled = !settings.reduceMotion;
 }
 
 }  // namespace sky

@@ -11,10 +11,16 @@ struct Settings {
   std::string adsGameId = "0000000";
   std::string adsMode = "always-ready";
   std::optional<std::string> font;
+  /// No camera shake (for players who get unwell from moving pictures).
+  bool reduceMotion = false;
 };
 
 /// Reads the file if there is one; a bad file is reported (naming the file and the field) and
 /// its values are ignored.
 Settings loadSettings(const std::filesystem::path& dataDir);
+
+class Engine;
+/// What of the settings the running engine follows (the shake, for now).
+void applySettings(Engine& engine, const Settings& settings);
 
 }  // namespace sky

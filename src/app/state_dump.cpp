@@ -41,6 +41,7 @@ std::string dumpState(const Engine& engine) {
   j["gotChance"] = GM::gotChance;
   j["batCount"] = Bat::batCount;
   j["batInstantDeath"] = Bat::batInstantDeath;
+  j["cameraShakes"] = engine.camera().shake.kicks();
   return j.dump();
 }
 

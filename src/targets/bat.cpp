@@ -33,7 +33,10 @@ void Bat::describe(Schema<Bat>& s) {
       .field("coin", &Bat::coin)
       .field("floatingTextPrefab", &Bat::floatingTextPrefab)
       .field("hitSound", &Bat::hitSound)
-      .field("rageColor", &Bat::rageColor);
+      .field("rageColor", &Bat::rageColor)
+      .field("hitFlashSeconds", &Bat::hitFlashSeconds)
+      .field("killShake", &Bat::killShake)
+      .field("killShakeSeconds", &Bat::killShakeSeconds);
 }
 
 // ---------------------------------------------------------------- life
@@ -108,6 +111,7 @@ void Bat::reactToHit(Knife& knife) {
     audio->volume = 1;
     audio->playOneShot(hitSound, 1);
   }
+  showHit(gameObject(), hitFlashSeconds, killShake, killShakeSeconds);
   ++batInstantDeath;
 }
 

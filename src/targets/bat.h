@@ -1,11 +1,11 @@
 #pragma once
 // The common target of a stage: pops in, flies its path, dies at one rising knife, scores,
 // drops five coins and falls out of the play.
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {
@@ -32,6 +32,11 @@ class Bat final : public Behaviour {
   /// Strength of the upward part of the hit kick (the flying speed is the path follower's).
   float speed = 30;
   Ref<Rigidbody2D> rb2D;
+  /// Seconds a struck target lights up.
+  float hitFlashSeconds = 0;
+  /// How far the view shakes when it dies, in world units, and for how many seconds.
+  float killShake = 0;
+  float killShakeSeconds = 0;
   Vec2 colliderSize{};
   Vec2 colliderOffset{};
   bool colorChanged = false;

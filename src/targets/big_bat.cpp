@@ -40,7 +40,10 @@ void BigBat::describe(Schema<BigBat>& s) {
       .field("coin", &BigBat::coin)
       .field("hitSound", &BigBat::hitSound)
       .field("floatingTextPrefab", &BigBat::floatingTextPrefab)
-      .field("rageColor", &BigBat::rageColor);
+      .field("rageColor", &BigBat::rageColor)
+      .field("hitFlashSeconds", &BigBat::hitFlashSeconds)
+      .field("killShake", &BigBat::killShake)
+      .field("killShakeSeconds", &BigBat::killShakeSeconds);
 }
 
 bool BigBat::isBigBat() const {
@@ -109,6 +112,7 @@ void BigBat::onTriggerEnter(Collider2D& other) {
     audio->volume = 1;
     audio->playOneShot(hitSound, 1);
   }
+  showHit(gameObject(), hitFlashSeconds);
   // A fire knife that has already carried off a target flies on through.
   if (!knife->fireKnifeHit) stickKnife(*knife);
   DeathFun(other);
@@ -179,6 +183,7 @@ void BigBat::die(const Knife& knife) {
     rb2D->addTorque((knifeX - self.position().x) * kDeathSpin);
   }
   ++Bat::batInstantDeath;
+  showHit(self, hitFlashSeconds, killShake, killShakeSeconds);
   auto* sprite = self.get<SpriteRenderer>();
   if (sprite) sprite->color = oldColor;
   for (Component* part : std::initializer_list<Component*>{

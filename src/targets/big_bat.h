@@ -2,11 +2,11 @@
 // A heavier bat that takes two ("middleBat") or three ("bigBat") hits. Knives stick in it; after
 // the first hit it turns mad and swings on its hinge; at its death it is flung, spins, falls and
 // releases its coins.
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {
@@ -28,6 +28,11 @@ class BigBat final : public Behaviour {
   /// Strength of the upward part of the fire-hit and death kicks (not the flying speed).
   float speed = 30;
   Ref<Rigidbody2D> rb2D;
+  /// Seconds a struck target lights up.
+  float hitFlashSeconds = 0;
+  /// How far the view shakes when it dies, in world units, and for how many seconds.
+  float killShake = 0;
+  float killShakeSeconds = 0;
   /// True for 0.5 s after a fire knife struck; meanwhile every knife is ignored.
   bool fireKnifeHit = false;
   int knifeHits = 0;

@@ -30,6 +30,7 @@ void Pigeon::describe(Schema<Pigeon>& s) {
       .field("pigeonDeadMiddle2", &Pigeon::pigeonDeadMiddle2)
       .field("animator", &Pigeon::animator)
       .field("hitSound", &Pigeon::hitSound)
+      .field("hitFlashSeconds", &Pigeon::hitFlashSeconds)
       .field("rageColor", &Pigeon::rageColor);
 }
 
@@ -79,6 +80,7 @@ void Pigeon::onTriggerEnter(Collider2D& other) {
     audio->volume = 1;
     audio->playOneShot(hitSound, 1);
   }
+  showHit(gameObject(), hitFlashSeconds);
   catchKnife(*knife);
   GameManager::pigeonDead = true;
   knife->stop = true;

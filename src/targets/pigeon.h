@@ -1,11 +1,11 @@
 #pragma once
 // The target that must not be hit: a rising knife that strikes it kills it, fails the stage and
 // ends the rage streak.
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {
@@ -20,6 +20,8 @@ class Pigeon final : public Behaviour {
   Sprite pigeonDeadMiddle2;
   Ref<Animator> animator;
   AudioClip hitSound;
+  /// Seconds the struck pigeon lights up.
+  float hitFlashSeconds = 0;
   /// Strength of the upward part of the hit kick (not the flying speed).
   float speed = 30;
   Ref<Rigidbody2D> rb2D;

@@ -126,6 +126,13 @@ void vibrateIfEnabled() {
   if (SharedVariables::vibrateEnable == 1) vibrate();
 }
 
+void showHit(GameObject& target, float flashSeconds, float shake, float shakeSeconds) {
+  Engine* engine = target.engine();
+  if (!engine) return;
+  if (auto* sprite = target.get<SpriteRenderer>()) sprite->flash(engine->time(), flashSeconds);
+  engine->camera().shake.kick(shake, shakeSeconds, engine->time());
+}
+
 void showReward(const TemplateRef& floatingText, const GameObject& target,
                 const GameObject& knifeObject, int value) {
   GameObject* text = instantiate(floatingText, target.position());

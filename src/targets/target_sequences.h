@@ -4,11 +4,11 @@
 // its own sequences of the same purpose, so they end with the target.
 #include <vector>
 
-#include "platform/data/assets.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "platform/data/assets.h"
 
 namespace sky {
 
@@ -39,6 +39,11 @@ bool outsidePlayBand(const GameObject& target);
 
 /// Vibrates the device when the player has vibration on.
 void vibrateIfEnabled();
+
+/// The look of a hit, purely visual: the struck target lights up for `flashSeconds`, and, if
+/// the hit killed it, the view shakes by `shake` world units fading over `shakeSeconds` (kills in
+/// quick succession, like a fire knife's, add up).
+void showHit(GameObject& target, float flashSeconds, float shake = 0, float shakeSeconds = 0);
 
 /// The floating reward text of a kill: "+value" at the target, doubled and red for a fire knife;
 /// the value is added to the run's score.

@@ -175,5 +175,68 @@ TEST_F(TargetTemplates, ABigBatSwingsOnItsHingeAfterTheFirstHitAndFallsAtDeath) 
   EXPECT_FALSE(big);
 }
 
+// How a kill looks: the struck target lights up and the view shakes, a big bat's death harder
+// than a bat's, and a fire knife's kills in a row harder still; with reduced motion nothing shakes.
+TEST_F(TargetTemplates, KillsFlashTheTargetAndShakeTheViewByKind) {
+  auto flyingBat = [&](float x) -> Bat& {
+    GameObject& o = spawn("Bat", {x, 1, 0});
+    o.get<FollowPath>()->myPath = &makePath(engine, {{x, 1, 0}});
+    return *o.get<Bat>();
+  };
+  auto killBat = [&] {
+    Bat& bat = flyingBat(0);
+    driver.run(40);
+    bat.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0, 0.8f, 0}})));
+    return bat.gameObject().get<SpriteRenderer>();
+  };
+  auto killBigBat = [&] {
+    GameObject& o = spawn("BigBat", {0, 1, 0});
+    o.get<FollowPath>()->myPath = &makePath(engine, {{0, 1, 0}});
+    driver.run(40);
+    auto& bb = *o.get<BigBat>();
+    while (bb.knifeHits < bb.health)
+      bb.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0, 0.8f, 0}})));
+    return o.get<SpriteRenderer>();
+  };
+  CameraShake& shake = engine.camera().shake;
+  auto settle = [&] {
+    driver.runSeconds(1);
+    ASSERT_EQ(shake.amplitude(engine.time()), 0.0f) << "a shake lasts a fraction of a second";
+  };
+
+  SpriteRenderer* bat = killBat();
+  const float batShake = shake.amplitude(engine.time());
+  EXPECT_EQ(bat->flashAmount(engine.time()), 1.0f);
+  EXPECT_GT(batShake, 0.01f);
+  EXPECT_LT(batShake, 0.1f) << "a few hundredths of a world unit";
+  driver.run(12);
+  EXPECT_EQ(bat->flashAmount(engine.time()), 0.0f) << "the flash is brief";
+  settle();
+
+  killBigBat();
+  const float bigShake = shake.amplitude(engine.time());
+  EXPECT_GT(bigShake, batShake);
+  settle();
+
+  Bat& first = flyingBat(-0.3f);
+  Bat& second = flyingBat(0.3f);
+  driver.run(40);
+  Knife& fireKnife = makeKnife(engine, {.at = {0, 0.8f, 0}, .fire = true});
+  first.onTriggerEnter(boxOf(fireKnife));
+  const float oneFire = shake.amplitude(engine.time());
+  driver.run(2);
+  second.onTriggerEnter(boxOf(fireKnife));
+  EXPECT_EQ(Bat::batInstantDeath, 4);
+  EXPECT_GT(shake.amplitude(engine.time()), oneFire) << "a fire knife's second kill adds up";
+  settle();
+
+  shake.enabled = false;
+  const int kicks = shake.kicks();
+  killBigBat();
+  EXPECT_EQ(shake.amplitude(engine.time()), 0.0f);
+  EXPECT_EQ(shake.offset(engine.time()), (Vec2{}));
+  EXPECT_EQ(shake.kicks(), kicks);
+}
+
 }  // namespace
 }  // namespace sky::targets_test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "app/options.h"
@@ -208,6 +209,43 @@ TEST(HeadlessRunTest, AReplayReproducesTheRecordedRunExactly) {
   recorded.erase("oldDateTime");
   replayed.erase("oldDateTime");
   EXPECT_EQ(recorded, replayed);
+}
+
+// The shake is for the eyes only: the same seeded run ends in the same state with it or without
+// it, and "reduceMotion": true in settings.json turns it off. A bad value is named and ignored.
+TEST(HeadlessRunTest, ReduceMotionStopsTheShakeAndChangesNothingElse) {
+  struct Case {
+    const char* settings;
+    bool shakes;
+  };
+  std::optional<nlohmann::json> reference;
+  for (const Case& c :
+       {Case{"", true}, Case{R"({"reduceMotion": true})", false},
+        Case{R"({"reduceMotion": false})", true}, Case{R"({"reduceMotion": "yes"})", true}}) {
+    SCOPED_TRACE(c.settings);
+    TempDir dir("motion");
+    if (*c.settings) std::ofstream(dir.path / "settings.json") << c.settings;
+    std::vector<std::string> errors;
+    LogSink previous = setLogSink([&](LogLevel level, const std::string& line) {
+      if (level == LogLevel::Error) errors.push_back(line);
+    });
+    auto state = runAndDump({"--headless", "--scene", "Stage1", "--autoplay", "--seed", "2",
+                             "--frames", "900", "--data-dir", dir.path.string()});
+    setLogSink(std::move(previous));
+    const bool bad = std::string(c.settings).find("yes") != std::string::npos;
+    EXPECT_EQ(errors.size(), bad ? 1u : 0u);
+    if (bad && !errors.empty()) {
+      EXPECT_NE(errors[0].find("settings.json"), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find("reduceMotion"), std::string::npos) << errors[0];
+    }
+    ASSERT_GT(state["currentScore"].get<int>(), 0)
+        << "the run must kill something for this test to mean anything";
+    EXPECT_EQ(state["cameraShakes"].get<int>() > 0, c.shakes) << state.dump();
+    state.erase("cameraShakes");
+    state.erase("oldDateTime");
+    if (!reference) reference = state;
+    EXPECT_EQ(state, *reference);
+  }
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ class Engine {
   // --- Input, camera, screen.
   Input& input() { return input_; }
   Camera& camera() { return camera_; }
+  const Camera& camera() const { return camera_; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   void setScreenSize(int w, int h);

@@ -2,6 +2,7 @@
 // The primary pointer (first touch, or the left mouse button), latched once per frame.
 #include <functional>
 
+#include "platform/core/camera_shake.h"
 #include "platform/core/math.h"
 
 namespace sky {
@@ -40,6 +41,8 @@ class Input {
 struct Camera {
   float orthographicSize = 5;
   Vec3 position{0, 0, -10};
+  /// Seen by the renderer only; the conversions below ignore it.
+  CameraShake shake;
   /// Screen pixels (origin bottom left; z is the distance in front of the camera) to world.
   Vec3 screenToWorld(Vec3 screen, int screenWidth, int screenHeight) const;
   Vec3 worldToScreen(Vec3 world, int screenWidth, int screenHeight) const;

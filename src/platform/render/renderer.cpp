@@ -136,11 +136,14 @@ struct Renderer::Impl {
 
   void frame(Engine& engine, PixelRect a) {
     area = a;
+    now = engine.time();
     camera = engine.camera();
+    const Vec2 shake = camera.shake.offset(now);
+    camera.position.x += shake.x;
+    camera.position.y += shake.y;
     pixelsPerUnit = static_cast<float>(area.h) / (2.0f * std::max(camera.orthographicSize, 1e-4f));
     uiScaleX = static_cast<float>(area.w) / static_cast<float>(std::max(1, engine.screenWidth()));
     uiScaleY = static_cast<float>(area.h) / static_cast<float>(std::max(1, engine.screenHeight()));
-    now = engine.time();
 
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
@@ -254,11 +257,20 @@ struct Renderer::Impl {
     SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
     SDL_FPoint centre{pivotX * w, pivotFromTop * h};  // the pivot, from the rect's top left
     float angle = std::fmod(o.rotation(), 360.0f);
+    // A struck target lights up: the same picture again, added in white, fading out.
+    const float flash = r.flashAmount(now);
     if (std::fabs(angle) < 0.01f) {
       int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
       tint(st->texture, r.color);
       SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, &centre,
                         static_cast<SDL_RendererFlip>(flip));
+      if (flash > 0) {
+        SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_ADD);
+        tint(st->texture, {1, 1, 1, flash * r.color.a});
+        SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
+      }
       return;
     }
     // Turned: two textured triangles. Much cheaper than a rotated copy on the software
@@ -277,6 +289,13 @@ struct Renderer::Impl {
                           {corner(0, h), col, {u0, v1}}};
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl, st->texture, quad, 4, kQuad, 6);
+    if (flash > 0) {
+      SDL_Color white = toSdl({1, 1, 1, flash * r.color.a});
+      for (SDL_Vertex& v : quad) v.color = white;
+      SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_ADD);
+      SDL_RenderGeometry(sdl, st->texture, quad, 4, kQuad, 6);
+      SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
+    }
   }
 
   void drawTextMesh(const TextMesh& t) {

@@ -373,3 +373,44 @@ TEST(RenderToFile, WritesAPngAndReturnsPixels) {
 
 }  // namespace
 }  // namespace sky
+
+namespace sky {
+namespace {
+
+// The shake moves the world's picture, never the UI, and lasts only its time; the flash lights a
+// sprite up and fades.
+TEST_F(RendererTest, TheShakeMovesTheWorldButNotTheUIAndTheFlashFades) {
+  engine.addSystem(std::make_unique<UISystem>());
+  sprite("red", {0, 0, 0});
+  auto ui = makeCanvas(engine);
+  ui.element(engine, {0, -300}, {40, 40}).add<UIImage>().color = {1, 1, 1, 1};
+  layoutAndRender();
+  const std::vector<std::uint32_t> still = out.pixels();
+  auto pixel = [&](int x, int y) { return out.pixels()[static_cast<std::size_t>(y * kW + x)]; };
+  const std::uint32_t uiStill = pixel(270, 780);
+
+  // 0.1 world units = 9.6 pixels: the red square's left edge must move.
+  engine.camera().shake.maxAmplitude = 0.1f;
+  engine.camera().shake.kick(0.1f, 0.5f, engine.time());
+  out.render(engine);
+  EXPECT_NE(out.pixels(), still);
+  EXPECT_EQ(pixel(270, 780), uiStill) << "the HUD stays put";
+  EXPECT_EQ(engine.camera().screenToWorld({270, 480, 10}, kW, kH).x, 0.0f)
+      << "taps and spawns never see the shake";
+  for (int i = 0; i < 40; ++i) engine.step(1.0 / 60.0);
+  out.render(engine);
+  EXPECT_EQ(out.pixels(), still) << "over after its time";
+
+  auto& white = sprite("white", {-1.5f, 3, 0}, {0.5f, 0.5f, 0.5f, 1});
+  out.render(engine);
+  const std::uint32_t grey = at(-1.5f, 3);
+  white.flash(engine.time(), 0.2f);
+  out.render(engine);
+  EXPECT_GT((at(-1.5f, 3) >> 24) & 0xff, ((grey >> 24) & 0xff) + 100) << std::hex << at(-1.5f, 3);
+  for (int i = 0; i < 13; ++i) engine.step(1.0 / 60.0);
+  out.render(engine);
+  EXPECT_EQ(at(-1.5f, 3), grey);
+}
+
+}  // namespace
+}  // namespace sky

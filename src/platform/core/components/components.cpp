@@ -11,6 +11,15 @@
 namespace sky {
 
 // ---------------------------------------------------------------- render
+void SpriteRenderer::flash(double now, float seconds) {
+  flashStart_ = now;
+  flashSeconds_ = seconds;
+}
+float SpriteRenderer::flashAmount(double now) const {
+  if (flashSeconds_ <= 0) return 0;
+  const double u = (now - flashStart_) / flashSeconds_;
+  return u < 0 || u >= 1 ? 0.0f : static_cast<float>(1 - u);
+}
 void SpriteRenderer::describe(Schema<SpriteRenderer>& s) {
   s.field("sprite", &SpriteRenderer::sprite)
       .field("color", &SpriteRenderer::color)

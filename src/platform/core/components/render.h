@@ -15,7 +15,15 @@ class SpriteRenderer final : public Component {
   Color color;
   int sortingOrder = 0;
   bool flipX = false;
+  /// Lights the sprite up white for `seconds` from game time `now`, fading out; drawing only.
+  void flash(double now, float seconds);
+  /// How much white is added at `now`: 1 at the flash, 0 once it is over.
+  float flashAmount(double now) const;
   static void describe(Schema<SpriteRenderer>& s);
+
+ private:
+  double flashStart_ = 0;
+  float flashSeconds_ = 0;
 };
 
 /// A text drawn in the world (not on the UI canvas), such as a floating score.
