@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
@@ -95,6 +96,31 @@ TEST_F(SceneBuilderTest, BindsFieldsReferencesEnumsAndTemplates) {
   // "." pointed at the prototype; in the copy it points at the copy.
   EXPECT_EQ(ch->self.get(), copy);
   EXPECT_FLOAT_EQ(copy->position().y, 2);
+}
+
+// Two near-copies share a prototype: children of the same name merge, a new name is added.
+TEST_F(SceneBuilderTest, APrototypesChildrenMergeByNameWithTheVariants) {
+  write("templates/Flyer.json", R"({"name": "Flyer", "components": [{"type": "Holder"}],
+      "children": [
+        {"name": "Puff", "active": false, "components": [{"type": "SpriteRenderer",
+          "sortingOrder": 1, "flipX": true}]},
+        {"name": "Glow", "components": [{"type": "SpriteRenderer", "sortingOrder": 2}]}]})");
+  write("templates/BigFlyer.json", R"({"prototype": "Flyer", "name": "BigFlyer",
+      "children": [
+        {"name": "Puff", "components": [{"type": "SpriteRenderer", "sortingOrder": 7}]},
+        {"name": "Trail", "components": [{"type": "SpriteRenderer", "sortingOrder": 3}]}]})");
+  GameObject* copy = engine.instantiate(engine.loadTemplate("BigFlyer"), {});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "BigFlyer");
+  ASSERT_EQ(copy->childCount(), 3u);
+  const GameObject& puff = *copy->child(0);
+  EXPECT_EQ(puff.name, "Puff");
+  EXPECT_FALSE(puff.activeSelf()) << "kept from the prototype";
+  EXPECT_EQ(puff.get<SpriteRenderer>()->sortingOrder, 7);
+  EXPECT_TRUE(puff.get<SpriteRenderer>()->flipX) << "kept from the prototype";
+  EXPECT_EQ(copy->child(1)->name, "Glow");
+  EXPECT_EQ(copy->child(1)->get<SpriteRenderer>()->sortingOrder, 2);
+  EXPECT_EQ(copy->child(2)->name, "Trail");
 }
 
 TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {

@@ -26,10 +26,29 @@ Vec3 readVec3(const Json& j, BindContext& ctx, Vec3 def) {
   return v;
 }
 
-// Merges `over` into `base`: plain keys replace, components merge by type, children replace.
+// Merges `over` into `base`: plain keys replace, components merge by type, children merge by
+// name (a child without a match is added at the end).
 void mergeEntry(Json& base, const Json& over) {
   for (auto it = over.begin(); it != over.end(); ++it) {
     if (it.key() == "prototype") continue;
+    if (it.key() == "children" && base.contains("children") && base["children"].is_array() &&
+        it.value().is_array()) {
+      Json& kids = base["children"];
+      for (const Json& oc : it.value()) {
+        Json* match = nullptr;
+        if (oc.is_object() && oc.contains("name"))
+          for (Json& bc : kids)
+            if (bc.is_object() && bc.value("name", Json()) == oc["name"]) {
+              match = &bc;
+              break;
+            }
+        if (match)
+          mergeEntry(*match, oc);
+        else
+          kids.push_back(oc);
+      }
+      continue;
+    }
     if (it.key() == "components" && base.contains("components")) {
       Json& comps = base["components"];
       for (const Json& oc : it.value()) {

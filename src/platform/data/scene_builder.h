@@ -12,8 +12,9 @@
 //     "components": [ {"type": "SpriteRenderer", "enabled": true, "<field>": value, ...} ],
 //     "children": [ <entry>, ... ] }
 // Template file (assets/templates/<name>.json): one entry, optionally {"prototype": "Base"} to
-// start from another template's data. Fields that reference objects name an id of the same file,
-// or "." for the object that holds the component.
+// start from another template's data: its keys replace the base's, its components merge into the
+// base's of the same type, its children into the base's of the same name. Fields that reference
+// objects name an id of the same file, or "." for the object that holds the component.
 #include <deque>
 #include <filesystem>
 #include <functional>
