@@ -2,8 +2,9 @@
 #include <set>
 #include <string>
 
-#include "knife/knife_test_scene.h"
 #include "content/art/sprites.h"
+#include "knife/knife_test_scene.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 namespace {
@@ -11,13 +12,11 @@ namespace {
 using KnifeTemplates = testing::KnifeScene;
 
 TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
-  const char* names[] = {"1)knife Variant",      "2)normal knife Variant",
-                         "3)axe Variant",        "4)bashing stick Variant",
-                         "5)long knife Variant", "6)ice knife Variant",
-                         "7)FireKnife Variant",  "8)WhiteSword Variant",
-                         "9)BlackSword Variant", "10)BlueSword Variant"};
+  std::vector<std::string> names;
+  for (const Weapon& w : weaponCatalogue()) names.push_back(w.templateName);
+  ASSERT_EQ(names.size(), 10u);
   std::set<std::string> sprites;
-  for (const char* name : names) {
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     GameObject* o = engine.instantiate(engine.loadTemplate(name), {0, -5.03f, 0});
     ASSERT_NE(o, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "profile/weapon_catalogue.h"
 #include "stage/game_manager.h"
 #include "stage/stage_map.h"
 
@@ -41,9 +42,12 @@ void showMenuBackground(GameObject* holder) {
 
 }  // namespace
 
-MainScript::MainScript() : prices{0, 2500, 3000, 3500, 5000, 6000, 6000, 8000, 8000, 15000} {}
+MainScript::MainScript() = default;
 
 void MainScript::load() {
+  // A bad catalogue fails the menu's load with the file and field named.
+  const auto weapons = weaponCatalogue();
+  for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = weapons[i].price;
   resolution = ObjectRef(findWithTag("resolution"));
   if (GameObject* r = resolution.get()) {
     Vec3 s = r->localScale();

@@ -183,6 +183,9 @@ class MenuPlayTest : public MenuTestBase {
     std::filesystem::create_directories(assets_.path() / "scenes");
     std::ofstream(assets_.path() / "scenes" / "Stage1.json")
         << R"({"objects": [{"id": "StageMarker", "name": "StageMarker"}]})";
+    std::filesystem::create_directories(assets_.path() / "catalogues");
+    std::filesystem::copy_file(savedAssets_ / "catalogues" / "weapons.json",
+                               assets_.path() / "catalogues" / "weapons.json");
     setAssetDir(assets_.path());
   }
   void TearDown() override {

@@ -1,10 +1,12 @@
 #include "menu/register.h"
 
 #include "menu/main_script.h"
+#include "menu/weapon_list.h"
 #include "platform/data/registry.h"
 
 namespace sky {
 void registerMenuBehaviours() {
   Registry::instance().add<MainScript>("MainScript");
+  Registry::instance().add<WeaponList>("WeaponList");
 }
 }  // namespace sky

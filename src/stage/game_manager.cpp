@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/data/prefs.h"
 #include "profile/shared_variables.h"
+#include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
 #include "stage/stage_map.h"
@@ -64,6 +65,9 @@ void GameManager::describe(Schema<GameManager>& s) {
 // Fits the background to the stage's set (by default one set of layers per five stages) and to
 // the screen's aspect ratio.
 void GameManager::load() {
+  // A bad catalogue fails the stage's load with the file and field named.
+  const auto weapons = weaponCatalogue();
+  for (std::size_t i = 0; i < weaponsName.size(); ++i) weaponsName[i] = weapons[i].templateName;
   GameObject* holder = findWithTag("resolution");
   background = holder;
   if (!holder) return;

@@ -11,6 +11,7 @@
 #include "platform/data/assets.h"
 #include "platform/data/schema.h"
 #include "platform/services/ads_service.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 
@@ -82,11 +83,8 @@ class GameManager final : public Behaviour, public AdsListener {
   bool stageWon = false;
   /// The run was lost in this stage: nothing wins it any more.
   bool runLost = false;
-  std::array<std::string, 10> weaponsName = {"1)knife Variant",      "2)normal knife Variant",
-                                             "3)axe Variant",        "4)bashing stick Variant",
-                                             "5)long knife Variant", "6)ice knife Variant",
-                                             "7)FireKnife Variant",  "8)WhiteSword Variant",
-                                             "9)BlackSword Variant", "10)BlueSword Variant"};
+  /// The knife template of each weapon, from the weapon catalogue (filled by the load step).
+  std::array<std::string, kWeaponCount> weaponsName;
 
   // ---- Load, start, frame and navigation (game_manager.cpp).
   void load() override;

@@ -121,8 +121,10 @@ class StageMapTest : public ::testing::Test {
     registerStageBehaviours();
     saved_ = assetDir();
     setAssetDir(dir.path());
-    for (const char* d : {"templates", "scenes", "stages"})
+    for (const char* d : {"templates", "scenes", "stages", "catalogues"})
       std::filesystem::create_directories(dir / d);
+    std::filesystem::copy_file(saved_ / "catalogues" / "weapons.json",
+                               dir / "catalogues" / "weapons.json");
     write("scenes/StageFurniture.json",
           R"({"objects": [{"id": "GameManager", "components": [{"type": "GameManager",
               "phases": ["phase0", "phase1", "phase2", "phase3"]}]},

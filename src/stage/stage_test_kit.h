@@ -212,6 +212,10 @@ class StageTest : public ::testing::Test {
     std::filesystem::create_directories(dir / "templates");
     std::filesystem::create_directories(dir / "scenes");
     writeKnifeTemplate("1)knife Variant");
+    // The stage reads its weapons' template names from the real catalogue.
+    std::filesystem::create_directories(dir / "catalogues");
+    std::filesystem::copy_file(savedAssets_ / "catalogues" / "weapons.json",
+                               dir / "catalogues" / "weapons.json");
     writeFile("scenes/FirstScene.json", R"({"objects": []})");
     setPrefs(nullptr);
     auto fake = std::make_unique<FakeAds>();

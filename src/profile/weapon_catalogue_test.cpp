@@ -1,0 +1,70 @@
+// The weapon catalogue file: what the shipped one holds, and the errors a bad one gives.
+#include "profile/weapon_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/data/scene_builder.h"
+
+namespace sky {
+namespace {
+
+Json shippedCatalogue() {
+  return SceneBuilder::readJsonFile(assetDir() / "catalogues" / "weapons.json");
+}
+
+TEST(WeaponCatalogueTest, TheShippedCatalogueHasTenDistinctWeaponsAndTheFirstIsFree) {
+  const auto weapons = weaponCatalogue();
+  ASSERT_EQ(weapons.size(), static_cast<std::size_t>(kWeaponCount));
+  EXPECT_EQ(weapons[0].price, 0);
+  EXPECT_EQ(weapons[0].templateName, "1)knife Variant");
+  EXPECT_EQ(weapons[9].price, 15000);
+  std::set<std::string> templates, sprites, names;
+  for (const Weapon& w : weapons) {
+    templates.insert(w.templateName);
+    sprites.insert(w.sprite);
+    names.insert(w.displayName);
+    EXPECT_TRUE(std::filesystem::exists(assetDir() / "templates" / (w.templateName + ".json")))
+        << w.templateName;
+  }
+  EXPECT_EQ(templates.size(), weapons.size());
+  EXPECT_EQ(sprites.size(), weapons.size());
+  EXPECT_EQ(names.size(), weapons.size());
+}
+
+TEST(WeaponCatalogueTest, ABadFileNamesTheFieldAtFault) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> spoil;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no list", [](Json& d) { d.erase("weapons"); }, "weapons: expected an array"},
+      {"nine weapons", [](Json& d) { d["weapons"].erase(9); }, "expected 10 weapons, found 9"},
+      {"price as text", [](Json& d) { d["weapons"][3]["price"] = "3500"; }, "weapons[3].price"},
+      {"negative price", [](Json& d) { d["weapons"][2]["price"] = -1; }, "weapons[2].price"},
+      {"no template", [](Json& d) { d["weapons"][5].erase("template"); }, "weapons[5].template"},
+      {"unsafe template", [](Json& d) { d["weapons"][1]["template"] = "../scenes/FirstScene"; },
+       "weapons[1].template: '../scenes/FirstScene' is not a valid name"},
+      {"unknown sprite", [](Json& d) { d["weapons"][7]["sprite"] = "no_such_art"; },
+       "weapons[7].sprite: no sprite 'no_such_art'"},
+      {"empty name", [](Json& d) { d["weapons"][0]["name"] = ""; }, "weapons[0].name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json doc = shippedCatalogue();
+    c.spoil(doc);
+    try {
+      parseWeaponCatalogue(doc, "weapons.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const LoadError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("weapons.json: "), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sky
