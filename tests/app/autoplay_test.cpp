@@ -41,7 +41,7 @@ class AutoplaySkillTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = assetDir();
-    for (const char* sub : {"scenes", "templates", "anim"})
+    for (const char* sub : {"scenes", "templates", "anim", "catalogues"})
       fs::create_directory_symlink(fs::path(SKY_ASSET_DIR) / sub, assets_ / sub);
     fs::create_directory(assets_ / "stages");
     std::ofstream(assets_ / "stages" / "Stage1.tmj") << kOneBatMap;
