@@ -32,7 +32,8 @@ bool GameManager::stageFailing() const {
 }
 
 bool GameManager::continueOfferAvailable() const {
-  return !gotChance && ads().isReady(kContinuePlacement) &&
+  // A video that is showing is not "ready", yet it is the offer being taken up.
+  return !gotChance && (ads().isReady(kContinuePlacement) || ads().showing()) &&
          SharedVariables::maxSaveAd <= kMostSaveAdsBeforeOffer;
 }
 

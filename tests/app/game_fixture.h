@@ -4,8 +4,11 @@
 // folder, a fixed 1/60 s frame and a fixed seed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/core/components/ui.h"
@@ -22,6 +25,63 @@
 #include "targets/bat.h"
 
 namespace sky::testing {
+
+/// Small stage maps in Tiled's format (600 x 1600 pixels, the centre is the world origin, 100
+/// pixels a unit, Tiled y down), built by the tests that need a stage of their own.
+struct MapBuilder {
+  int knifeCount = 1;
+  std::array<Json, 4> phases{Json::array(), Json::array(), Json::array(), Json::array()};
+  std::array<Json, 4> pigeons{Json::array(), Json::array(), Json::array(), Json::array()};
+  int nextId = 1;
+
+  /// A target of `kind` on a path through `points` (Tiled pixels); returns nothing.
+  void target(int phase, const std::string& kind, std::vector<std::pair<int, int>> points,
+              const std::string& pathType = "linear", float speed = 1) {
+    Json polyline = Json::array();
+    for (auto [x, y] : points)
+      polyline.push_back({{"x", x - points[0].first}, {"y", y - points[0].second}});
+    const int pathId = nextId++;
+    Json path = {{"id", pathId},
+                 {"x", points[0].first},
+                 {"y", points[0].second},
+                 {"polyline", polyline},
+                 {"properties",
+                  Json::array({{{"name", "pathType"}, {"type", "string"}, {"value", pathType}}})}};
+    Json t = {{"id", nextId++},
+              {"type", kind},
+              {"point", true},
+              {"x", points[0].first},
+              {"y", points[0].second},
+              {"properties",
+               Json::array({{{"name", "path"}, {"type", "object"}, {"value", pathId}},
+                            {{"name", "speed"}, {"type", "float"}, {"value", speed}},
+                            {{"name", "type"}, {"type", "string"}, {"value", "MoveTowards"}}})}};
+    auto& layer = kind == "Pigeon" ? pigeons : phases;
+    layer[static_cast<std::size_t>(phase)].push_back(path);
+    layer[static_cast<std::size_t>(phase)].push_back(t);
+  }
+  Json map() const {
+    Json layers = Json::array();
+    for (int p = 0; p < 4; ++p) {
+      const auto i = static_cast<std::size_t>(p);
+      layers.push_back({{"name", "phase " + std::to_string(p)},
+                        {"type", "objectgroup"},
+                        {"objects", phases[i]}});
+      if (!pigeons[i].empty())
+        layers.push_back({{"name", "pigeons " + std::to_string(p)},
+                          {"type", "objectgroup"},
+                          {"objects", pigeons[i]}});
+    }
+    return {{"width", 12},
+            {"height", 32},
+            {"tilewidth", 50},
+            {"tileheight", 50},
+            {"infinite", false},
+            {"properties",
+             Json::array({{{"name", "knifeCount"}, {"type", "int"}, {"value", knifeCount}}})},
+            {"layers", layers}};
+  }
+};
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -79,6 +139,15 @@ class GameFixture : public ::testing::Test {
     for (auto& o : engine.objects())
       if (!o->destroying() && o->name == name && o->activeInHierarchy()) return o.get();
     return nullptr;
+  }
+  /// A tap through the UI system at the centre of the named element's rectangle.
+  void tapOn(const std::string& name) {
+    GameObject* o = named(name);
+    ASSERT_NE(o, nullptr) << name << " is not shown";
+    auto* r = o->get<UIRect>();
+    ASSERT_NE(r, nullptr);
+    driver.tap({r->screenX + r->screenW / 2, r->screenY + r->screenH / 2});
+    driver.run(1);
   }
   bool shown(const std::string& name) { return named(name) != nullptr; }
   std::string text(const std::string& name) {

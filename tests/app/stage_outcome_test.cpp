@@ -6,35 +6,12 @@
 namespace sky {
 namespace {
 
-// 600 x 1600 Tiled pixels; the centre is the world origin. Phases 0 to 2 are empty (they end at
-// once); in phase 3 a bat at world (2, 0) climbs straight up to y 9 at 1.5 units a second.
+// Phases 0 to 2 are empty (they end at once); in phase 3 a bat at world (2, 0) climbs straight
+// up to y 9 at 1.5 units a second.
 Json escapingBatMap() {
-  auto layer = [](int phase, Json objects) {
-    return Json{{"name", "phase " + std::to_string(phase)},
-                {"type", "objectgroup"},
-                {"objects", std::move(objects)}};
-  };
-  Json path = {{"id", 1},
-               {"x", 500},
-               {"y", 800},
-               {"polyline", Json::array({{{"x", 0}, {"y", 0}}, {{"x", 0}, {"y", -900}}})}};
-  Json bat = {{"id", 2},
-              {"type", "Bat"},
-              {"point", true},
-              {"x", 500},
-              {"y", 800},
-              {"properties",
-               Json::array({{{"name", "path"}, {"type", "object"}, {"value", 1}},
-                            {{"name", "speed"}, {"type", "float"}, {"value", 1.5}},
-                            {{"name", "type"}, {"type", "string"}, {"value", "MoveTowards"}}})}};
-  return {{"width", 12},
-          {"height", 32},
-          {"tilewidth", 50},
-          {"tileheight", 50},
-          {"infinite", false},
-          {"properties", Json::array({{{"name", "knifeCount"}, {"type", "int"}, {"value", 1}}})},
-          {"layers", Json::array({layer(0, Json::array()), layer(1, Json::array()),
-                                  layer(2, Json::array()), layer(3, Json::array({path, bat}))})}};
+  testing::MapBuilder m;
+  m.target(3, "Bat", {{500, 800}, {500, -100}}, "linear", 1.5f);
+  return m.map();
 }
 
 class StageOutcome : public testing::GameFixture {};

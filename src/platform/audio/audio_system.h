@@ -15,9 +15,9 @@ class AudioSystem : public EngineSystem {
   void afterUpdate(Engine& engine, double) override { wake(engine); }
   /// The application went to the background (or came back): sound follows, and the player's own
   /// sound setting (the global audio pause) still holds on return.
-  void onPause(Engine&, bool paused) override {
-    if (auto* b = audioBackend()) b->setPaused(paused || audioPaused());
-  }
+  void onPause(Engine& engine, bool) override { follow(engine); }
+  /// A full-screen video silences the game until it closes.
+  void onSuspend(Engine& engine, bool) override { follow(engine); }
   void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
   void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
 
@@ -26,6 +26,10 @@ class AudioSystem : public EngineSystem {
     bool wasLive = false;
   };
   void wake(Engine& engine);
+  static void follow(const Engine& engine) {
+    if (auto* b = audioBackend())
+      b->setPaused(engine.paused() || engine.suspended() || audioPaused());
+  }
   ComponentList<AudioSource, Live> sources_;
   bool scanned_ = false;
 };

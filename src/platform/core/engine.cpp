@@ -80,24 +80,41 @@ void Engine::addSystem(std::unique_ptr<EngineSystem> s) {
 
 void Engine::step(double dt) {
   ++frame_;
+  input_.beginFrame();
+  if (suspended_) {
+    runSuspendedFrame(dt);
+    return;
+  }
   dt_ = dt;
   time_ += dt;
-  input_.beginFrame();
   if (!pendingStart_.empty())
     for (auto& s : systems_) s->beforeStarts(*this);
   runStarts();
   for (auto& s : systems_) s->physicsStep(*this, dt);
   for (auto& s : systems_) s->beforeUpdate(*this);
-  runUpdates();
-  for (auto& s : systems_) s->afterUpdate(*this, dt);
-  resumeSequences();
-  runInvokes();
-  for (auto& d : delayedDestroys_)
-    if (auto o = d.obj.lock(); o && time_ + kTimeEpsilon >= d.at) {
-      markForDestroy(*o);
-      d.obj.reset();
-    }
-  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.obj.expired(); });
+  // A press that started a full-screen video: the rest of the game's frame waits for its end.
+  if (!suspended_) {
+    runUpdates();
+    for (auto& s : systems_) s->afterUpdate(*this, dt);
+    resumeSequences();
+    runInvokes();
+    for (auto& d : delayedDestroys_)
+      if (auto o = d.obj.lock(); o && time_ + kTimeEpsilon >= d.at) {
+        markForDestroy(*o);
+        d.obj.reset();
+      }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.obj.expired(); });
+  }
+  finishFrame();
+}
+
+void Engine::runSuspendedFrame(double dt) {
+  dt_ = 0;
+  for (auto& s : systems_) s->suspendedStep(*this, dt);
+  finishFrame();
+}
+
+void Engine::finishFrame() {
   flushDestroyed();
   if (pendingLoad_) {
     auto load = std::move(pendingLoad_);
@@ -110,6 +127,12 @@ void Engine::step(double dt) {
     }
   }
   for (auto& s : systems_) s->endFrame(*this);
+}
+
+void Engine::setSuspended(bool s) {
+  if (s == suspended_) return;
+  suspended_ = s;
+  for (auto& sys : systems_) sys->onSuspend(*this, s);
 }
 
 void Engine::runStarts() {

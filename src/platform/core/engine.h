@@ -9,6 +9,11 @@
 //   5. resumed sequences, delayed calls, delayed destructions
 //   6. destruction of the objects marked in this frame
 //   7. a requested scene replacement
+//
+// While suspended (a full-screen video covers the game, as a phone's video covers an app), a frame
+// only latches input and runs the systems' suspendedStep: game time, physics, frame steps,
+// sequences and delayed calls all stand still. A frame in which the game becomes suspended stops
+// after its UI events.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +47,10 @@ class EngineSystem {
   /// Objects that just became live (created, instantiated or loaded with a scene).
   virtual void onObjectsAdded(Engine&, const std::vector<GameObject*>&) {}
   virtual void onPause(Engine&, bool /*paused*/) {}
+  /// A frame while the game is suspended; the systems that serve what covers it run here.
+  virtual void suspendedStep(Engine&, double /*dt*/) {}
+  /// The game became suspended (true) or resumed (false).
+  virtual void onSuspend(Engine&, bool /*suspended*/) {}
 };
 
 struct AsyncLoad {
@@ -113,6 +122,10 @@ class Engine {
   void setPaused(bool paused);
   bool paused() const { return paused_; }
 
+  // --- Suspension: the game stands still under a full-screen video (see the frame above).
+  void setSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
+
   // --- Systems (platform code).
   void addSystem(std::unique_ptr<EngineSystem> s);
   template <class T>
@@ -149,6 +162,8 @@ class Engine {
   };
 
   void runStarts();
+  void runSuspendedFrame(double dt);
+  void finishFrame();
   void runUpdates();
   void resumeSequences();
   void runInvokes();
@@ -177,6 +192,7 @@ class Engine {
   std::uint64_t frame_ = 0;
   std::uint64_t sceneLoads_ = 0;
   bool paused_ = false;
+  bool suspended_ = false;
   bool inSequencePhase_ = false;
   Engine* previous_ = nullptr;
 };

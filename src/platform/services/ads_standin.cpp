@@ -86,6 +86,7 @@ void StandInAds::show(const std::string& placementId) {
   showing_ = true;
   elapsed_ = 0;
   placement_ = placementId;
+  if (Engine* e = Engine::currentOrNull()) e->setSuspended(true);
   if (settings_.overlay && Engine::currentOrNull()) buildOverlay();
   notify([&](AdsListener& l) { l.OnAdsDidStart(placementId); });
 }
@@ -121,6 +122,7 @@ void StandInAds::finish(ShowResult result) {
   showing_ = false;
   if (GameObject* o = overlay_.get()) destroy(*o);
   overlay_ = nullptr;
+  if (Engine* e = Engine::currentOrNull()) e->setSuspended(false);
   std::string p = placement_;
   notify([&](AdsListener& l) { l.OnAdsDidFinish(p, result); });
 }
@@ -188,6 +190,9 @@ void StandInAds::updateOverlay() {
 }
 
 void AdsTicker::afterUpdate(Engine&, double dt) {
+  if (auto* s = dynamic_cast<StandInAds*>(&ads())) s->tick(dt);
+}
+void AdsTicker::suspendedStep(Engine&, double dt) {
   if (auto* s = dynamic_cast<StandInAds*>(&ads())) s->tick(dt);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Our stand-in for the rewarded-video service: a placement becomes ready a moment after
 // initialisation; show() plays a few seconds of full-screen overlay with a countdown and a
-// progress bar and a close control (closing early gives Skipped), then reports Finished.
+// progress bar and a close control (closing early gives Skipped), then reports Finished. Like a
+// phone's video player it suspends the game while it shows (Engine::setSuspended) and resumes it
+// before the result reaches the listeners.
 #include <string>
 #include <vector>
 
@@ -67,10 +69,11 @@ class StandInAds : public AdsService {
   bool readyAnnounced_ = false;
 };
 
-/// Ticks the installed stand-in service once per frame.
+/// Ticks the installed stand-in service once per frame, also while its video suspends the game.
 class AdsTicker : public EngineSystem {
  public:
   void afterUpdate(Engine&, double dt) override;
+  void suspendedStep(Engine&, double dt) override;
 };
 
 }  // namespace sky

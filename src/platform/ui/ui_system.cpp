@@ -41,12 +41,16 @@ void UISystem::onObjectsDestroyed(Engine&, const std::vector<GameObject*>&) {
 }
 
 void UISystem::beforeUpdate(Engine& engine) {
+  handleFrame(engine, engine.deltaTime());
+}
+
+void UISystem::handleFrame(Engine& engine, float dt) {
   if (!scanned_) {
     // Objects that were live before the system was added.
     for (auto& o : engine.objects()) track(*o);
     scanned_ = true;
   }
-  dt_ = engine.deltaTime();
+  dt_ = dt;
   pressHit_ = nullptr;
   updateDrag(engine);
   layout(engine);

@@ -25,6 +25,9 @@ namespace sky {
 class UISystem : public EngineSystem {
  public:
   void beforeUpdate(Engine& engine) override;
+  /// Under a full-screen video only its own controls are live: it covers the screen and sits on
+  /// top, so it takes every press; lists do not snap meanwhile.
+  void suspendedStep(Engine& engine, double) override { handleFrame(engine, 0); }
   void beforeStarts(Engine& engine) override { layout(engine); }
   void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
   void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
@@ -66,6 +69,7 @@ class UISystem : public EngineSystem {
     float scaleX, scaleY;  ///< accumulated localScale below the canvas
   };
 
+  void handleFrame(Engine& engine, float dt);
   void track(GameObject& o);
   void layoutChildren(GameObject& o, const Box& box, float canvasScale, bool active);
   void dispatchPointer(Engine& engine);
