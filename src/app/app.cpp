@@ -1,7 +1,9 @@
 #include "app/app.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -113,7 +115,7 @@ using Exit = std::optional<int>;
 
 /// Asset folder, data folder, stored preferences and settings, in that order: the settings live
 /// in the data folder.
-Exit openFolders(const Options& opt, Settings& settings) {
+Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDirLock>& lock) {
   std::string error;
   if (!selectAssetDir(opt.assetDir, error)) {
     std::fprintf(stderr, "skyblade: %s\n", error.c_str());
@@ -125,6 +127,12 @@ Exit openFolders(const Options& opt, Settings& settings) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skyblade: %s\n", e.what());
     return 2;
+  }
+  // Two games on one folder would overwrite each other's coins: the second one does not start.
+  lock = DataDirLock::acquire(dataDir, error);
+  if (!lock) {
+    std::fprintf(stderr, "skyblade: %s\n", error.c_str());
+    return 1;
   }
   setPersistentDataPath(dataDir);
   setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
@@ -140,9 +148,9 @@ Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
     return 2;
   }
   std::string error;
-  replay = parseRecording(*text, error);
+  replay = parseRecording(*text, error, *opt.replay);
   if (!replay) {
-    std::fprintf(stderr, "skyblade: %s: %s\n", opt.replay->c_str(), error.c_str());
+    std::fprintf(stderr, "skyblade: %s\n", error.c_str());
     return 2;
   }
   return std::nullopt;
@@ -270,17 +278,35 @@ void writeFrameStats(const FrameMeter& meter, const std::string& file) {
   if (!out) logError("could not write frame statistics to '" + file + "'");
 }
 
+/// The recording's file is opened before the run, so that a path that cannot be written is an
+/// error before anything is played, not a run that ends without its file.
+Exit openRecording(const Options& opt, std::ofstream& out) {
+  if (!opt.record) return std::nullopt;
+  out.open(*opt.record, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "skyblade: cannot write the recording to %s: %s\n", opt.record->c_str(),
+                 std::strerror(errno));
+    return 2;
+  }
+  return std::nullopt;
+}
+
 /// The screenshot, the recording and the state dump the options asked for.
 Exit writeOutputs(Engine& engine, const Options& opt, const Settings& settings,
-                  const Recording& recording, const std::optional<Decided>& decided) {
+                  const Recording& recording, const std::optional<Decided>& decided,
+                  std::ofstream& recordOut) {
   if (opt.screenshot && !renderToPng(engine, *opt.screenshot, engine.screenWidth(),
                                      engine.screenHeight(), renderSettings(settings))) {
     std::fprintf(stderr, "skyblade: could not write %s\n", opt.screenshot->c_str());
     return 1;
   }
   if (opt.record) {
-    std::ofstream out(*opt.record);
-    out << formatRecording(recording);
+    recordOut << formatRecording(recording);
+    recordOut.close();
+    if (!recordOut) {
+      std::fprintf(stderr, "skyblade: could not write the recording to %s\n", opt.record->c_str());
+      return 1;
+    }
   }
   if (opt.dumpState) {
     std::string state = dumpState(engine);
@@ -312,11 +338,14 @@ int runApp(const std::vector<std::string>& args) {
   }
   setLogQuiet(opt.quiet);
   Settings settings;
-  if (Exit e = openFolders(opt, settings)) return *e;
+  std::unique_ptr<DataDirLock> folderLock;
+  if (Exit e = openFolders(opt, settings, folderLock)) return *e;
 
   // Replays carry their own seed and scene.
   std::optional<Recording> replay;
   if (Exit e = readReplay(opt, replay)) return *e;
+  std::ofstream recordOut;
+  if (Exit e = openRecording(opt, recordOut)) return *e;
   std::uint64_t seed = replay ? replay->seed : opt.seed ? *opt.seed : std::random_device{}();
   seedRandom(seed);
   std::string scene = replay && !replay->scene.empty() ? replay->scene : opt.scene;
@@ -367,7 +396,7 @@ int runApp(const std::vector<std::string>& args) {
   if (decided && autoplayer) decided->taps = autoplayer->taps();
   if (opt.frameStats) writeFrameStats(meter, *opt.frameStats);
 
-  Exit written = writeOutputs(engine, opt, settings, recording, decided);
+  Exit written = writeOutputs(engine, opt, settings, recording, decided, recordOut);
   engine.input().observer = nullptr;
   return written.value_or(0);
 }

@@ -1,6 +1,10 @@
 #include "app/replay.h"
 
+#include <charconv>
+#include <cmath>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -26,39 +30,74 @@ std::string formatRecording(const Recording& r) {
   return out.str();
 }
 
-std::optional<Recording> parseRecording(const std::string& text, std::string& error) {
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// The whole token as an unsigned number: "12abc", "-1" and "+3" are not numbers.
+std::optional<std::uint64_t> wholeNumber(std::string_view token) {
+  if (token.empty() || token[0] < '0' || token[0] > '9') return std::nullopt;
+  std::uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<float> finiteNumber(std::string_view token) {
+  float v = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::optional<Recording> parseRecording(const std::string& text, std::string& error,
+                                        const std::string& source) {
   std::istringstream in(text);
   std::string line;
   Recording r;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNo) + ": " + what;
+    error = (source.empty() ? "line " : source + ":") + std::to_string(lineNo) + ": " + what;
     return std::nullopt;
   };
-  if (!std::getline(in, line) || line != "skyblade-replay 1") {
-    lineNo = 1;
+  lineNo = 1;
+  if (!std::getline(in, line) || (line != "skyblade-replay 1" && line != "skyblade-replay 1\r")) {
     return fail("not a skyblade replay (expected \"skyblade-replay 1\")");
   }
-  lineNo = 1;
   while (std::getline(in, line)) {
     ++lineNo;
-    if (line.empty()) continue;
-    std::istringstream ls(line);
-    std::string first;
-    ls >> first;
-    if (first == "seed") {
-      if (!(ls >> r.seed)) return fail("bad seed");
-    } else if (first == "scene") {
-      if (!(ls >> r.scene)) return fail("bad scene");
+    const auto w = words(line);
+    if (w.empty()) continue;
+    if (w[0] == "seed") {
+      const auto seed = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
+      if (!seed) return fail("bad seed (expected: seed <whole number>)");
+      r.seed = *seed;
+    } else if (w[0] == "scene") {
+      if (w.size() != 2) return fail("bad scene (expected: scene <name>)");
+      r.scene = std::string(w[1]);
     } else {
       PointerEvent e;
-      std::string kind;
-      try {
-        e.frame = std::stoull(first);
-      } catch (...) {
-        return fail("expected a frame number");
-      }
-      if (!(ls >> kind >> e.screen.x >> e.screen.y)) return fail("expected: frame kind x y");
+      const auto frame = wholeNumber(w[0]);
+      if (!frame) return fail("expected a frame number, found '" + std::string(w[0]) + "'");
+      e.frame = *frame;
+      if (w.size() < 4) return fail("expected: frame kind x y");
+      if (w.size() > 4) return fail("unexpected '" + std::string(w[4]) + "' after the event");
+      const std::string_view kind = w[1];
       if (kind == "press")
         e.kind = PointerEvent::Kind::Press;
       else if (kind == "move")
@@ -66,7 +105,11 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
       else if (kind == "release")
         e.kind = PointerEvent::Kind::Release;
       else
-        return fail("unknown event '" + kind + "'");
+        return fail("unknown event '" + std::string(kind) + "'");
+      const auto x = finiteNumber(w[2]);
+      const auto y = finiteNumber(w[3]);
+      if (!x || !y) return fail("expected: frame kind x y, with numbers for x and y");
+      e.screen = {*x, *y};
       if (e.screen.x < 0 || e.screen.x > 1 || e.screen.y < 0 || e.screen.y > 1)
         return fail("coordinates must be within 0..1");
       r.events.push_back(e);

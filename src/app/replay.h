@@ -23,8 +23,12 @@ struct Recording {
 };
 
 std::string formatRecording(const Recording& r);
-/// Parses a recording; on a bad line returns nullopt and names the line in `error`.
-std::optional<Recording> parseRecording(const std::string& text, std::string& error);
+/// Parses a recording; on a bad line returns nullopt and names the line in `error`: as
+/// "<source>:<line>: ..." when `source` (the file name) is given, else as "line <n>: ...".
+/// Numbers are whole tokens (no sign on frames and seeds, nothing after them); coordinates are
+/// finite; a line holds nothing more than its fields.
+std::optional<Recording> parseRecording(const std::string& text, std::string& error,
+                                        const std::string& source = {});
 
 /// Collects the pointer events of a live session (normalised to the game area).
 class InputRecorder {

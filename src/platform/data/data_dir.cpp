@@ -1,7 +1,10 @@
 #include "platform/data/data_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -50,6 +53,32 @@ fs::path resolveDataDir(const std::optional<std::string>& cliOption) {
   fs::create_directories(dir, ec);
   if (ec) logError("data folder " + dir.string() + " cannot be created: " + ec.message());
   return dir;
+}
+
+std::unique_ptr<DataDirLock> DataDirLock::acquire(const fs::path& dir, std::string& error) {
+  // The folder itself is locked, so a read-only folder can be held too and no file is left.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "the data folder " + dir.string() +
+            " cannot be opened: " + std::error_code(errno, std::generic_category()).message();
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    error = err == EWOULDBLOCK
+                ? "the data folder " + dir.string() +
+                      " is in use by another running skyblade; close it first (or use another "
+                      "--data-dir)"
+                : "the data folder " + dir.string() + " cannot be locked: " +
+                      std::error_code(err, std::generic_category()).message();
+    return nullptr;
+  }
+  return std::unique_ptr<DataDirLock>(new DataDirLock(fd));
+}
+
+DataDirLock::~DataDirLock() {
+  ::close(fd_);  // closing the only descriptor releases the lock
 }
 
 const fs::path& persistentDataPath() {

@@ -13,6 +13,7 @@
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
+#include "platform/testing/log_capture.h"
 #include "platform/testing/solid_sprites.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/ui_system.h"
@@ -230,6 +231,28 @@ TEST_F(RendererTest, WorldTextIsDrawnInsideItsBoxAndNotWhenHidden) {
   t.setEnabled(false);
   out.render(engine);
   EXPECT_EQ(inkIn(0, 0, kW, kH), 0);
+}
+
+// A font path that is absent or no font: one log line, and the texts are drawn in the default.
+TEST_F(RendererTest, AnUnusableFontFallsBackToTheDefaultWithOneLine) {
+  auto& t = engine.createObject("label").add<TextMesh>();
+  t.text = "+10 Skyblade";
+  t.fontSize = 0.5f;
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no default font on this machine";
+  sky::testing::TempDir dir;
+  std::ofstream(dir / "not-a-font.ttf") << "plain text";
+  for (const auto& bad : {dir / "absent.ttf", dir / "not-a-font.ttf"}) {
+    SCOPED_TRACE(bad.string());
+    sky::testing::LogCapture log;
+    auto s = testSettings();
+    s.fontPath = bad.string();
+    OffscreenRenderer withBadFont(kW, kH, s);
+    withBadFont.render(engine);
+    EXPECT_TRUE(withBadFont.renderer()->hasFont());
+    EXPECT_EQ(log.lines().size(), 1u) << log.dump();
+    EXPECT_EQ(log.count(LogLevel::Warning, {bad.string(), "default font"}), 1) << log.dump();
+    EXPECT_GT(withBadFont.renderer()->textRasterCount(), 0u);
+  }
 }
 
 TEST_F(RendererTest, TheSameTextIsRasterisedOnceAndUnusedTextsAreDropped) {

@@ -41,7 +41,6 @@ std::uint64_t keyOf(std::string_view text, int px, bool bold, TextAlign align) {
 TTF_Font* openFont(const std::string& path) {
   if (path.empty()) return nullptr;
   TTF_Font* f = TTF_OpenFont(path.c_str(), 32);
-  if (!f) logWarning("font '" + path + "' could not be opened: " + TTF_GetError());
   return f;
 }
 
@@ -66,8 +65,14 @@ std::string findFontFile(const std::string& configured, bool bold) {
 
 TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keepFrames)
     : target_(target), keepFrames_(std::max(1, keepFrames)) {
-  std::string regularFile = findFontFile(fontPath, false);
-  std::string boldFile = findFontFile(fontPath, true);
+  // A font named in the settings that cannot be used is no reason to lose every text.
+  std::string configured = fontPath;
+  if (!configured.empty() && !fileExists(configured)) {
+    logWarning("font '" + configured + "' does not exist; the default font is used instead");
+    configured.clear();
+  }
+  std::string regularFile = findFontFile(configured, false);
+  std::string boldFile = findFontFile(configured, true);
   if (regularFile.empty() && boldFile.empty()) {
     warnOnce(g_saidNoFont,
              "no font found (set SKYBLADE_FONT or install fonts-dejavu-core): "
@@ -80,6 +85,13 @@ TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keep
     return;
   }
   ttfStarted_ = true;
+  if (!configured.empty()) {
+    regular_ = bold_ = openFont(configured);
+    if (regular_) return;
+    logWarning("font '" + configured + "' is not a usable font; the default font is used instead");
+    regularFile = findFontFile({}, false);
+    boldFile = findFontFile({}, true);
+  }
   regular_ = openFont(regularFile.empty() ? boldFile : regularFile);
   if (boldFile.empty() || boldFile == regularFile) {
     bold_ = regular_;

@@ -2,14 +2,17 @@
 #include "platform/services/service_log.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/services/analytics_service.h"
 #include "platform/data/data_dir.h"
+#include "platform/services/analytics_service.h"
 #include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
 
@@ -38,6 +41,98 @@ class ServiceLogTest : public ::testing::Test {
   testing::TempDir dir_;
   std::filesystem::path previous_;
 };
+
+// Every line of both files parses, whatever was written and however the last run ended.
+std::vector<json> parseAll(const std::filesystem::path& file, int& bad) {
+  std::vector<json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    auto j = json::parse(line, nullptr, false);
+    if (j.is_discarded()) {
+      ++bad;
+    } else {
+      out.push_back(j);
+    }
+  }
+  return out;
+}
+
+TEST_F(ServiceLogTest, TheLogStaysOpenIsBoundedAndRotatesToOneOldFile) {
+  setServiceLogLimit(4096);
+  const int opensBefore = serviceLogOpenCount();
+  for (int i = 0; i < 500; ++i) recordServiceCall({{"service", "test"}, {"n", i}});
+  setServiceLogLimit(kServiceLogDefaultLimit);
+  // Opened once, and once more per rotation: about 13 KB of lines make three or four.
+  EXPECT_GE(serviceLogOpenCount() - opensBefore, 3);
+  EXPECT_LE(serviceLogOpenCount() - opensBefore, 6);
+  const auto file = dir_ / "services.log.jsonl";
+  auto old = file;
+  old += ".1";
+  EXPECT_LE(std::filesystem::file_size(file), 4096u);
+  EXPECT_LE(std::filesystem::file_size(old), 4096u);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+  int bad = 0;
+  auto older = parseAll(old, bad);
+  auto newer = parseAll(file, bad);
+  EXPECT_EQ(bad, 0);
+  ASSERT_FALSE(newer.empty());
+  EXPECT_EQ(newer.back()["n"], 499);
+  // The two files hold the latest events, in order, without a gap.
+  EXPECT_EQ(older.back()["n"].get<int>() + 1, newer.front()["n"].get<int>());
+}
+
+TEST_F(ServiceLogTest, ATornLastLineIsCutOffWhenTheLogIsOpened) {
+  std::ofstream(dir_ / "services.log.jsonl") << R"({"service":"a"})"
+                                             << "\n"
+                                             << R"({"serv)";
+  setPersistentDataPath(dir_ / "elsewhere");  // the open log lets go of this folder
+  std::filesystem::create_directories(dir_ / "elsewhere");
+  recordServiceCall({{"service", "elsewhere"}});
+  setPersistentDataPath(dir_.path());
+  recordServiceCall({{"service", "b"}});
+  int bad = 0;
+  const auto entries = parseAll(dir_ / "services.log.jsonl", bad);
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(entries, (std::vector<json>{{{"service", "a"}}, {{"service", "b"}}}));
+}
+
+TEST_F(ServiceLogTest, AKillWhileLoggingLeavesOnlyWholeLines) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    setServiceLogLimit(64 * 1024);
+    for (int i = 0;; ++i) {
+      recordServiceCall({{"service", "test"}, {"n", i}, {"pad", std::string(i % 300, 'x')}});
+      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+    }
+  }
+  close(fds[1]);
+  int last = -1;
+  while (last < 2000 && read(fds[0], &last, sizeof last) == sizeof last) {
+  }
+  kill(child, SIGKILL);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  int bad = 0;
+  auto old = dir_ / "services.log.jsonl";
+  old += ".1";
+  const auto older = parseAll(old, bad);
+  const auto newer = parseAll(dir_ / "services.log.jsonl", bad);
+  EXPECT_EQ(bad, 0);
+  // The kill may come just after a rotation, with the newest lines all in the old file.
+  const auto& latest = newer.empty() ? older : newer;
+  ASSERT_FALSE(latest.empty());
+  EXPECT_GE(latest.back()["n"].get<int>(), 2000);
+  EXPECT_FALSE(older.empty());
+}
 
 TEST_F(ServiceLogTest, AnalyticsInitIsRecordedEachTime) {
   EXPECT_EQ(serviceLogPath(), dir_ / "services.log.jsonl");
