@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
+#include "app/browser_loop.h"
 #include "app/frame_meter.h"
 #include "app/gallery_controller.h"
 #include "app/options.h"
@@ -241,33 +242,63 @@ Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt, 
   return d;
 }
 
-// Fixed steps of game time; one long frame never advances the game by more than a few steps.
-void runWindowed(Window& window, Engine& engine, HeadlessDriver& driver, const Options& opt,
-                 FrameMeter& meter) {
+/// What the frames use. The browser calls each frame after runApp has returned, so all of it
+/// lives on the heap; members go in reverse order, the mixer last: sources are forgotten as
+/// their objects go.
+struct FrameState {
+  std::unique_ptr<MixerAudio> audio;
+  Engine engine;
+  std::unique_ptr<Window> window;
+  Recording recording;
+  InputRecorder recorder{recording};
+  HeadlessDriver driver{engine};
+  std::unique_ptr<Autoplayer> autoplayer;
+  FrameMeter meter;
+};
+
+// One shown frame: events, the fixed steps of game time that `elapsed` seconds call for (one long
+// frame never advances the game by more than a few steps), the picture.
+void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
+  std::uint64_t loads = s.engine.sceneLoadCount();
+  s.meter.begin();
+  acc += elapsed;
+  s.window->pumpEvents();
+  if (s.engine.paused()) {
+    acc = 0;
+  } else {
+    acc = std::min(acc, 5 * kFrameTime);
+    while (acc >= kFrameTime) {
+      s.driver.run(1);
+      acc -= kFrameTime;
+      if (opt.frames && s.engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
+        s.window->requestQuit();
+    }
+  }
+  s.window->present();
+  s.meter.end(s.engine.sceneLoadCount() != loads);
+}
+
+void runWindowed(FrameState& s, const Options& opt) {
   auto last = std::chrono::steady_clock::now();
   double acc = 0;
-  while (!window.quitRequested()) {
-    std::uint64_t loads = engine.sceneLoadCount();
-    meter.begin();
+  while (!s.window->quitRequested()) {
     auto now = std::chrono::steady_clock::now();
-    acc += std::chrono::duration<double>(now - last).count();
+    showFrame(s, opt, acc, std::chrono::duration<double>(now - last).count());
     last = now;
-    window.pumpEvents();
-    if (engine.paused()) {
-      acc = 0;
-    } else {
-      acc = std::min(acc, 5 * kFrameTime);
-      while (acc >= kFrameTime) {
-        driver.run(1);
-        acc -= kFrameTime;
-        if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
-          window.requestQuit();
-      }
-    }
-    window.present();
-    meter.end(engine.sceneLoadCount() != loads);
   }
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's frames drive the game from here on; runApp's caller sees the program end.
+[[noreturn]] void runInBrowser(std::unique_ptr<FrameState> frames, const Options& opt) {
+  std::shared_ptr<FrameState> s = std::move(frames);
+  auto acc = std::make_shared<double>(0.0);
+  BrowserLoop loop;
+  loop.frame = [s, opt, acc](double elapsed) { showFrame(*s, opt, *acc, elapsed); };
+  loop.dumpState = [s] { return dumpState(s->engine); };
+  runBrowserLoop(std::move(loop));
+}
+#endif
 
 /// A quarter of a 60 Hz frame: the most a play frame may spend on the main thread.
 constexpr double kPlayFrameBudgetMs = 1000.0 / 60.0 / 4.0;
@@ -352,44 +383,46 @@ int runApp(const std::vector<std::string>& args) {
 
   startAds(opt, settings);
   startGame(scene);
-  // The mixer outlives the engine: sources are forgotten as their objects go.
-  std::unique_ptr<MixerAudio> audio;
+  auto frames = std::make_unique<FrameState>();
+  std::unique_ptr<MixerAudio>& audio = frames->audio;
   // A screenshot run renders offscreen: no window, no sound.
   const bool headless = opt.headless || opt.screenshot.has_value();
   if (!headless) {
     audio = MixerAudio::open();
     if (audio) setAudioBackend(audio.get());
   }
-  Engine engine;
+  Engine& engine = frames->engine;
   installSystems(engine);
   applySettings(engine, settings);
-  std::unique_ptr<Window> window;
+  std::unique_ptr<Window>& window = frames->window;
   if (!headless) window = openWindow(engine, opt, settings);
   if (!window && opt.screenshot) engine.setScreenSize(opt.width, opt.height);
   if (Exit e = loadFirstScene(engine, scene)) return *e;
 
-  Recording recording;
+  Recording& recording = frames->recording;
   recording.seed = seed;
   recording.scene = scene;
-  InputRecorder recorder(recording);
   if (opt.record)
-    engine.input().observer = [&](Input::EventKind k, Vec2 p) {
-      recorder.add(engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
-                   engine.screenWidth(), engine.screenHeight());
+    engine.input().observer = [s = frames.get()](Input::EventKind k, Vec2 p) {
+      s->recorder.add(s->engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
+                      s->engine.screenWidth(), s->engine.screenHeight());
     };
-  HeadlessDriver driver(engine);
-  std::unique_ptr<Autoplayer> autoplayer;
+  HeadlessDriver& driver = frames->driver;
+  std::unique_ptr<Autoplayer>& autoplayer = frames->autoplayer;
   if (opt.autoplay) {
     autoplayer = std::make_unique<Autoplayer>(engine, *skillProfileNamed(opt.autoplaySkill), seed);
     autoplayer->keepPlaying = opt.keepPlaying;
-    driver.beforeFrame = [&](HeadlessDriver& d) { autoplayer->beforeFrame(d); };
+    driver.beforeFrame = [s = frames.get()](HeadlessDriver& d) { s->autoplayer->beforeFrame(d); };
   }
   if (replay) scheduleReplay(driver, engine, *replay);
 
+#ifdef __EMSCRIPTEN__
+  if (window) runInBrowser(std::move(frames), opt);
+#endif
   std::optional<Decided> decided;
-  FrameMeter meter;
+  FrameMeter& meter = frames->meter;
   if (window)
-    runWindowed(*window, engine, driver, opt, meter);
+    runWindowed(*frames, opt);
   else
     decided = runHeadless(engine, driver, opt, meter);
   if (decided && !opt.untilOutcome) decided.reset();

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/data/data_dir.h"
 #include "platform/data/durable_file.h"
 #include "profile/player_data.h"
 
@@ -91,6 +92,7 @@ bool savePlayerItems(const fs::path& file, const std::vector<bool>& items) {
   if (!syncFolder(file.parent_path())) {
     logWarning("profile file " + file.string() + " saved, but its folder could not be synced");
   }
+  dataWritten();
   return true;
 }
 

@@ -65,6 +65,9 @@ namespace {
 // Opening a device where there is none makes the sound libraries print pages of errors; look for
 // a sound card or a sound server first (unless a driver was asked for by name).
 bool soundDeviceLikely() {
+#ifdef __EMSCRIPTEN__
+  return true;  // Web Audio
+#endif
   if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd", ec)) return true;

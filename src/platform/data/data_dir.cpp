@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -98,5 +101,16 @@ const fs::path& persistentDataPath() {
 void setPersistentDataPath(fs::path path) {
   chosen() = std::move(path);
 }
+
+#ifdef __EMSCRIPTEN__
+void dataWritten() {
+  // The page's script copies the folder to IndexedDB in the background, one copy at a time.
+  EM_ASM({
+    if (Module.skybladeDataWritten) Module.skybladeDataWritten();
+  });
+}
+#else
+void dataWritten() {}
+#endif
 
 }  // namespace sky

@@ -32,4 +32,9 @@ class DataDirLock {
 const std::filesystem::path& persistentDataPath();
 void setPersistentDataPath(std::filesystem::path path);
 
+/// Says that files in the data folder have changed. The browser build then copies the folder to
+/// the page's lasting storage (IndexedDB) in the background; elsewhere the files are already
+/// where they last, and this does nothing.
+void dataWritten();
+
 }  // namespace sky

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/data/data_dir.h"
 #include "platform/data/fault_vfs.h"
 
 namespace sky {
@@ -430,6 +431,7 @@ bool Prefs::flush() {
     return false;
   }
   pending_.clear();
+  if (!file_.empty()) dataWritten();
   if (troubleLogged_) {
     troubleLogged_ = false;
     logInfo(describe(file_) + " is written again; every change kept meanwhile is stored");

@@ -1,7 +1,9 @@
 #include "platform/render/png_file.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_image.h>
+#endif
 
 namespace sky {
 
@@ -10,6 +12,11 @@ bool writePng(const art::Image& img, const std::string& file, std::string& error
     error = "nothing to write to " + file + ": the picture is empty";
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser build links no image writer; its icons are painted by the desktop build.
+  error = "cannot write " + file + ": no PNG writer in this build";
+  return false;
+#else
   // 0xRRGGBBAA words are SDL's packed RGBA8888, whatever the byte order.
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(img.pixels.data()), img.width,
@@ -22,6 +29,7 @@ bool writePng(const art::Image& img, const std::string& file, std::string& error
   if (!ok) error = "cannot write " + file + ": " + IMG_GetError();
   SDL_FreeSurface(s);
   return ok;
+#endif
 }
 
 }  // namespace sky

@@ -14,6 +14,9 @@ namespace {
 // Without a desktop session SDL would fall back to drivers that show nothing (or print errors
 // while probing); a video driver asked for by name is always tried.
 bool desktopLikely() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* v = std::getenv(var); v && *v) return true;
   return false;

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The browser build of Skyblade.
+#   scripts/web.sh [build]      builds the site into build/web/site (libraries cached outside the clone)
+#   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
+#   scripts/web.sh test         builds, then plays it in headless Chromium emulating a phone
+# Installs what it needs (Emscripten, Chromium, Node.js, puppeteer-core from the lock file) when
+# it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build/web
+site=$out/site
+export NODE_PATH=/usr/share/nodejs  # Debian's emcc finds its JavaScript modules there
+
+log() { echo "web: $*" >&2; }
+
+as_root() {
+  if [[ "$(id -u)" == 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+apt_updated=0
+install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  log "installing ${missing[*]}"
+  if ((!apt_updated)); then
+    as_root apt-get update -qq
+    apt_updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The libraries are built from Debian's source packages: apt needs a deb-src entry.
+ensure_deb_src() {
+  if [[ -n "$(apt-cache showsrc libsdl2 2>/dev/null | head -n1)" ]]; then return 0; fi
+  log "adding a deb-src entry for bookworm main"
+  as_root tee /etc/apt/sources.list.d/skyblade-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  as_root apt-get update -qq
+  apt_updated=1
+}
+
+setup_build() {
+  install_packages emscripten dpkg-dev tcl cmake ninja-build build-essential zlib1g-dev \
+    python3 python3-fonttools fonts-dejavu-core
+  # Node.js may come from elsewhere than Debian (it then already has npm).
+  command -v node >/dev/null || install_packages nodejs
+  ensure_deb_src
+}
+
+setup_test() {
+  install_packages chromium
+  command -v npm >/dev/null || install_packages npm
+  if [[ ! -d web/test/node_modules/puppeteer-core ]]; then
+    log "installing puppeteer-core (web/test/package-lock.json)"
+    # The system Chromium is used; nothing downloads a browser.
+    (cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+# The app icons, painted by the game's own art code (a native tool of the desktop build).
+make_icons() {
+  [[ -f build/default/build.ninja ]] || cmake --preset default >/dev/null
+  cmake --build --preset default --target skyblade_make_icons >/dev/null
+  build/default/skyblade_make_icons "$out/icons" skyblade 192 512
+  cp "$out/icons/192x192/apps/skyblade.png" "$site/icon-192.png"
+  cp "$out/icons/512x512/apps/skyblade.png" "$site/icon-512.png"
+}
+
+# The fonts cut down to the characters the game can show (Latin, punctuation, arrows, shapes and
+# symbols): they would be a third of the download otherwise. The game's texts are checked first.
+readonly font_chars="U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-21FF,U+2212,U+2500-25FF,U+2600-26FF"
+subset_fonts() {
+  local fonts=$out/fonts f
+  mkdir -p "$fonts"
+  /usr/bin/python3 web/font_chars.py "$font_chars" assets
+  for f in DejaVuSans DejaVuSans-Bold; do
+    /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$f.ttf" \
+      --unicodes="$font_chars" --layout-features='*' --output-file="$fonts/$f.ttf" 2>/dev/null
+  done
+  echo "$fonts/DejaVuSans.ttf;$fonts/DejaVuSans-Bold.ttf"
+}
+
+build() {
+  setup_build
+  local prefix fonts
+  prefix=$(scripts/web_prefix.sh | tail -n1)
+  fonts=$(subset_fonts)
+  emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+    -DSKY_BUILD_TESTS=OFF -DSKY_BUILD_BENCH=OFF -DSKY_WEB_FONT_FILES="$fonts" >/dev/null
+  cmake --build "$out" --target skyblade -j"${SKY_WEB_JOBS:-6}"
+
+  rm -rf "$site"
+  mkdir -p "$site"
+  cp "$out"/skyblade.{js,wasm,data} "$site/"
+  cp web/shell/index.html web/shell/boot.js web/shell/manifest.webmanifest "$site/"
+  make_icons
+  local theme="#101a38"  # the top of the menu's night sky
+  sed -i "s/@THEME_COLOUR@/$theme/" "$site/index.html" "$site/manifest.webmanifest"
+
+  # The offline copy lists every file; its version changes with any of them.
+  local files=(index.html boot.js skyblade.js skyblade.wasm skyblade.data manifest.webmanifest
+               icon-192.png icon-512.png)
+  local version list="'./'" f
+  version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-12)
+  for f in "${files[@]}"; do list+=", '$f'"; done
+  sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" web/shell/sw.js >"$site/sw.js"
+
+  log "site in $site ($(du -sh "$site" | cut -f1) raw, $(cd "$site" && cat ./* | gzip -9 | wc -c) bytes gzipped)"
+}
+
+case "${1:-build}" in
+  build)
+    build
+    ;;
+  serve)
+    [[ -f $site/index.html ]] || build
+    command -v node >/dev/null || install_packages nodejs
+    exec node web/serve.mjs "$site" "${2:-8080}"
+    ;;
+  test)
+    build
+    setup_test
+    node web/test/browser_test.mjs "$site" "$out/browser-test"
+    ;;
+  *)
+    echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2
+    exit 2
+    ;;
+esac

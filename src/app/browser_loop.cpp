@@ -1,0 +1,85 @@
+#include "app/browser_loop.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace sky {
+namespace {
+
+BrowserLoop g_loop;
+double g_lastMs = -1;  // page time of the previous frame
+std::uint64_t g_frames = 0;
+// The game's own work per frame (ms) over the last frames: events, steps, drawing calls.
+std::array<double, 1024> g_workMs{};
+std::string g_reply;  // what the last exported call handed to the page
+
+void browserFrame() {
+  const double start = emscripten_get_now();
+  const double elapsed = g_lastMs < 0 ? 0.0 : (start - g_lastMs) / 1000.0;
+  g_lastMs = start;
+  try {
+    g_loop.frame(elapsed);
+  } catch (const std::exception& e) {
+    // Native builds end the program here; the page is told and the last picture stays.
+    logError(std::string("the game stopped: ") + e.what());
+    emscripten_cancel_main_loop();
+    EM_ASM({
+      if (Module.skybladeStopped) Module.skybladeStopped();
+    });
+    return;
+  }
+  g_workMs[g_frames % g_workMs.size()] = emscripten_get_now() - start;
+  if (++g_frames == 1) {
+    EM_ASM({
+      if (Module.skybladeFirstFrame) Module.skybladeFirstFrame();
+    });
+  }
+}
+
+}  // namespace
+
+void runBrowserLoop(BrowserLoop loop) {
+  g_loop = std::move(loop);
+  // 0: at the browser's display rate (requestAnimationFrame); the game keeps its own fixed steps.
+  emscripten_set_main_loop(browserFrame, 0, 1);
+  std::abort();  // not reached: the call above unwinds to the page
+}
+
+}  // namespace sky
+
+using sky::g_reply;
+
+/// The game state as JSON (the same fields as --dump-state); "{}" before the first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_dump_state() {
+  g_reply = sky::g_loop.dumpState ? sky::g_loop.dumpState() : "{}";
+  return g_reply.c_str();
+}
+
+/// Frames shown, and the game's own work per frame (ms) over the last ones: median, 95th
+/// percentile and maximum.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_frame_stats() {
+  const std::size_t n = std::min<std::size_t>(sky::g_frames, sky::g_workMs.size());
+  std::vector<double> w(sky::g_workMs.begin(), sky::g_workMs.begin() + static_cast<long>(n));
+  std::sort(w.begin(), w.end());
+  auto at = [&](double q) { return n == 0 ? 0.0 : w[static_cast<std::size_t>(q * (n - 1))]; };
+  nlohmann::json j;
+  j["frames"] = sky::g_frames;
+  j["samples"] = n;
+  j["workMedianMs"] = at(0.5);
+  j["workP95Ms"] = at(0.95);
+  j["workMaxMs"] = at(1.0);
+  g_reply = j.dump();
+  return g_reply.c_str();
+}
+#endif

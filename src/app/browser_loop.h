@@ -1,0 +1,21 @@
+#pragma once
+// The browser build's frame loop: the page calls the game once per display frame.
+#include <functional>
+#include <string>
+
+namespace sky {
+
+struct BrowserLoop {
+  /// One shown frame; the argument is the time since the previous one, in seconds.
+  std::function<void(double)> frame;
+  /// The state dump the page reads (skyblade_dump_state).
+  std::function<std::string()> dumpState;
+};
+
+#ifdef __EMSCRIPTEN__
+/// Hands `loop` to the browser, which runs it at its frame rate from then on. Never returns: the
+/// stack is given back to the page, so what the frames use must live on the heap.
+[[noreturn]] void runBrowserLoop(BrowserLoop loop);
+#endif
+
+}  // namespace sky

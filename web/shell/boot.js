@@ -1,0 +1,180 @@
+// Starts Skyblade in the page. One tab per profile; the data folder is read from IndexedDB before
+// the game starts and copied back after every write; the first tap unlocks the sound; the app's
+// files are cached for playing offline. window.skyblade is what tests (and curious players) read.
+'use strict';
+
+(function () {
+  const DATA_DIR = '/data';
+  const canvas = document.getElementById('canvas');
+  const messageBox = document.getElementById('message');
+
+  function say(text) {
+    messageBox.textContent = text;
+    messageBox.style.display = 'block';
+  }
+
+  // ---- the profile in IndexedDB ----------------------------------------------------------------
+  const storage = {
+    loaded: false,   // the stored folder was read; until then nothing is written back over it
+    writes: 0,       // writes the game announced
+    synced: 0,       // writes that are in IndexedDB
+    syncing: false,
+    pending: false,  // a write came while a copy was running: copy again after it
+    failures: 0,
+    lastError: '',
+  };
+
+  function saveData() {
+    if (!storage.loaded) return;
+    if (storage.syncing) {
+      storage.pending = true;
+      return;
+    }
+    storage.syncing = true;
+    storage.pending = false;
+    const upTo = storage.writes;
+    Module.FS.syncfs(false, (err) => {
+      storage.syncing = false;
+      if (err) {
+        storage.failures++;
+        storage.lastError = String(err);
+        console.warn('skyblade: the profile could not be saved to IndexedDB:', err);
+      } else {
+        storage.synced = Math.max(storage.synced, upTo);
+      }
+      if (storage.pending) saveData();
+    });
+  }
+
+  function loadData() {
+    const FS = Module.FS;
+    FS.mkdir(DATA_DIR);
+    FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+    Module.addRunDependency('skyblade-data');
+    FS.syncfs(true, (err) => {
+      if (err) {
+        // Play on with a fresh folder, but never copy it over a profile we could not read.
+        console.warn('skyblade: no stored profile could be read (' + err + '); progress in ' +
+                     'this tab will not be kept');
+        storage.lastError = String(err);
+      } else {
+        storage.loaded = true;
+      }
+      Module.removeRunDependency('skyblade-data');
+    });
+  }
+
+  // ---- sound: Android's browser only counts touchend, pointerup and click as a gesture ---------
+  // The context is made here, while the game downloads (making one can take a tenth of a second),
+  // at the rate the game makes its sounds (kDeviceRate in audio_mixer.cpp): the game then
+  // resamples nothing and the browser converts for the device off the main thread. SDL uses
+  // the context it finds in Module.SDL2.
+  function makeAudioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return undefined;
+    try {
+      return new Context({ sampleRate: 22050, latencyHint: 'interactive' });
+    } catch (e) {
+      return new Context();  // a browser that cannot run at that rate: SDL converts
+    }
+  }
+  const unlockEvents = ['touchend', 'pointerup', 'click', 'keydown'];
+  function unlockAudio() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;  // not opened yet: the next gesture tries again
+    if (ctx.state === 'running') {
+      for (const type of unlockEvents) document.removeEventListener(type, unlockAudio, true);
+      return;
+    }
+    ctx.resume().then(unlockAudio, () => {});
+  }
+
+  // ---- the game --------------------------------------------------------------------------------
+  // Page times (ms since navigation started) of the steps to the first frame.
+  const timing = { bootMs: performance.now(), startMs: null, scriptMs: null, runtimeReadyMs: null,
+                   firstFrameMs: null };
+  // A few of the desktop options can be given in the address, for tests and demos:
+  // ?seed=N (repeatable runs), ?scene=Stage3 (start there), ?autoplay (the game plays itself).
+  const args = ['--assets', '/assets', '--data-dir', DATA_DIR];
+  const query = new URLSearchParams(location.search);
+  const seed = query.get('seed');
+  if (seed && /^[0-9]{1,19}$/.test(seed)) args.push('--seed', seed);
+  const scene = query.get('scene');
+  if (scene && /^[A-Za-z0-9]{1,32}$/.test(scene)) args.push('--scene', scene);
+  if (query.has('autoplay')) args.push('--autoplay');
+
+  window.Module = {
+    canvas,
+    SDL2: {},
+    arguments: args,
+    preRun: [loadData],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    skybladeDataWritten() {
+      storage.writes++;
+      saveData();
+    },
+    onRuntimeInitialized() {
+      timing.runtimeReadyMs = performance.now();  // compiled, data loaded: main comes next
+    },
+    skybladeFirstFrame() {
+      timing.firstFrameMs = performance.now();  // since navigation started
+    },
+    skybladeStopped() {
+      say('Skyblade stopped. Reload the page to play again.');
+    },
+    onAbort() {
+      say('Skyblade stopped. Reload the page to play again.');
+    },
+  };
+
+  function readJson(fn) {
+    return fn ? JSON.parse(Module.UTF8ToString(fn())) : null;
+  }
+  window.skyblade = {
+    state: () => readJson(Module._skyblade_dump_state),
+    frameStats: () => readJson(Module._skyblade_frame_stats),
+    storage: () => Object.assign({}, storage),
+    timing,
+    saveData,
+  };
+
+  function start() {
+    timing.startMs = performance.now();
+    for (const type of unlockEvents) document.addEventListener(type, unlockAudio, true);
+    // Hidden or leaving: copy what is there now (the game pauses itself when hidden).
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden') saveData();
+    });
+    window.addEventListener('pagehide', saveData);
+
+    const script = document.createElement('script');
+    script.src = 'skyblade.js';
+    script.onload = () => { timing.scriptMs = performance.now(); };
+    script.onerror = () => say('Skyblade could not be loaded. Check the connection and reload.');
+    document.body.appendChild(script);
+    Module.SDL2.audioContext = makeAudioContext();  // before main opens the sound
+
+    if ('serviceWorker' in navigator) {
+      const register = () => navigator.serviceWorker.register('sw.js').catch((e) => {
+        console.warn('skyblade: no offline copy (' + e + ')');
+      });
+      if (document.readyState === 'complete') register();
+      else window.addEventListener('load', register);
+    }
+  }
+
+  // A second tab would write over the first one's profile: it waits for its turn instead.
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('skyblade-profile', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        say('Skyblade is already open in another tab or window. Close it there to play here.');
+        return undefined;
+      }
+      start();
+      return new Promise(() => {});  // held for as long as this page lives
+    });
+  } else {
+    start();
+  }
+})();

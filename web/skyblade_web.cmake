@@ -1,0 +1,32 @@
+# Link settings of the browser build: skyblade.js + skyblade.wasm + skyblade.data (the game data
+# and its font, preloaded before main). scripts/web.sh adds the shell page and the app files.
+set(SKY_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of DejaVuSans(-Bold).ttf")
+set(SKY_WEB_FONT_FILES "" CACHE STRING "Font files to package (default: the DejaVu pair)")
+if(NOT SKY_WEB_FONT_FILES)
+  set(SKY_WEB_FONT_FILES ${SKY_WEB_FONT_DIR}/DejaVuSans.ttf ${SKY_WEB_FONT_DIR}/DejaVuSans-Bold.ttf)
+endif()
+
+# SHELL: keeps CMake from folding the repeated --preload-file flags into one.
+set(sky_web_preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+foreach(font ${SKY_WEB_FONT_FILES})
+  get_filename_component(name ${font} NAME)
+  # The renderer looks for the fonts where Debian installs them.
+  list(APPEND sky_web_preload
+    "SHELL:--preload-file ${font}@/usr/share/fonts/truetype/dejavu/${name}")
+endforeach()
+
+target_link_options(skyblade PRIVATE
+  ${sky_web_preload}
+  -lidbfs.js
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sEXIT_RUNTIME=0
+  --js-library ${CMAKE_CURRENT_LIST_DIR}/sdl_helpers.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=skyblade_sdl_helpers
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_skyblade_dump_state','_skyblade_frame_stats','_free']")
+# Relink when the packaged data changes.
+file(GLOB_RECURSE sky_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET skyblade APPEND PROPERTY LINK_DEPENDS ${sky_web_assets} ${SKY_WEB_FONT_FILES}
+  ${CMAKE_CURRENT_LIST_DIR}/sdl_helpers.js)

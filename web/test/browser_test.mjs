@@ -1,0 +1,271 @@
+// Plays the browser build in Debian's Chromium (headless, software WebGL) emulating a phone:
+// the menu appears, a tap on PLAY starts Stage1, taps throw knives, a second tab is refused; the
+// game then plays Stage1 by itself (?autoplay) to win coins, and after the browser is closed and
+// opened again on the same profile the coins are still there.
+// Also measures the download, the time to the first menu frame and the game's work per frame.
+//   node web/test/browser_test.mjs SITE_DIR OUT_DIR
+// Every wait is on the page's state, with a time limit; no step sleeps for a fixed time.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+import { startServer } from '../serve.mjs';
+import { decodePng, countColours } from './png.mjs';
+
+const [siteDir, outDir] = process.argv.slice(2);
+if (!siteDir || !outDir) {
+  console.error('usage: node web/test/browser_test.mjs SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
+const USER_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 ' +
+                   '(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+const SEED = 4242;
+// Reference canvas of the game's UI: 1080x1920, points given from the bottom left (UI y is up).
+const PLAY_BUTTON = [540, 270];  // FirstScene.json: PlayButton, anchor (0.5, 0), offset (0, 270)
+// Below the end-of-stage buttons and above the knife icons: every tap there is a throw.
+const THROW_XS = [220, 860, 540, 380, 700, 300, 780, 460, 620];
+const THROW_Y = 290;
+
+const log = [];
+function note(line) {
+  console.log('browser test: ' + line);
+  log.push(line);
+}
+function check(condition, what) {
+  if (!condition) throw new Error('FAIL: ' + what);
+  note('ok: ' + what);
+}
+
+async function launch(profileDir) {
+  const args = [
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', '--no-default-browser-check',
+    // WebGL on the CPU (SwiftShader): no GPU on a CI machine.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.SKYBLADE_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profileDir,
+    args,
+    protocolTimeout: 60000,
+  });
+}
+
+// Opens the game in a new tab and waits for its first frame. Returns the page and what the
+// network carried until then (bytes as transferred, i.e. compressed).
+async function openGame(browser, url, name) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: PHONE, userAgent: USER_AGENT });
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
+  page.on('pageerror', (e) => consoleLines.push(`[pageerror] ${e.message}`));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  const transfers = new Map();
+  cdp.on('Network.responseReceived', (e) => transfers.set(e.requestId, { url: e.response.url, bytes: 0 }));
+  cdp.on('Network.loadingFinished', (e) => {
+    const t = transfers.get(e.requestId);
+    if (t) t.bytes = e.encodedDataLength;
+  });
+  const saveConsole = () => fs.writeFileSync(path.join(outDir, name + '.console.txt'), consoleLines.join('\n') + '\n');
+  try {
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.skyblade && window.skyblade.timing.firstFrameMs !== null,
+                               { timeout: 30000, polling: 50 });
+  } catch (e) {
+    saveConsole();
+    throw new Error(`no first frame in ${name}: ${e.message} (see ${name}.console.txt)`);
+  }
+  const timing = await page.evaluate(() => window.skyblade.timing);
+  const firstFrameMs = timing.firstFrameMs;
+  note(`${name}: ` + Object.entries(timing).map(([k, v]) => `${k} ${Math.round(v)} ms`).join(', '));
+  const transferred = [...transfers.values()];
+  return { page, firstFrameMs, transferred, saveConsole };
+}
+
+const state = (page) => page.evaluate(() => window.skyblade.state());
+
+// Waits until `test(state)` holds; null if it did not within `ms`.
+async function waitForState(page, test, ms) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const s = await state(page);
+    if (test(s)) return s;
+    if (Date.now() > deadline) return null;
+    await page.waitForFunction((f) => window.skyblade.state().frames > f, { timeout: ms, polling: 'raf' }, s.frames);
+  }
+}
+
+// The game's 9:16 area inside the canvas, in CSS pixels, and a tap at a reference point.
+async function gameArea(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    let w = r.width, h = r.height;
+    if (w > h * 9 / 16) w = h * 9 / 16; else h = w * 16 / 9;
+    return { x: r.left + (r.width - w) / 2, y: r.top + (r.height - h) / 2, w, h };
+  });
+}
+async function tapAt(page, [refX, refY]) {
+  const a = await gameArea(page);
+  await page.touchscreen.tap(a.x + refX * a.w / 1080, a.y + (1920 - refY) * a.h / 1920);
+}
+
+async function screenshot(page, name) {
+  const file = path.join(outDir, name + '.png');
+  await page.screenshot({ path: file });
+  return decodePng(fs.readFileSync(file));
+}
+
+function gzipSize(file) {
+  return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+}
+
+async function main() {
+  const server = await startServer(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/?seed=${SEED}`;
+  const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'skyblade-chromium-'));
+  const figures = {};
+  let browser;
+  try {
+    // ---- first visit ---------------------------------------------------------------------------
+    browser = await launch(profileDir);
+    const first = await openGame(browser, url, 'first');
+    const { page } = first;
+    figures.firstMenuFrameMs = Math.round(first.firstFrameMs);
+    figures.downloadBytes = first.transferred.reduce((n, t) => n + t.bytes, 0);
+    figures.downloadFiles = first.transferred.map((t) => `${path.basename(new URL(t.url).pathname) || '/'} ${t.bytes}`);
+    note(`first menu frame ${figures.firstMenuFrameMs} ms after navigation; ` +
+         `${figures.downloadBytes} bytes transferred`);
+
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio,
+               touchAction: getComputedStyle(c).touchAction };
+    });
+    check(Math.abs(canvas.cssW - PHONE.width) < 1 && Math.abs(canvas.cssH - PHONE.height) < 1,
+          `the canvas fills the ${PHONE.width}x${PHONE.height} viewport (${canvas.cssW}x${canvas.cssH})`);
+    check(Math.abs(canvas.w - canvas.cssW * canvas.dpr) <= 1 && Math.abs(canvas.h - canvas.cssH * canvas.dpr) <= 1,
+          `the canvas is drawn at the pixel ratio ${canvas.dpr} (${canvas.w}x${canvas.h})`);
+    check(canvas.touchAction === 'none', 'the canvas takes touches itself (touch-action: none)');
+
+    const menuState = await waitForState(page, (s) => s.scene === 'FirstScene', 5000);
+    check(menuState, 'the menu scene is running');
+    const area = await gameArea(page);
+    const dpr = PHONE.deviceScaleFactor;
+    const inArea = (img) => countColours(img, Math.round(area.x * dpr), Math.round(area.y * dpr),
+                                         Math.round(area.w * dpr), Math.round(area.h * dpr));
+    const menuShot = await screenshot(page, 'menu');
+    const menuColours = inArea(menuShot);
+    check(menuColours > 50, `the menu is drawn (${menuColours} colours in the game area)`);
+    const bars = countColours(menuShot, 0, 0, menuShot.width, Math.floor(area.y * dpr) - 2);
+    check(bars <= 2, `the letterbox bars above the 9:16 area are plain (${bars} colours)`);
+
+    // ---- a second tab on the same profile is refused --------------------------------------------
+    const second = await browser.newPage();
+    await second.emulate({ viewport: PHONE, userAgent: USER_AGENT });
+    await second.goto(url, { waitUntil: 'domcontentloaded' });
+    await second.waitForFunction(() => document.getElementById('message').style.display === 'block',
+                                 { timeout: 10000 });
+    const refused = await second.evaluate(() => ({
+      text: document.getElementById('message').textContent,
+      started: document.querySelector('script[src="skyblade.js"]') !== null,
+    }));
+    check(/already open/.test(refused.text) && !refused.started,
+          `a second tab does not start the game: "${refused.text}"`);
+    await second.close();
+
+    // ---- PLAY ----------------------------------------------------------------------------------
+    let stage = null;
+    for (let attempt = 0; attempt < 8 && !stage; attempt++) {
+      await tapAt(page, PLAY_BUTTON);
+      stage = await waitForState(page, (s) => s.scene === 'Stage1', 3000);
+    }
+    check(stage, 'a tap on PLAY starts Stage1');
+
+    // ---- throwing ------------------------------------------------------------------------------
+    const startKnives = stage.currentKnifeCount;
+    let s = stage, thrown = 0;
+    for (let i = 0; i < 40 && thrown < 3; i++) {
+      const before = s;
+      await tapAt(page, [THROW_XS[i % THROW_XS.length], THROW_Y]);
+      s = await waitForState(page, (x) => x.currentKnifeCount < before.currentKnifeCount, 1500) ||
+          await state(page);
+      if (s.currentKnifeCount < before.currentKnifeCount) thrown++;
+      if (thrown === 1 && !fs.existsSync(path.join(outDir, 'stage.png'))) await screenshot(page, 'stage');
+    }
+    note(`knives ${startKnives} -> ${s.currentKnifeCount} after ${thrown} throws; ` +
+         `hits ${s.correctHits}, score ${s.currentScore}`);
+    check(thrown === 3 && s.currentKnifeCount === startKnives - 3,
+          'each tap in the stage throws one knife (the knife count goes down by one)');
+    const later = await waitForState(page, (x) => x.frames >= s.frames + 30, 5000);
+    check(later && later.scene === 'Stage1', 'the stage plays on after the throws');
+
+    const stats = await page.evaluate(() => window.skyblade.frameStats());
+    figures.frameWorkMedianMs = stats.workMedianMs;
+    figures.frameWorkP95Ms = stats.workP95Ms;
+    figures.frameWorkMaxMs = stats.workMaxMs;
+    figures.frameSamples = stats.samples;
+    note(`game work per frame over ${stats.samples} frames: median ${stats.workMedianMs.toFixed(3)} ms, ` +
+         `95th percentile ${stats.workP95Ms.toFixed(3)} ms, max ${stats.workMaxMs.toFixed(3)} ms`);
+    first.saveConsole();
+    await browser.close();
+    browser = null;
+
+    // ---- coins: the game plays Stage1 by itself and is paid -------------------------------------
+    browser = await launch(profileDir);
+    const bot = await openGame(browser, url + '&scene=Stage1&autoplay', 'autoplay');
+    const paid = await waitForState(bot.page, (x) => x.coinScore > 0, 60000);
+    check(paid, `coins are won in Stage1 (${paid && paid.coinScore})`);
+    // Everything written is in IndexedDB before the browser goes.
+    const saved = await bot.page.waitForFunction(() => {
+      const st = window.skyblade.storage();
+      return st.loaded && st.writes > 0 && st.synced === st.writes && !st.syncing ? st : null;
+    }, { timeout: 15000, polling: 50 }).then((h) => h.jsonValue());
+    const coinsKept = (await state(bot.page)).coinScore;
+    check(saved.failures === 0, `the profile is in IndexedDB (${saved.writes} writes, no failures)`);
+    bot.saveConsole();
+    await browser.close();
+    browser = null;
+
+    // ---- the browser again, same profile ---------------------------------------------------------
+    browser = await launch(profileDir);
+    const again = await openGame(browser, url, 'again');
+    figures.secondMenuFrameMs = Math.round(again.firstFrameMs);
+    const back = await waitForState(again.page, (x) => x.scene === 'FirstScene', 5000);
+    check(back && back.coinScore === coinsKept,
+          `the coins are still there after a browser restart (${back && back.coinScore} of ${coinsKept})`);
+    note(`second start: first menu frame ${figures.secondMenuFrameMs} ms; ` +
+         `${again.transferred.reduce((n, t) => n + t.bytes, 0)} bytes over the network`);
+    again.saveConsole();
+    await browser.close();
+    browser = null;
+
+    // ---- figures ---------------------------------------------------------------------------------
+    figures.siteGzipBytes = fs.readdirSync(siteDir)
+      .filter((f) => !f.endsWith('.png'))
+      .reduce((n, f) => n + gzipSize(path.join(siteDir, f)), 0) +
+      fs.readdirSync(siteDir).filter((f) => f.endsWith('.png'))
+        .reduce((n, f) => n + fs.statSync(path.join(siteDir, f)).size, 0);
+    fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    note('figures: ' + JSON.stringify(figures));
+    note('PASS');
+  } finally {
+    if (browser) await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profileDir, { recursive: true, force: true });
+    fs.writeFileSync(path.join(outDir, 'log.txt'), log.join('\n') + '\n');
+  }
+}
+
+main().catch((e) => {
+  console.error('browser test: ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
