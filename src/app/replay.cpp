@@ -1,8 +1,11 @@
 #include "app/replay.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,11 +58,25 @@ std::optional<std::uint64_t> wholeNumber(std::string_view token) {
 }
 
 std::optional<float> finiteNumber(std::string_view token) {
+#ifdef __EMSCRIPTEN__
+  // This libc++ has no floating-point from_chars: strtof, held to the same plain decimal form
+  // (no sign but '-', no spaces, no hex; infinities and NaN fail the finite check).
+  if (token.empty() || token.find_first_not_of("0123456789.-eE") != std::string_view::npos)
+    return std::nullopt;
+  const std::string copy(token);
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(copy.c_str(), &end);
+  if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+#else
   float v = 0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
   if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(v)) {
     return std::nullopt;
   }
+#endif
   return v;
 }
 
