@@ -142,6 +142,10 @@ TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {
       {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "mode": "Medium"}]}]})",
        "unknown value 'Medium'"},
       {R"({"objects": [{"name": "X", "colour": 1}]})", "unknown key 'colour'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "BoxCollider2D", "maskBits": 65536}]}]})",
+       "field 'maskBits': expected layer bits, a whole number from 0 to 65535"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "CircleCollider2D", "categoryBits": -1}]}]})",
+       "field 'categoryBits': expected layer bits"},
       {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "../secret"}]}]})",
        "not a valid name"},
   };

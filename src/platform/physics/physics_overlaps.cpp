@@ -69,6 +69,7 @@ void OverlapTracker::detect() {
       if (sj.box.lo.y > si.box.hi.y || si.box.lo.y > sj.box.hi.y || si.owner == sj.owner) continue;
       const Entry& ei = entries_[si.index];
       const Entry& ej = entries_[sj.index];
+      if ((ei.category & ej.mask) == 0 || (ej.category & ei.mask) == 0) continue;
       if (overlapsDuringStep(ei, ej)) hits_.push_back({pairKey(ei.id, ej.id), si.index, sj.index});
     }
   }

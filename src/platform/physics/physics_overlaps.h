@@ -15,9 +15,11 @@ class OverlapTracker {
   /// One live collider in this step.
   struct Entry {
     WorldShape shape;
-    Vec2 motion{};                ///< how far the shape's centre moved since the previous step
-    std::uint32_t id = 0;         ///< unique per collider, never reused
-    const void* owner = nullptr;  ///< colliders with the same owner never pair
+    Vec2 motion{};                    ///< how far the shape's centre moved since the previous step
+    std::uint32_t id = 0;             ///< unique per collider, never reused
+    const void* owner = nullptr;      ///< colliders with the same owner never pair
+    std::uint16_t category = 0x0001;  ///< contact filter: pairs meet when each one's category
+    std::uint16_t mask = 0xFFFF;      ///< has a bit in the other's mask
     void* user = nullptr;
   };
   struct Started {

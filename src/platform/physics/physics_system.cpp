@@ -412,6 +412,8 @@ struct PhysicsSystem::Impl {
       e.motion = c.hasPrev ? e.shape.center - c.prevCenter : Vec2{};
       e.id = c.id;
       e.owner = c.obj;
+      e.category = c.col->categoryBits.bits;
+      e.mask = c.col->maskBits.bits;
       e.user = &c;
       c.prevCenter = e.shape.center;
       c.hasPrev = true;

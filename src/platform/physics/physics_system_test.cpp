@@ -13,9 +13,9 @@
 
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics_shapes.h"
 #include "platform/core/platform.h"
 #include "platform/data/registry.h"
+#include "platform/physics/physics_shapes.h"
 
 namespace sky {
 namespace {
@@ -185,6 +185,40 @@ TEST_F(PhysicsTriggerTest, CollidersOfOneObjectNeverPair) {
   step(3);
   EXPECT_TRUE(p.hits.empty());
   EXPECT_EQ(physics->overlapCount(), 0u);
+}
+
+TEST(PhysicsTriggerFilter, TwoCollidersMeetOnlyWhenEachOnesCategoryIsInTheOthersMask) {
+  struct Case {
+    const char* why;
+    int categoryA, maskA, categoryB, maskB;
+    bool meet;
+  };
+  const Case cases[] = {
+      {"defaults", 0x0001, 0xFFFF, 0x0001, 0xFFFF, true},
+      {"a leaves b's layer out", 0x0002, 0xFFFB, 0x0004, 0xFFFF, false},
+      {"b leaves a's layer out", 0x0002, 0xFFFF, 0x0004, 0xFFFD, false},
+      {"both leave the other out", 0x0002, 0xFFFB, 0x0004, 0xFFFD, false},
+      {"other layers left out only", 0x0002, 0xFFFB, 0x0001, 0xFFFB, true},
+      {"a on no layer", 0x0000, 0xFFFF, 0x0001, 0xFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Scene f;
+    GameObject& a = f.object("a", {0, 0}, BodyType::Kinematic);
+    auto& boxA = f.box(a, {1, 1});
+    boxA.categoryBits.bits = static_cast<std::uint16_t>(c.categoryA);
+    boxA.maskBits.bits = static_cast<std::uint16_t>(c.maskA);
+    auto& probeA = f.probed(a);
+    GameObject& b = f.object("b", {0.2f, 0}, BodyType::Kinematic);
+    auto& circleB = f.circle(b, 0.5f);
+    circleB.categoryBits.bits = static_cast<std::uint16_t>(c.categoryB);
+    circleB.maskBits.bits = static_cast<std::uint16_t>(c.maskB);
+    auto& probeB = f.probed(b);
+    f.step(2);
+    EXPECT_EQ(probeA.hits, c.meet ? Names{"b"} : Names{});
+    EXPECT_EQ(probeB.hits, c.meet ? Names{"a"} : Names{});
+    EXPECT_EQ(f.physics->overlapCount(), c.meet ? 1u : 0u);
+  }
 }
 
 TEST_F(PhysicsTriggerTest, SleepingBodyStillReports) {

@@ -150,21 +150,33 @@ void Rigidbody2D::describe(Schema<Rigidbody2D>& s) {
       .field("linearDrag", &Rigidbody2D::linearDrag)
       .field("angularDrag", &Rigidbody2D::angularDrag);
 }
+void bindValue(LayerBits& out, const Json& j, BindContext& ctx) {
+  if (!j.is_number_integer() || j.get<long long>() < 0 || j.get<long long>() > 0xFFFF)
+    ctx.fail("expected layer bits, a whole number from 0 to 65535");
+  out.bits = static_cast<std::uint16_t>(j.get<long long>());
+}
+
 void BoxCollider2D::describe(Schema<BoxCollider2D>& s) {
   s.field("size", &BoxCollider2D::size)
       .field("offset", &BoxCollider2D::offset)
-      .field("isTrigger", &BoxCollider2D::isTrigger);
+      .field("isTrigger", &BoxCollider2D::isTrigger)
+      .field("categoryBits", &BoxCollider2D::categoryBits)
+      .field("maskBits", &BoxCollider2D::maskBits);
 }
 void CircleCollider2D::describe(Schema<CircleCollider2D>& s) {
   s.field("radius", &CircleCollider2D::radius)
       .field("offset", &CircleCollider2D::offset)
-      .field("isTrigger", &CircleCollider2D::isTrigger);
+      .field("isTrigger", &CircleCollider2D::isTrigger)
+      .field("categoryBits", &CircleCollider2D::categoryBits)
+      .field("maskBits", &CircleCollider2D::maskBits);
 }
 void CapsuleCollider2D::describe(Schema<CapsuleCollider2D>& s) {
   s.field("size", &CapsuleCollider2D::size)
       .field("offset", &CapsuleCollider2D::offset)
       .field("horizontal", &CapsuleCollider2D::horizontal)
-      .field("isTrigger", &CapsuleCollider2D::isTrigger);
+      .field("isTrigger", &CapsuleCollider2D::isTrigger)
+      .field("categoryBits", &CapsuleCollider2D::categoryBits)
+      .field("maskBits", &CapsuleCollider2D::maskBits);
 }
 void HingeJoint2D::describe(Schema<HingeJoint2D>& s) {
   s.field("anchor", &HingeJoint2D::anchor)

@@ -2,6 +2,8 @@
 // 2D physics components. Targets and knives are moved by setting their positions; the physics
 // system still reports every overlap of two enabled colliders as a trigger contact, once, when it
 // starts. Dynamic bodies are simulated by the physics system (Box2D).
+#include <cstdint>
+
 #include "platform/core/components/handle.h"
 #include "platform/data/schema.h"
 
@@ -55,10 +57,20 @@ class Rigidbody2D final : public Component {
 
 enum class ColliderShape { Box, Circle, Capsule };
 
+/// Sixteen layer bits of a contact filter. In data, a whole number from 0 to 65535.
+struct LayerBits {
+  std::uint16_t bits;
+};
+void bindValue(LayerBits& out, const Json& j, BindContext& ctx);
+
 class Collider2D : public Component {
  public:
   Vec2 offset{};
   bool isTrigger = true;
+  // Which colliders meet, as Box2D's contact filter: two colliders meet only when each one's
+  // category has a bit in the other's mask. Set per collider in the templates and scenes.
+  LayerBits categoryBits{0x0001};  ///< the layers this collider is on, one bit each
+  LayerBits maskBits{0xFFFF};      ///< the layers whose colliders it meets
   virtual ColliderShape shape() const = 0;
   /// The world-space extents of the shape around the object's position.
   SystemSlot slot;
