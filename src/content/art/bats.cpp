@@ -10,6 +10,9 @@ namespace {
 
 struct BatLook {
   Rgba fur, furLight, belly, wing, wingLight, bone, earInner, eyeWhite, pupil, line;
+  /// A pale rim outside the dark line: the bat reads on dark skies by it, on bright ones by the
+  /// line.
+  Rgba rim;
   bool brows = false, tuft = false, horns = false, armour = false, slitPupils = false;
   bool glowingEyes = false;
 };
@@ -19,16 +22,19 @@ BatLook lookFor(BatKind kind) {
   switch (kind) {
     case BatKind::Bat:
       l = {rgb(0x5d4091), rgb(0x9474cf), rgb(0xc3a8e6), rgb(0x34245a), rgb(0x7a5cb3),
-           rgb(0xa68bd8), rgb(0xf29bbf), rgb(0xffffff), rgb(0x1b1030), rgb(0x130b22)};
+           rgb(0xa68bd8), rgb(0xf29bbf), rgb(0xffffff), rgb(0x1b1030), rgb(0x130b22),
+           rgb(0xe6dcff)};
       break;
     case BatKind::MiddleBat:
       l = {rgb(0x2b6872), rgb(0x5eb3b0), rgb(0xa8e0cf), rgb(0x173e48), rgb(0x3f8a8c),
-           rgb(0x7cc6bd), rgb(0xf0a070), rgb(0xffe07a), rgb(0x1a1208), rgb(0x08181d)};
+           rgb(0x7cc6bd), rgb(0xf0a070), rgb(0xffe07a), rgb(0x1a1208), rgb(0x08181d),
+           rgb(0xd2fff0)};
       l.brows = l.tuft = l.slitPupils = true;
       break;
     case BatKind::BigBat:
       l = {rgb(0x521729), rgb(0x95384c), rgb(0xc8706e), rgb(0x22070f), rgb(0x6c1d2f),
-           rgb(0xa4485a), rgb(0xc8444e), rgb(0xff4a3a), rgb(0x2a0000), rgb(0x12030a)};
+           rgb(0xa4485a), rgb(0xc8444e), rgb(0xff4a3a), rgb(0x2a0000), rgb(0x12030a),
+           rgb(0xffd6cc)};
       l.brows = l.horns = l.armour = l.glowingEyes = true;
       break;
   }
@@ -263,7 +269,7 @@ void paintBat(Canvas& c, BatKind kind, Pose pose) {
   const BatLook l = lookFor(kind);
   const WingPose wp = wingPoseFor(pose);
   // Design units: the body is about 54 wide, wing tips reach about 112 from the centre.
-  const float s = static_cast<float>(c.width) / 232.0f;
+  const float s = static_cast<float>(c.width) / 240.0f;  // room for the rim at the wing tips
   const Affine base =
       Affine::translate(static_cast<float>(c.width) / 2, static_cast<float>(c.height) / 2) *
       Affine::scale(s) * Affine::rotate(bodyTilt(pose)) * Affine::translate(0, wp.bodyDy);
@@ -281,6 +287,7 @@ void paintBat(Canvas& c, BatKind kind, Pose pose) {
   c.xf = Affine();
   const float line = kind == BatKind::Bat ? 2.2f : 2.6f;
   outline(c, line, l.line);
+  outline(c, 1.6f, l.rim);
   if (l.glowingEyes && !isDead(pose)) {
     for (float side : {-1.0f, 1.0f}) {
       const Pt e = base.apply({11 * side, -5});

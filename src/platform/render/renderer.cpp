@@ -310,6 +310,11 @@ struct Renderer::Impl {
     SDL_FPoint at = toPixels(o.position());
     if (w < 0.05f || h < 0.05f || offArea(at, w + h)) return;
     SDL_FRect dst{at.x - w * 0.5f, at.y - h * 0.5f, w, h};
+    if (t.keepOnScreen) {
+      const float areaW = static_cast<float>(area.w), areaH = static_cast<float>(area.h);
+      dst.x = w >= areaW ? (areaW - w) * 0.5f : std::clamp(dst.x, 0.0f, areaW - w);
+      dst.y = h >= areaH ? (areaH - h) * 0.5f : std::clamp(dst.y, 0.0f, areaH - h);
+    }
     tint(tex->texture, t.color);
     SDL_RenderCopyExF(sdl, tex->texture, nullptr, &dst, -static_cast<double>(o.rotation()), nullptr,
                       SDL_FLIP_NONE);
@@ -448,6 +453,23 @@ struct Renderer::Impl {
               : align == TextAlign::Right ? rect.x + rect.w - w
                                           : rect.x + (rect.w - w) * 0.5f;
     SDL_FRect dst{x, rect.y + (rect.h - h) * 0.5f, w, h};
+    // Rim and shadow: the same cached letters, drawn dark underneath.
+    const float unit = canvasScale * uiScaleY * uiScale;  // output pixels per canvas unit
+    const Color dark{t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a * c.a};
+    if (t.shadow.x != 0 || t.shadow.y != 0) {
+      SDL_FRect s{dst.x + t.shadow.x * unit, dst.y - t.shadow.y * unit, dst.w, dst.h};
+      tint(tex->texture, dark);
+      SDL_RenderCopyF(sdl, tex->texture, nullptr, &s);
+    }
+    if (t.outline > 0) {
+      const float r = std::max(1.0f, t.outline * unit);
+      tint(tex->texture, dark);
+      for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.7853982f;
+        SDL_FRect o{dst.x + r * std::cos(a), dst.y + r * std::sin(a), dst.w, dst.h};
+        SDL_RenderCopyF(sdl, tex->texture, nullptr, &o);
+      }
+    }
     tint(tex->texture, c);
     SDL_RenderCopyF(sdl, tex->texture, nullptr, &dst);
   }

@@ -111,6 +111,23 @@ void UISystem::layoutChildren(GameObject& o, const Box& box, float canvasScale, 
   for (const ContentShift& cs : shifts_)
     if (cs.content == &o) shift = cs.scrollX;
 
+  // A row: the active children's widths and gaps, centred on this element.
+  const UIRow* row = o.get<UIRow>();
+  if (row && !row->enabled()) row = nullptr;
+  float cursor = 0;
+  if (row) {
+    float total = 0;
+    int n = 0;
+    for (GameObject* child : o.children())
+      if (const UIRect* r = child->get<UIRect>();
+          r && child->activeSelf() && !child->destroying()) {
+        total += r->size.x * std::fabs(child->localScale().x);
+        ++n;
+      }
+    total += row->spacing * static_cast<float>(std::max(0, n - 1));
+    cursor = -total * 0.5f;
+  }
+
   for (GameObject* child : o.children()) {
     if (child->destroying()) continue;
     Box cb = box;
@@ -121,6 +138,11 @@ void UISystem::layoutChildren(GameObject& o, const Box& box, float canvasScale, 
       cb.w = r->size.x * canvasScale * std::fabs(cb.scaleX);
       cb.h = r->size.y * canvasScale * std::fabs(cb.scaleY);
       float pivotX = box.x + r->anchor.x * box.w + (r->offset.x - shift) * canvasScale * box.scaleX;
+      if (row && child->activeSelf()) {
+        const float width = r->size.x * std::fabs(ls.x);
+        pivotX = box.x + 0.5f * box.w + (cursor + r->pivot.x * width) * canvasScale * box.scaleX;
+        cursor += width + row->spacing;
+      }
       float pivotY = box.y + r->anchor.y * box.h + r->offset.y * canvasScale * box.scaleY;
       cb.x = pivotX - r->pivot.x * cb.w;
       cb.y = pivotY - r->pivot.y * cb.h;

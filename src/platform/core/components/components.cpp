@@ -31,7 +31,8 @@ void TextMesh::describe(Schema<TextMesh>& s) {
       .field("color", &TextMesh::color)
       .field("sortingOrder", &TextMesh::sortingOrder)
       .field("fontSize", &TextMesh::fontSize)
-      .field("bold", &TextMesh::bold);
+      .field("bold", &TextMesh::bold)
+      .field("keepOnScreen", &TextMesh::keepOnScreen);
 }
 void TrailRenderer::describe(Schema<TrailRenderer>& s) {
   s.field("time", &TrailRenderer::time)
@@ -204,7 +205,13 @@ void UIText::describe(Schema<UIText>& s) {
       .field("color", &UIText::color)
       .field("fontSize", &UIText::fontSize)
       .field("align", &UIText::align)
-      .field("bold", &UIText::bold);
+      .field("bold", &UIText::bold)
+      .field("outline", &UIText::outline)
+      .field("shadow", &UIText::shadow)
+      .field("outlineColor", &UIText::outlineColor);
+}
+void UIRow::describe(Schema<UIRow>& s) {
+  s.field("spacing", &UIRow::spacing);
 }
 void UIImage::describe(Schema<UIImage>& s) {
   s.field("sprite", &UIImage::sprite)
@@ -298,6 +305,7 @@ void registerPlatformComponents() {
   r.add<UIText>("UIText");
   r.add<UIImage>("UIImage");
   r.add<UIButton>("UIButton");
+  r.add<UIRow>("UIRow");
   r.add<ScrollSnap>("ScrollSnap");
 }
 

@@ -34,6 +34,8 @@ class TextMesh final : public Component {
   int sortingOrder = 0;
   float fontSize = 0.5f;  ///< letter height in world units
   bool bold = true;
+  /// Drawn shifted inward where it would run past the screen's edge (where it stands is kept).
+  bool keepOnScreen = false;
   static void describe(Schema<TextMesh>& s);
 };
 

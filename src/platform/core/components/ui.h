@@ -38,7 +38,22 @@ class UIText final : public Component {
   float fontSize = 48;           ///< canvas units
   std::string align = "center";  ///< "left", "center", "right"
   bool bold = true;
+  /// Width of a dark rim around the letters, in canvas units (0: none); it keeps a text readable
+  /// over bright pictures.
+  float outline = 0;
+  /// Offset of a drop shadow, in canvas units, y up ({0, 0}: none).
+  Vec2 shadow{};
+  /// Colour of the rim and of the shadow.
+  Color outlineColor{0, 0, 0, 0.85f};
   static void describe(Schema<UIText>& s);
+};
+
+/// Lays its active children with a UIRect out in one line, left to right in child order, centred
+/// in its own rectangle; their own anchor and offset count only vertically.
+class UIRow final : public Component {
+ public:
+  float spacing = 0;  ///< canvas units between neighbours
+  static void describe(Schema<UIRow>& s);
 };
 
 class UIImage final : public Component {
