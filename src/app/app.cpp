@@ -82,9 +82,9 @@ std::optional<std::string> readFile(const std::string& path) {
   return ss.str();
 }
 
-// Class-level state starts from its process-start values (runApp may run more than once in a
-// test process).
-void resetProcessState() {
+}  // namespace
+
+void resetGameState() {
   GameManager::resetLevelState();
   Bat::batCount = 0;
   Bat::batInstantDeath = 0;
@@ -93,8 +93,6 @@ void resetProcessState() {
   MainScript::runCoroutines = false;
   resetSocialSdk();
 }
-
-}  // namespace
 
 void registerGame() {
   content::registerContent();
@@ -173,7 +171,7 @@ void startAds(const Options& opt, const Settings& settings) {
 /// its background, its level report, its next stage.
 void startGame(const std::string& scene) {
   registerGame();
-  resetProcessState();
+  resetGameState();
   if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
       scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
     GameManager::stageNumber = std::stoi(scene.substr(5));

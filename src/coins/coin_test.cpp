@@ -21,9 +21,6 @@ namespace {
 class CoinFlight : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerKnifeBehaviours();
-    registerCoinsBehaviours();
     engine.loadSceneFromJson("CoinFixture", R"({"objects": [
       {"name": "Counter", "tag": "coinsScore", "position": [3, 4, 0]},
       {"name": "LossCounter", "tag": "loseCoin", "position": [-3, -4, 0]}]})");

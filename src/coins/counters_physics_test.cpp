@@ -11,10 +11,10 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/physics/physics_system.h"
 #include "platform/core/platform.h"
-#include "platform/data/prefs.h"
 #include "platform/core/random.h"
+#include "platform/data/prefs.h"
+#include "platform/physics/physics_system.h"
 #include "platform/ui/ui_system.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
@@ -25,12 +25,6 @@ namespace {
 class CountersInFlight : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerKnifeBehaviours();
-    registerCoinsBehaviours();
-    GameManager::resetLevelState();
-    SharedVariables::resetForTests();
-    setPrefs(nullptr);
     seedRandom(3);
     engine.addSystem(std::make_unique<PhysicsSystem>());
     engine.addSystem(std::make_unique<UISystem>());

@@ -19,8 +19,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
-#include "platform/data/prefs.h"
 #include "platform/core/random.h"
+#include "platform/data/prefs.h"
 #include "platform/ui/ui_system.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
@@ -30,15 +30,7 @@ namespace {
 
 class Counters : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerPlatformComponents();
-    registerKnifeBehaviours();
-    registerCoinsBehaviours();
-    GameManager::resetLevelState();
-    SharedVariables::resetForTests();
-    setPrefs(nullptr);
-    seedRandom(11);
-  }
+  void SetUp() override { seedRandom(11); }
   /// Loads the furniture with `coins` already in the profile and stored.
   void loadWith(int coins) {
     SharedVariables::coinScore = coins;

@@ -34,10 +34,6 @@ class RecordingAudio : public AudioBackend {
 class KnifeScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerKnifeBehaviours();
-    registerCoinsBehaviours();
-    GameManager::resetLevelState();
     seedRandom(7);
     setAudioBackend(&audio);
     engine.loadSceneFromJson("KnifeFixture", R"({"include": ["StageRage"]})");

@@ -39,8 +39,6 @@ class FirstSceneTest : public testing::MenuTestBase {
  protected:
   void SetUp() override {
     MenuTestBase::SetUp();
-    registerServicesBehaviours();
-    registerStageBehaviours();
     engine.addSystem(std::make_unique<AnimationSystem>());
   }
   /// Loads the real menu and lets its opening animations play out.

@@ -167,18 +167,10 @@ class MenuTestBase : public ::testing::Test {
   static constexpr double kDt = 1.0 / 60.0;
 
   void SetUp() override {
-    registerPlatformComponents();
-    registerProfileBehaviours();
-    registerMenuBehaviours();
     savedDataDir_ = persistentDataPath();
     setPersistentDataPath(dataDir_.path());
-    setPrefs(nullptr);
     clock_ = new FixedClock(ticksFromCivil(2024, 5, 1, 12), 0);
     setClock(std::unique_ptr<Clock>(clock_));
-    SharedVariables::resetForTests();
-    GameManager::resetLevelState();
-    MainScript::runCoroutines = false;
-    setAudioPaused(false);
     AdsSettings settings;
     settings.overlay = false;
     settings.readyDelay = 0;
@@ -191,15 +183,7 @@ class MenuTestBase : public ::testing::Test {
     engine.addSystem(std::make_unique<AdsTicker>());
   }
 
-  void TearDown() override {
-    setAds(std::make_unique<StandInAds>());
-    setAudioPaused(false);
-    setClock(nullptr);
-    setPrefs(nullptr);
-    setPersistentDataPath(savedDataDir_);
-    SharedVariables::resetForTests();
-    GameManager::resetLevelState();
-  }
+  void TearDown() override { setPersistentDataPath(savedDataDir_); }
 
   /// Loads the fixture menu and runs its first frame (the start steps).
   MainScript& openMenu() {

@@ -319,10 +319,7 @@ TEST(StageContentTest, EachSetOfFiveStagesIsHarderThanTheOneBefore) {
 // that misses flies on); it must move out of the way again soon.
 class StageFlightTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerPlatformComponents();
-    registerTargetsBehaviours();
-  }
+  void SetUp() override {}
 
   // The scene of one phase: its paths, and its targets and pigeons as bare path followers.
   static Json flightScene(const Json& stage, int phase) {

@@ -116,9 +116,6 @@ Json tinyMap() {
 class StageMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerTargetsBehaviours();
-    registerStageBehaviours();
     saved_ = assetDir();
     setAssetDir(dir.path());
     for (const char* d : {"templates", "scenes", "stages", "catalogues"})

@@ -202,9 +202,6 @@ inline Json stageScene(const StageSetup& s) {
 class StageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerKnifeBehaviours();
-    registerStageBehaviours();
     savedAssets_ = assetDir();
     savedData_ = persistentDataPath();
     setAssetDir(dir.path());
@@ -217,23 +214,12 @@ class StageTest : public ::testing::Test {
     std::filesystem::copy_file(savedAssets_ / "catalogues" / "weapons.json",
                                dir / "catalogues" / "weapons.json");
     writeFile("scenes/FirstScene.json", R"({"objects": []})");
-    setPrefs(nullptr);
     auto fake = std::make_unique<FakeAds>();
     adsFake = fake.get();
     setAds(std::move(fake));
-    GameManager::resetLevelState();
-    SharedVariables::resetForTests();
-    Bat::batCount = 0;
-    Bat::batInstantDeath = 0;
     seedRandom(3);
   }
   void TearDown() override {
-    GameManager::resetLevelState();
-    SharedVariables::resetForTests();
-    Bat::batCount = 0;
-    Bat::batInstantDeath = 0;
-    setAds(std::make_unique<StandInAds>());
-    setPrefs(nullptr);
     setAssetDir(savedAssets_);
     setPersistentDataPath(savedData_);
   }

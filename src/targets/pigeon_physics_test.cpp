@@ -17,7 +17,6 @@ class PigeonPhysics : public testing::KnifeScene {
   void SetUp() override {
     engine.addSystem(std::make_unique<PhysicsSystem>());
     KnifeScene::SetUp();
-    registerTargetsBehaviours();
   }
   /// A pigeon hovering at a one-point path above the knife's line, flying once popped in.
   Pigeon& pigeonAt(Vec3 at) {

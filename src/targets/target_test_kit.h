@@ -144,21 +144,10 @@ inline GameObject& makeTargetBody(Engine& engine, const std::string& tag, Vec3 a
 class TargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerTargetsBehaviours();
-    registerCoinsBehaviours();
-    GameManager::resetLevelState();
-    Bat::batCount = 0;
-    Bat::batInstantDeath = 0;
     SharedVariables::vibrateEnable = 1;
     seedRandom(7);
   }
-  void TearDown() override {
-    GameManager::resetLevelState();
-    Bat::batCount = 0;
-    Bat::batInstantDeath = 0;
-    SharedVariables::vibrateEnable = 0;
-  }
+  void TearDown() override { SharedVariables::vibrateEnable = 0; }
 
   int countTagged(const std::string& tag) const {
     int n = 0;

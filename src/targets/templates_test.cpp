@@ -21,10 +21,7 @@ namespace {
 
 class TargetTemplates : public TargetTest {
  protected:
-  void SetUp() override {
-    TargetTest::SetUp();
-    registerKnifeBehaviours();
-  }
+  void SetUp() override { TargetTest::SetUp(); }
   GameObject& spawn(const std::string& name, Vec3 at) {
     return *engine.instantiate(engine.loadTemplate(name), at);
   }

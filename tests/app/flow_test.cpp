@@ -4,13 +4,13 @@
 
 #include "app/app.h"
 #include "app/autoplay.h"
-#include "platform/services/ads_standin.h"
 #include "platform/core/components/ui.h"
-#include "platform/data/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/data/prefs.h"
 #include "platform/core/random.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
+#include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
@@ -22,11 +22,8 @@ class GameFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerGame();
-    GameManager::resetLevelState();
-    SharedVariables::resetForTests();
     setPersistentDataPath(dir.path());
     setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
-    setAds(std::make_unique<StandInAds>());
     seedRandom(3);
     installSystems(engine);
     engine.loadScene("FirstScene");

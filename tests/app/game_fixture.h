@@ -87,24 +87,12 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     registerGame();
-    GameManager::resetLevelState();
-    Bat::batCount = 0;
-    Bat::batInstantDeath = 0;
-    SharedVariables::resetForTests();
     savedData_ = persistentDataPath();
     setPersistentDataPath(dir.path());
     setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
     installSystems(engine);
   }
-  void TearDown() override {
-    setAds(std::make_unique<StandInAds>());
-    setPrefs(nullptr);
-    setPersistentDataPath(savedData_);
-    GameManager::resetLevelState();
-    Bat::batCount = 0;
-    Bat::batInstantDeath = 0;
-    SharedVariables::resetForTests();
-  }
+  void TearDown() override { setPersistentDataPath(savedData_); }
 
   /// The stand-in service in `mode`, as the program installs it; returns it for inspection.
   StandInAds& useAds(AdsMode mode) {

@@ -53,7 +53,6 @@ class Probe : public Behaviour {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
     Registry::instance().add<Probe>("Probe");
     journal().clear();
   }

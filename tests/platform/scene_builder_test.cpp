@@ -42,7 +42,6 @@ class Holder : public Behaviour {
 class SceneBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
     Registry::instance().add<Holder>("Holder");
     dir = std::filesystem::temp_directory_path() / ("sky_scene_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "templates");

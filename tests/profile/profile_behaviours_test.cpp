@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/clock.h"
-#include "platform/data/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
+#include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/register.h"
@@ -18,18 +18,11 @@ namespace {
 class ProfileBehavioursTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerProfileBehaviours();
-    SharedVariables::resetForTests();
-    SingletonObject::instance = nullptr;
     setPrefs(Prefs::inMemory());
     setPersistentDataPath(dir.path());
     setClock(std::make_unique<FixedClock>(ticksFromCivil(2026, 12, 22, 12), 0));
   }
-  void TearDown() override {
-    setClock(nullptr);
-    setPrefs(nullptr);
-  }
+  void TearDown() override {}
   sky::testing::TempDir dir;
   Engine engine;
   HeadlessDriver driver{engine};

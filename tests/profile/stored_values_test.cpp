@@ -41,18 +41,11 @@ void storeRaw(const std::filesystem::path& file, const std::string& key, const s
 class StoredValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
-    registerProfileBehaviours();
-    SharedVariables::resetForTests();
     setPersistentDataPath(dir.path());
     setClock(std::make_unique<FixedClock>(ticksFromCivil(2026, 12, 22, 12), 0));
     Prefs::open(file())->setInt(pref_keys::kBestScore, 77);  // creates the store
   }
-  void TearDown() override {
-    setClock(nullptr);
-    setPrefs(nullptr);
-    SharedVariables::resetForTests();
-  }
+  void TearDown() override {}
   std::filesystem::path file() const { return dir / "prefs.sqlite3"; }
   void loadProfile() {
     setPrefs(Prefs::open(file()));

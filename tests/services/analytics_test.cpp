@@ -7,10 +7,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/data/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/platform.h"
+#include "platform/data/data_dir.h"
 #include "platform/services/service_log.h"
 #include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
@@ -21,12 +21,7 @@ namespace {
 
 class AnalyticsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerPlatformComponents();
-    registerServicesBehaviours();
-    setPersistentDataPath(dir.path());
-    resetSocialSdk();
-  }
+  void SetUp() override { setPersistentDataPath(dir.path()); }
   // The calls the SDK received, in order.
   std::vector<std::string> calls() {
     std::vector<std::string> out;

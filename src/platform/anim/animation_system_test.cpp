@@ -25,7 +25,6 @@ constexpr double kDt = 1.0 / 60.0;
 class AnimationSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
     engine.addSystem(std::make_unique<AnimationSystem>());
     anim = engine.system<AnimationSystem>();
   }

@@ -18,10 +18,7 @@ constexpr double kDt = 1.0 / 60.0;
 
 class EffectsSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerPlatformComponents();
-    engine.addSystem(std::make_unique<EffectsSystem>());
-  }
+  void SetUp() override { engine.addSystem(std::make_unique<EffectsSystem>()); }
   ParticleSystem& particlesAt(Vec3 pos, float rotation = 0) {
     auto& o = engine.createObject("Sparks");
     o.setPosition(pos);

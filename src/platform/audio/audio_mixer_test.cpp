@@ -51,7 +51,6 @@ AudioClip longestClip() {
 class MixerAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real device in tests
     mixer = MixerAudio::open();
     if (!mixer) {

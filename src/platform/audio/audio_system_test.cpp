@@ -29,14 +29,8 @@ class RecordingBackend : public AudioBackend {
 
 class AudioSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerPlatformComponents();
-    engine.addSystem(std::make_unique<AudioSystem>());
-  }
-  void TearDown() override {
-    setAudioBackend(nullptr);
-    setAudioPaused(false);
-  }
+  void SetUp() override { engine.addSystem(std::make_unique<AudioSystem>()); }
+  void TearDown() override {}
   AudioSource& source(const std::string& name, bool playOnAwake, const char* clip = "hit") {
     auto& s = engine.createObject(name).add<AudioSource>();
     s.clip = AudioClip{clip};

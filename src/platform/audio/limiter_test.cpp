@@ -112,7 +112,6 @@ TEST(MasterBus, TheMixersOutputOfOverlappingLoudClipsNeverReachesFullScale) {
   std::unique_ptr<MixerAudio> mixer = MixerAudio::open();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (!mixer) GTEST_SKIP() << "no disk sound driver";
-  registerPlatformComponents();
   Engine engine;
   const char* clips[] = {"bigbat_hit", "bat_hit", "fire_throw", "win", "purchase", "coin", "coin"};
   std::vector<AudioSource*> sources;

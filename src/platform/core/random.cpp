@@ -5,7 +5,7 @@
 namespace sky {
 namespace {
 std::mt19937_64& rng() {
-  static std::mt19937_64 r(20190808);
+  static std::mt19937_64 r(kProcessStartSeed);
   return r;
 }
 }  // namespace

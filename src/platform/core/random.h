@@ -4,6 +4,9 @@
 
 namespace sky {
 
+/// The seed the source has at process start.
+inline constexpr std::uint64_t kProcessStartSeed = 20190808;
+
 void seedRandom(std::uint64_t seed);
 /// Uniform whole number in [minInclusive, maxExclusive); returns min when the range is empty.
 int randomRange(int minInclusive, int maxExclusive);

@@ -43,7 +43,6 @@ using Names = std::vector<std::string>;
 // An engine with the physics system, and helpers to put colliders in it.
 struct Scene {
   Scene() {
-    registerPlatformComponents();
     if (!Registry::instance().has<PhysTestProbe>())
       Registry::instance().add<PhysTestProbe>("PhysTestProbe");
     engine.addSystem(std::make_unique<PhysicsSystem>());

@@ -25,7 +25,6 @@ class Listener : public Behaviour, public AdsListener {
 class AdsStandInTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerPlatformComponents();
     Registry::instance().add<Listener>("AdsTestListener");
     engine.addSystem(std::make_unique<AdsTicker>());
   }

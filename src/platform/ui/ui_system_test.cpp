@@ -28,7 +28,6 @@ class UITarget : public Behaviour {
 // One engine with a UI system, a 540 x 960 canvas at scale 1 and a behaviour buttons can call.
 struct UIScene {
   UIScene() {
-    registerPlatformComponents();
     Registry::instance().add<UITarget>("UITarget");
     engine.setScreenSize(540, 960);
     engine.addSystem(std::make_unique<UISystem>());

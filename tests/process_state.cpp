@@ -1,0 +1,42 @@
+#include "process_state.h"
+
+#include "app/app.h"
+#include "platform/core/clock.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/data/assets.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
+#include "platform/services/ads_standin.h"
+#include "services/ad_controller.h"
+
+namespace sky::testing {
+
+void resetProcessState() {
+  setPrefs(nullptr);
+  setAds(std::make_unique<StandInAds>());
+  setClock(nullptr);
+  setAudioBackend(nullptr);
+  setAudioPaused(false);
+  setLogSink(nullptr);
+  setLogQuiet(false);
+  seedRandom(kProcessStartSeed);
+  AdController::gameId = "0000000";
+  AdController::testMode = false;
+  resetGameState();
+}
+
+void ProcessStateGuard::OnTestStart(const ::testing::TestInfo&) {
+  assets_ = assetDir();
+  data_ = persistentDataPath();
+  resetProcessState();
+}
+
+void ProcessStateGuard::OnTestEnd(const ::testing::TestInfo&) {
+  resetProcessState();
+  setAssetDir(assets_);
+  setPersistentDataPath(data_);
+}
+
+}  // namespace sky::testing

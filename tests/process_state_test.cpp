@@ -1,0 +1,90 @@
+// The per-test reset: every piece of process-wide state a test can dirty comes back to its
+// process-start value, and the folders come back to what they were before the test.
+#include "process_state.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/clock.h"
+#include "platform/core/components/audio.h"
+#include "platform/core/random.h"
+#include "platform/data/assets.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
+#include "platform/services/ads_standin.h"
+#include "platform/testing/temp_dir.h"
+#include "profile/shared_variables.h"
+#include "services/ad_controller.h"
+#include "stage/game_manager.h"
+#include "targets/bat.h"
+
+namespace sky {
+namespace {
+
+// An ad service that is not the default stand-in.
+class OtherAds : public AdsService {
+ public:
+  void initialize(const std::string&, bool) override {}
+  void addListener(Behaviour&, AdsListener&) override {}
+  bool isReady(const std::string&) const override { return false; }
+  void show(const std::string&) override {}
+  bool showing() const override { return false; }
+};
+
+std::vector<int> draws() {
+  std::vector<int> out;
+  for (int i = 0; i < 8; ++i) out.push_back(randomRange(0, 1000000));
+  return out;
+}
+
+TEST(ProcessStateTest, ResetBringsEveryServiceAndClassFieldBack) {
+  seedRandom(kProcessStartSeed);
+  const auto fresh = draws();
+
+  const std::int64_t fixedTicks = ticksFromCivil(2001, 2, 3, 4);
+  setClock(std::make_unique<FixedClock>(fixedTicks, 0));
+  setAudioPaused(true);
+  seedRandom(99);
+  prefs().setInt("dirty", 1);
+  setAds(std::make_unique<OtherAds>());
+  AdController::gameId = "1234567";
+  GameManager::stageNumber = 7;
+  GameManager::correctHits = 3;
+  SharedVariables::coinScore = 900;
+  SharedVariables::playerItems[4] = true;
+  Bat::batCount = 5;
+  Bat::batInstantDeath = 2;
+
+  testing::resetProcessState();
+
+  EXPECT_EQ(draws(), fresh);
+  EXPECT_NE(clock().nowUtcTicks(), fixedTicks);
+  EXPECT_FALSE(audioPaused());
+  EXPECT_EQ(prefs().getInt("dirty", 0), 0);
+  EXPECT_EQ(AdController::gameId, "0000000");
+  EXPECT_NE(dynamic_cast<StandInAds*>(&ads()), nullptr) << "the default stand-in is back";
+  EXPECT_EQ(GameManager::stageNumber, 1);
+  EXPECT_EQ(GameManager::correctHits, 0);
+  EXPECT_EQ(SharedVariables::coinScore, 0);
+  EXPECT_FALSE(SharedVariables::playerItems[4]);
+  EXPECT_EQ(Bat::batCount, 0);
+  EXPECT_EQ(Bat::batInstantDeath, 0);
+}
+
+TEST(ProcessStateTest, TheGuardPutsTheFoldersBackAfterATest) {
+  const auto assets = assetDir();
+  const auto data = persistentDataPath();
+  const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+  testing::ProcessStateGuard guard;
+  guard.OnTestStart(self);
+  {
+    testing::TempDir gone;
+    setAssetDir(gone.path());
+    setPersistentDataPath(gone.path());
+  }
+  guard.OnTestEnd(self);
+  EXPECT_EQ(assetDir(), assets);
+  EXPECT_EQ(persistentDataPath(), data);
+}
+
+}  // namespace
+}  // namespace sky
