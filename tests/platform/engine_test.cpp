@@ -43,6 +43,11 @@ class Probe : public Behaviour {
       co_await nextFrame();
     }
   }
+  // Waits a frame, then starts `other`'s Forever from inside the resume pass.
+  Sequence StartsForeverOf(Probe& other) {
+    co_await nextFrame();
+    other.startSequence(other.Forever());
+  }
   void Ping() { journal().push_back("ping " + label); }
   int ticks = 0;
   static void describe(Schema<Probe>& s) {
@@ -93,6 +98,27 @@ TEST_F(EngineTest, SequenceResumesAtMostOncePerFrame) {
   EXPECT_EQ(p.ticks, 1);
   driver.run(10);
   EXPECT_EQ(p.ticks, 11);
+}
+
+// The pass that resumes sequences also reaches the ones started during it, at the end of its
+// list; their first step ran inside the start call, so the pass must leave them for next frame.
+TEST_F(EngineTest, ASequenceStartedDuringTheResumePassResumesAtMostOnceInThatFrame) {
+  Probe& a = makeProbe("a");
+  Probe& b = makeProbe("b");
+  Probe& c = makeProbe("c");
+  driver.run(1);
+  a.startSequence(a.StartsForeverOf(b));
+  a.startSequence(a.StartsForeverOf(a));  // started by a sequence of the same behaviour
+  c.startSequence(c.StartsForeverOf(c));
+  EXPECT_EQ(b.ticks + a.ticks + c.ticks, 0);
+  driver.run(1);  // the pass resumes the starters; each new sequence runs its first step only
+  EXPECT_EQ(b.ticks, 1);
+  EXPECT_EQ(a.ticks, 1);
+  EXPECT_EQ(c.ticks, 1);
+  driver.run(3);
+  EXPECT_EQ(b.ticks, 4);
+  EXPECT_EQ(a.ticks, 4);
+  EXPECT_EQ(c.ticks, 4);
 }
 
 TEST_F(EngineTest, StopByNameEndsOnlyThatBehavioursNamedSequences) {
