@@ -14,6 +14,7 @@
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 #include "targets/bat.h"
 #include "targets/big_bat.h"
 #include "targets/follow_path.h"
@@ -106,7 +107,7 @@ std::vector<Tracked> livingFlyers(Engine& engine) {
 }
 
 float knifeSpeed() {
-  return GameManager::correctHits == 4 ? 27.0f : 20.0f;
+  return GameManager::correctHits == kRageStreak ? kFireKnifeSpeed : 20.0f;
 }
 
 struct Aim {

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 
 namespace sky {
 namespace {
@@ -18,7 +19,7 @@ constexpr float kBottomEdge = -6;
 constexpr double kDestroyDelay = 0.3;
 
 bool isStreakAtWarmUpOrRage() {
-  return GameManager::correctHits == 3 || GameManager::correctHits == 4;
+  return warmUpOrRage(GameManager::correctHits);
 }
 
 }  // namespace

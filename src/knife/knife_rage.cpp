@@ -5,12 +5,11 @@
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 
 namespace sky {
 namespace {
 
-constexpr int kWarmUpStreak = 3;
-constexpr int kRageStreak = 4;
 constexpr double kEndRageResetDelay = 0.3;
 constexpr double kStopFireDelay = 2;
 

@@ -11,6 +11,7 @@
 #include "profile/shared_variables.h"
 #include "profile/weapon_catalogue.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 #include "stage/stage_map.h"
 
 namespace sky {
@@ -76,7 +77,7 @@ void MainScript::start() {
 
   background = ObjectRef(findWithTag("background"));
   fire = ObjectRef(findWithTag("fire"));
-  if (GameManager::correctHits == 3 || GameManager::correctHits == 4)
+  if (warmUpOrRage(GameManager::correctHits))
     startSequence("EndRage", EndRage());
   else
     showMenuBackground(resolution.get());

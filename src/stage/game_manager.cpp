@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs.h"
+#include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
@@ -123,7 +124,7 @@ void GameManager::start() {
 void GameManager::update() {
   if (currentScore > SharedVariables::bestScore) {
     SharedVariables::bestScore = currentScore;
-    prefs().setInt("bestScore", SharedVariables::bestScore);
+    prefs().setInt(pref_keys::kBestScore, SharedVariables::bestScore);
   }
   showScore();
   startSequence("ShootAKnife", ShootAKnife());

@@ -6,6 +6,7 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
+#include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
@@ -112,7 +113,7 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
   } else if (showResult == ShowResult::Finished) {
     continueBool = true;
     SharedVariables::maxSaveAd = saturatingAdd(SharedVariables::maxSaveAd, 1);
-    prefs().setInt("maxSaveAd", SharedVariables::maxSaveAd);
+    prefs().setInt(pref_keys::kMaxSaveAd, SharedVariables::maxSaveAd);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 #include "targets/bat.h"
 
 namespace sky {
@@ -14,11 +15,8 @@ namespace {
 constexpr Color kUsedKnifeIconColor{0.5f, 0.5f, 0.5f, 0.3f};
 // Knives appear a few pixels below the bottom edge, straight under the tap.
 constexpr float kSpawnScreenY = -5.5f;
-constexpr float kFireKnifeSpeed = 27;
 constexpr double kRearmSeconds = 0.1;
 constexpr double kFireRearmSeconds = 0.5;
-// At this streak the knife thrown is a fire knife.
-constexpr int kRageStreak = 4;
 
 void makeFireKnife(GameObject& thrown) {
   if (auto* trail = thrown.get<TrailRenderer>()) trail->setEnabled(true);

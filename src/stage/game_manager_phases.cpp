@@ -6,6 +6,7 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
+#include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
@@ -100,7 +101,7 @@ void GameManager::winStage() {
   stageNumber += 1;
   if (SharedVariables::bestStage < stageNumber) {
     SharedVariables::bestStage = stageNumber;
-    prefs().setInt("bestStage", SharedVariables::bestStage);
+    prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
   }
   // The last stage of the game completes the run; its next button goes back to the menu.
   if (!stageExists("Stage" + std::to_string(stageNumber)))
