@@ -45,6 +45,7 @@
 #include "profile/shared_variables.h"
 #include "profile/singleton_object.h"
 #include "services/ad_controller.h"
+#include "services/analytics.h"
 #include "services/register.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
@@ -90,6 +91,7 @@ void resetGameState() {
   Bat::batInstantDeath = 0;
   SharedVariables::resetForTests();
   SingletonObject::instance = nullptr;
+  Analytics::instance = nullptr;
   MainScript::runCoroutines = false;
   resetSocialSdk();
 }

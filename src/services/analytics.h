@@ -8,8 +8,12 @@
 
 namespace sky {
 
+/// One per launch: the first one loaded stays across scene loads and initialises the SDK; a later
+/// one (the menu visited again, or the copy in a stage's furniture) removes itself. So every
+/// resume, in any scene, activates the app once.
 class Analytics final : public Behaviour {
  public:
+  static inline Ref<Analytics> instance;
   void load() override;
   void onPause(bool paused) override;
   /// Reports an achieved level, such as "Stage:3".

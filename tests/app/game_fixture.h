@@ -18,8 +18,10 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/services/ads_standin.h"
+#include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/shared_variables.h"
+#include "services/analytics.h"
 #include "stage/game_manager.h"
 #include "stage/stage_map.h"
 #include "targets/bat.h"
@@ -90,6 +92,8 @@ class GameFixture : public ::testing::Test {
     savedData_ = persistentDataPath();
     setPersistentDataPath(dir.path());
     setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
+    resetSocialSdk();
+    Analytics::instance = nullptr;
     installSystems(engine);
   }
   void TearDown() override { setPersistentDataPath(savedData_); }
