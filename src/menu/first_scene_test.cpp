@@ -251,5 +251,57 @@ TEST_F(FirstSceneTest, TheLayoutTakesRealTaps) {
   EXPECT_TRUE(m.buttonAnim->gameObject().get<UIButton>()->interactable);
 }
 
+
+// A press that is refused says why, on the real scene with real taps: play on a weapon not
+// owned, buy without the coins; the unlock panel shows the weapon on offer and its name.
+TEST_F(FirstSceneTest, RefusedPressesSayWhyAndTheUnlockPanelShowsTheWeapon) {
+  prefs().setInt(pref_keys::kCoinScore, 100);
+  MainScript& m = load();
+  ASSERT_TRUE(m.toast);
+  GameObject& toast = m.toast->gameObject();
+  auto tapOn = [&](GameObject& o) {
+    const UIRect& r = *o.get<UIRect>();
+    driver.tap({r.screenX + r.screenW * 0.5f, r.screenY + r.screenH * 0.5f});
+    driver.runSeconds(0.4);
+  };
+  GameObject& play = m.buttonAnim->gameObject();
+  EXPECT_FALSE(toast.activeSelf());
+  tapOn(play);  // the first weapon is owned: play is taken, no refusal
+  EXPECT_FALSE(toast.activeSelf());
+  EXPECT_TRUE(m.leaving());
+
+  // Back on a fresh menu, on a weapon not owned.
+  MainScript& menu = load();
+  GameObject& toast2 = menu.toast->gameObject();
+  menu.weaponsScroll->goToPanel(2);
+  driver.runSeconds(1.0);
+  GameObject& play2 = menu.buttonAnim->gameObject();
+  ASSERT_FALSE(play2.get<UIButton>()->interactable);
+  tapOn(play2);
+  EXPECT_FALSE(menu.leaving()) << "a weapon not owned is not played";
+  ASSERT_TRUE(toast2.activeSelf());
+  EXPECT_EQ(menu.toast->text, "Buy this blade first");
+  driver.runSeconds(MainScript::kToastSeconds);
+  EXPECT_FALSE(toast2.activeSelf()) << "the line goes away by itself";
+
+  tapOn(*menu.weaponsScrollContent->child(2));
+  ASSERT_TRUE(menu.BuyPanel->activeSelf());
+  ASSERT_TRUE(menu.buyWeaponImage && menu.buyWeaponName);
+  EXPECT_EQ(menu.buyWeaponImage->sprite.name, "weapon_axe");
+  EXPECT_EQ(menu.buyWeaponName->text, "Axe");
+  GameObject& buy = *menu.BuyPanel->child(1);
+  ASSERT_FALSE(buy.get<UIButton>()->interactable);
+  tapOn(buy);
+  EXPECT_EQ(SharedVariables::coinScore, 100) << "nothing bought";
+  EXPECT_FALSE(SharedVariables::playerItems[2]);
+  ASSERT_TRUE(toast2.activeSelf());
+  EXPECT_EQ(menu.toast->text, "Not enough coins");
+  // A second refusal shows the line for its full time again.
+  driver.runSeconds(MainScript::kToastSeconds - 0.5);
+  tapOn(buy);
+  driver.runSeconds(0.5);
+  EXPECT_TRUE(toast2.activeSelf());
+}
+
 }  // namespace
 }  // namespace sky

@@ -47,8 +47,8 @@ MainScript::MainScript() = default;
 
 void MainScript::load() {
   // A bad catalogue fails the menu's load with the file and field named.
-  const auto weapons = weaponCatalogue();
-  for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = weapons[i].price;
+  weapons_ = weaponCatalogue();
+  for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = weapons_[i].price;
   resolution = ObjectRef(findWithTag("resolution"));
   if (GameObject* r = resolution.get()) {
     Vec3 s = r->localScale();
@@ -213,6 +213,9 @@ void MainScript::describe(Schema<MainScript>& s) {
       .field("extraCoins", &MainScript::extraCoins)
       .field("priceReduceObject", &MainScript::priceReduceObject)
       .field("buyMessage", &MainScript::buyMessage)
+      .field("buyWeaponImage", &MainScript::buyWeaponImage)
+      .field("buyWeaponName", &MainScript::buyWeaponName)
+      .field("toast", &MainScript::toast)
       .op("Settings", &MainScript::Settings)
       .op("ExitSettings", &MainScript::ExitSettings)
       .op("Sound", &MainScript::Sound)
@@ -222,7 +225,9 @@ void MainScript::describe(Schema<MainScript>& s) {
       .op("ItemButton", &MainScript::ItemButton)
       .op("BuyButton", &MainScript::BuyButton)
       .op("ExitBuyPanel", &MainScript::ExitBuyPanel)
-      .op("ExtraCoinsByAdVideo", &MainScript::ExtraCoinsByAdVideo);
+      .op("ExtraCoinsByAdVideo", &MainScript::ExtraCoinsByAdVideo)
+      .op("RefusedPlay", &MainScript::RefusedPlay)
+      .op("RefusedBuy", &MainScript::RefusedBuy);
 }
 
 }  // namespace sky

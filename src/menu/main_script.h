@@ -56,6 +56,12 @@ class MainScript final : public Behaviour, public AdsListener {
   ObjectRef extraCoins;                    ///< authored: child 0 carries the video button
   ObjectRef priceReduceObject;             ///< authored: the price-change label (a UI text)
   ObjectRef buyMessage;  ///< authored, optional: shown on the buy panel when a purchase fails
+  Ref<UIImage> buyWeaponImage;  ///< authored, optional: the weapon on offer in the buy panel
+  Ref<UIText> buyWeaponName;    ///< authored, optional: its name
+  /// Authored, optional: a short line that says why a press was refused; hidden after
+  /// kToastSeconds.
+  Ref<UIText> toast;
+  static constexpr double kToastSeconds = 1.6;
   static inline bool runCoroutines = false;
 
   void load() override;
@@ -73,6 +79,10 @@ class MainScript final : public Behaviour, public AdsListener {
   void BuyButton();
   void ExitBuyPanel();
   void ExtraCoinsByAdVideo();
+  /// Presses on the play button while it is not usable: the weapon is not owned.
+  void RefusedPlay();
+  /// Presses on the buy button while it is not usable: the coins do not reach the price.
+  void RefusedBuy();
 
   // ---- Advertising callbacks.
   void OnAdsReady(const std::string& placementId) override;
@@ -84,6 +94,7 @@ class MainScript final : public Behaviour, public AdsListener {
   Sequence ChangeSceneDelay();
   Sequence WaitItemsButtonAnim();
   Sequence WaitReduceTextAnim();
+  Sequence HideToast();
 
   /// True once the play button has sent the menu on its way to the first stage.
   bool leaving() const { return leaving_; }
@@ -107,6 +118,9 @@ class MainScript final : public Behaviour, public AdsListener {
   /// is shown is the weapon bought.
   void lockWeaponList(bool locked);
   void showBuyMessage(bool shown);
+  void showToast(const std::string& text);
+  void showWeaponOnOffer(int panel);
+  std::vector<Weapon> weapons_;  ///< the catalogue, read at the load step
 
   // A second press of play before the scene change must not start a second load.
   bool leaving_ = false;

@@ -38,7 +38,36 @@ void MainScript::ItemButton() {
   // panel's price again when it opens.
   lockWeaponList(true);
   if (price) price->text = std::to_string(priceOf(targetPanel()));
+  showWeaponOnOffer(targetPanel());
   startSequence("WaitItemsButtonAnim", WaitItemsButtonAnim());
+}
+
+void MainScript::showWeaponOnOffer(int panel) {
+  if (panel < 0 || panel >= static_cast<int>(weapons_.size())) return;
+  const Weapon& w = weapons_[static_cast<std::size_t>(panel)];
+  if (buyWeaponImage) buyWeaponImage->sprite = Sprite{w.sprite};
+  if (buyWeaponName) buyWeaponName->text = w.displayName;
+}
+
+void MainScript::RefusedPlay() {
+  showToast("Buy this blade first");
+}
+
+void MainScript::RefusedBuy() {
+  showToast("Not enough coins");
+}
+
+void MainScript::showToast(const std::string& text) {
+  if (!toast) return;
+  toast->text = text;
+  toast->gameObject().setActive(true);
+  stopSequence("HideToast");  // a second refusal shows the line for its full time again
+  startSequence("HideToast", HideToast());
+}
+
+Sequence MainScript::HideToast() {
+  co_await waitSeconds(kToastSeconds);
+  if (toast) toast->gameObject().setActive(false);
 }
 
 Sequence MainScript::WaitItemsButtonAnim() {

@@ -633,11 +633,11 @@ void paintMenuBackground(Canvas& c) {
   skyGradient(c, stops, s.moon, s.moonR, s.halo);
   paintStars(c, 200, 4242, 0.75f);
   paintMoon(c, s, 99);
-  // A flight of bats across the moon.
+  // A flight of bats beside the moon, right of it, where no menu text stands.
   Rng rng(5);
   for (int i = 0; i < 7; ++i) {
-    const Pt p = s.moon + Pt{rng.uniform(-150, 150), rng.uniform(-110, 90)};
-    const float k = rng.uniform(0.8f, 1.8f);
+    const Pt p = s.moon + Pt{rng.uniform(160, 235), rng.uniform(-130, -10)};
+    const float k = rng.uniform(0.7f, 1.4f);
     Path bat;
     bat.poly({{p.x, p.y - 2 * k},
               {p.x - 4 * k, p.y - 5 * k},

@@ -185,7 +185,10 @@ void UISystem::dispatchPointer(Engine& engine) {
     }
     if (b) {
       pressHit_ = b;
-      if (b->interactable) b->press();  // last: the operation may change the UI
+      if (b->interactable)
+        b->press();  // last: the operation may change the UI
+      else
+        b->refuse();
     }
   }
   if (drag_.scroll && (in.pointerUp() || !in.pointerHeld())) endDrag(engine);

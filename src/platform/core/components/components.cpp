@@ -256,9 +256,13 @@ void UIButton::press() {
   ++pressCount;
   callUI(onClick);
 }
+void UIButton::refuse() {
+  callUI(onRefused);
+}
 void UIButton::describe(Schema<UIButton>& s) {
   s.field("interactable", &UIButton::interactable)
       .field("onClick", &UIButton::onClick)
+      .field("onRefused", &UIButton::onRefused)
       .field("disabledTint", &UIButton::disabledTint);
 }
 

@@ -76,10 +76,14 @@ class UIButton final : public Component {
  public:
   bool interactable = true;
   std::vector<UICall> onClick;
+  /// Run by a press while the button is not interactable, so a refusal can say why.
+  std::vector<UICall> onRefused;
   Color disabledTint{0.55f, 0.55f, 0.55f, 1};
   int pressCount = 0;
   /// Runs the bound operations, as a press does.
   void press();
+  /// Runs the refusal's operations, as a press on a non-interactable button does.
+  void refuse();
   static void describe(Schema<UIButton>& s);
 };
 
