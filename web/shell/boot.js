@@ -65,10 +65,10 @@
   }
 
   // ---- sound: Android's browser only counts touchend, pointerup and click as a gesture ---------
-  // The context is made here, while the game downloads (making one can take a tenth of a second),
-  // at the rate the game makes its sounds (kDeviceRate in audio_mixer.cpp): the game then
-  // resamples nothing and the browser converts for the device off the main thread. SDL uses
-  // the context it finds in Module.SDL2.
+  // The page makes the context itself (making one can take a tenth of a second) at the rate the
+  // game makes its sounds (kDeviceRate in audio_mixer.cpp): the game then resamples nothing and
+  // the browser converts for the device off the main thread. SDL uses the context it finds in
+  // Module.SDL2.
   function makeAudioContext() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return undefined;
@@ -150,10 +150,13 @@
 
     const script = document.createElement('script');
     script.src = 'skyblade.js';
-    script.onload = () => { timing.scriptMs = performance.now(); };
+    script.onload = () => {
+      timing.scriptMs = performance.now();
+      // Made while the game compiles off the main thread, before main opens the sound.
+      if (!Module.SDL2.audioContext) Module.SDL2.audioContext = makeAudioContext();
+    };
     script.onerror = () => say('Skyblade could not be loaded. Check the connection and reload.');
     document.body.appendChild(script);
-    Module.SDL2.audioContext = makeAudioContext();  // before main opens the sound
 
     if ('serviceWorker' in navigator) {
       const register = () => navigator.serviceWorker.register('sw.js').catch((e) => {

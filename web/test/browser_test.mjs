@@ -182,13 +182,22 @@ async function main() {
           `a second tab does not start the game: "${refused.text}"`);
     await second.close();
 
-    // ---- PLAY ----------------------------------------------------------------------------------
+    // ---- PLAY (the first tap also unlocks the sound) --------------------------------------------
+    // Headless Chromium lets sound start without a gesture; a phone does not. The context is
+    // suspended here, as a phone would have it, before anything touched the page.
+    const audioState = () => page.evaluate(() => Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    const soundBefore = await audioState();
+    check(soundBefore === 'suspended', `the sound is held until a gesture (${soundBefore})`);
     let stage = null;
     for (let attempt = 0; attempt < 8 && !stage; attempt++) {
       await tapAt(page, PLAY_BUTTON);
       stage = await waitForState(page, (s) => s.scene === 'Stage1', 3000);
     }
     check(stage, 'a tap on PLAY starts Stage1');
+    const soundAfter = await page.waitForFunction(
+      () => Module.SDL2.audioContext.state === 'running', { timeout: 5000 }).then(() => 'running', () => audioState());
+    check(soundAfter === 'running', `the first tap unlocked the sound (${soundAfter})`);
 
     // ---- throwing ------------------------------------------------------------------------------
     const startKnives = stage.currentKnifeCount;
@@ -208,13 +217,6 @@ async function main() {
     const later = await waitForState(page, (x) => x.frames >= s.frames + 30, 5000);
     check(later && later.scene === 'Stage1', 'the stage plays on after the throws');
 
-    const stats = await page.evaluate(() => window.skyblade.frameStats());
-    figures.frameWorkMedianMs = stats.workMedianMs;
-    figures.frameWorkP95Ms = stats.workP95Ms;
-    figures.frameWorkMaxMs = stats.workMaxMs;
-    figures.frameSamples = stats.samples;
-    note(`game work per frame over ${stats.samples} frames: median ${stats.workMedianMs.toFixed(3)} ms, ` +
-         `95th percentile ${stats.workP95Ms.toFixed(3)} ms, max ${stats.workMaxMs.toFixed(3)} ms`);
     first.saveConsole();
     await browser.close();
     browser = null;
@@ -224,13 +226,26 @@ async function main() {
     const bot = await openGame(browser, url + '&scene=Stage1&autoplay', 'autoplay');
     const paid = await waitForState(bot.page, (x) => x.coinScore > 0, 60000);
     check(paid, `coins are won in Stage1 (${paid && paid.coinScore})`);
-    // Everything written is in IndexedDB before the browser goes.
+    // The game's own work per frame over the last 1024 frames of ten seconds or more of play.
+    await waitForState(bot.page, (x) => x.frames >= 600, 60000);
+    const stats = await bot.page.evaluate(() => window.skyblade.frameStats());
+    figures.frameWorkMedianMs = stats.workMedianMs;
+    figures.frameWorkP95Ms = stats.workP95Ms;
+    figures.frameWorkMaxMs = stats.workMaxMs;
+    figures.frameSamples = stats.samples;
+    note(`game work per frame over ${stats.samples} frames: median ${stats.workMedianMs.toFixed(3)} ms, ` +
+         `95th percentile ${stats.workP95Ms.toFixed(3)} ms, max ${stats.workMaxMs.toFixed(3)} ms`);
+
+    // The frames stop (nothing more is written), then everything written reaches IndexedDB
+    // before the browser goes.
+    await bot.page.evaluate(() => Module.pauseMainLoop());
     const saved = await bot.page.waitForFunction(() => {
       const st = window.skyblade.storage();
       return st.loaded && st.writes > 0 && st.synced === st.writes && !st.syncing ? st : null;
     }, { timeout: 15000, polling: 50 }).then((h) => h.jsonValue());
     const coinsKept = (await state(bot.page)).coinScore;
-    check(saved.failures === 0, `the profile is in IndexedDB (${saved.writes} writes, no failures)`);
+    check(saved.failures === 0 && coinsKept > 0,
+          `the profile is in IndexedDB (${saved.writes} writes, no failures, ${coinsKept} coins)`);
     bot.saveConsole();
     await browser.close();
     browser = null;
