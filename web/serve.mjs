@@ -1,6 +1,7 @@
 // A small static server for the browser build, on 127.0.0.1 only. Sends gzip to clients that ask
 // for it, as a real host would, so that the browser test measures the compressed download.
 //   node web/serve.mjs SITE_DIR [PORT]     (PORT 0: any free port; the URL is printed)
+import crypto from 'node:crypto';
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -36,12 +37,21 @@ export function startServer(siteDir, port = 0) {
       res.end('not found');
       return;
     }
+    let body = fs.readFileSync(file);
+    // Revalidated on every use; unchanged files come back as 304 (the offline copy's install
+    // then costs no second download).
+    const etag = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 20) + '"';
     const headers = {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      'ETag': etag,
       'Vary': 'Accept-Encoding',
     };
-    let body = fs.readFileSync(file);
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && gzipped.has(file)) {
       body = gzipped.get(file);
       headers['Content-Encoding'] = 'gzip';

@@ -1,7 +1,7 @@
 // Plays the browser build in Debian's Chromium (headless, software WebGL) emulating a phone:
 // the menu appears, a tap on PLAY starts Stage1, taps throw knives, a second tab is refused; the
 // game then plays Stage1 by itself (?autoplay) to win coins, and after the browser is closed and
-// opened again on the same profile the coins are still there.
+// opened again on the same profile the coins are still there, also with the server gone.
 // Also measures the download, the time to the first menu frame and the game's work per frame.
 //   node web/test/browser_test.mjs SITE_DIR OUT_DIR
 // Every wait is on the page's state, with a time limit; no step sleeps for a fixed time.
@@ -259,6 +259,16 @@ async function main() {
           `the coins are still there after a browser restart (${back && back.coinScore} of ${coinsKept})`);
     note(`second start: first menu frame ${figures.secondMenuFrameMs} ms; ` +
          `${again.transferred.reduce((n, t) => n + t.bytes, 0)} bytes over the network`);
+
+    // ---- offline: the server goes, the page starts from its offline copy --------------------------
+    check(await again.page.evaluate(() => navigator.serviceWorker.controller !== null),
+          'the offline copy answers for the page');
+    await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+    await again.page.reload({ waitUntil: 'domcontentloaded' });
+    const offline = await again.page.waitForFunction(
+      () => window.skyblade && window.skyblade.timing.firstFrameMs !== null ? window.skyblade.state() : null,
+      { timeout: 30000, polling: 50 }).then((h) => h.jsonValue(), () => null);
+    check(offline && offline.coinScore === coinsKept, 'with no server the game starts from its offline copy, profile and all');
     again.saveConsole();
     await browser.close();
     browser = null;
@@ -274,7 +284,7 @@ async function main() {
     note('PASS');
   } finally {
     if (browser) await browser.close().catch(() => {});
-    server.close();
+    if (server.listening) server.close();
     fs.rmSync(profileDir, { recursive: true, force: true });
     fs.writeFileSync(path.join(outDir, 'log.txt'), log.join('\n') + '\n');
   }
