@@ -200,8 +200,11 @@ async function main() {
     check(soundAfter === 'running', `the first tap unlocked the sound (${soundAfter})`);
 
     // ---- throwing ------------------------------------------------------------------------------
-    const startKnives = stage.currentKnifeCount;
-    let s = stage, thrown = 0;
+    // The stage hands out its knives once it is set up.
+    const ready = await waitForState(page, (x) => x.scene === 'Stage1' && x.currentKnifeCount >= 3, 10000);
+    check(ready, `Stage1 hands out its knives (${ready && ready.currentKnifeCount})`);
+    const startKnives = ready.currentKnifeCount;
+    let s = ready, thrown = 0;
     for (let i = 0; i < 40 && thrown < 3; i++) {
       const before = s;
       await tapAt(page, [THROW_XS[i % THROW_XS.length], THROW_Y]);
