@@ -74,6 +74,66 @@ SkyLook skyFor(int set) {
               rgb(0xc0403a, 0.7f),
               rgb(0x2a0810, 0.85f),
               4};
+    case 4:  // amber desert dusk
+      return {{{0.0f, rgb(0x1a0c22)},
+               {0.4f, rgb(0x5a2430)},
+               {0.76f, rgb(0xc2602c)},
+               {1.0f, rgb(0xf4b04a)}},
+              rgb(0xfff0c0),
+              rgb(0xf0b070),
+              rgb(0xffd080, 0.45f),
+              {140, 330},
+              90,
+              false,
+              60,
+              rgb(0xf0a060, 0.7f),
+              rgb(0x5a2030, 0.7f),
+              3};
+    case 5:  // polar ice
+      return {{{0.0f, rgb(0x020c1c)},
+               {0.45f, rgb(0x0a3050)},
+               {0.8f, rgb(0x3a8ab0)},
+               {1.0f, rgb(0x9ad8e8)}},
+              rgb(0xffffff),
+              rgb(0xd8ecf4),
+              rgb(0xd0f4ff, 0.4f),
+              {380, 170},
+              40,
+              false,
+              260,
+              rgb(0xc0e8f4, 0.45f),
+              rgb(0x1a4a6a, 0.5f),
+              2};
+    case 6:  // storm over the sea
+      return {{{0.0f, rgb(0x0a0a12)},
+               {0.45f, rgb(0x24243a)},
+               {0.8f, rgb(0x4a4a66)},
+               {1.0f, rgb(0x7a7890)}},
+              rgb(0xeeeef4),
+              rgb(0xb0b0c0),
+              rgb(0xc8c8e0, 0.2f),
+              {120, 150},
+              34,
+              true,
+              40,
+              rgb(0x8a8aa8, 0.85f),
+              rgb(0x1a1a28, 0.9f),
+              9};
+    case 7:  // eclipse over a dead city
+      return {{{0.0f, rgb(0x010402)},
+               {0.45f, rgb(0x06180c)},
+               {0.8f, rgb(0x1a4020)},
+               {1.0f, rgb(0x5a8a30)}},
+              rgb(0x0c120c),
+              rgb(0x020402),
+              rgb(0xc8ff90, 0.5f),
+              {270, 230},
+              64,
+              false,
+              140,
+              rgb(0x6a9a50, 0.4f),
+              rgb(0x081408, 0.7f),
+              2};
     default:  // deep blue
       return {{{0.0f, rgb(0x040920)},
                {0.45f, rgb(0x0e1f4c)},
@@ -518,6 +578,34 @@ void embers(Canvas& c, std::uint64_t seed, int count, float top) {
 
 }  // namespace
 
+// A forked bolt from the clouds, added light.
+void lightning(Canvas& c, std::uint64_t seed) {
+  Rng rng(seed);
+  Pt p{fw(c) * 0.68f, fh(c) * 0.18f};
+  const Rgba bolt = rgb(0xe8e8ff, 0.9f);
+  for (int i = 0; i < 14; ++i) {
+    const Pt next = p + Pt{rng.uniform(-22, 22), rng.uniform(18, 34)};
+    strokeLine(c, p, next, 2.2f, bolt, Blend::Add);
+    glow(c, next, 14, rgb(0x9090ff, 0.12f), 2.0f);
+    if (i == 5 || i == 9) {
+      Pt q = next;
+      for (int k = 0; k < 4; ++k) {
+        const Pt n = q + Pt{rng.uniform(8, 26), rng.uniform(12, 26)};
+        strokeLine(c, q, n, 1.2f, withAlpha(bolt, 0.6f), Blend::Add);
+        q = n;
+      }
+    }
+    p = next;
+  }
+}
+
+// The eclipsed moon's burning ring.
+void corona(Canvas& c, const SkyLook& s) {
+  glow(c, s.moon, s.moonR * 2.2f, rgb(0xb0ff70, 0.35f), 2.5f);
+  fill(c, Path().circle(s.moon, s.moonR + 3), rgb(0xe8ffc0, 0.9f), Blend::Add);
+  fill(c, Path().circle(s.moon, s.moonR), rgb(0x020402));
+}
+
 void paintSkyBack(Canvas& c, int set) {
   const SkyLook s = skyFor(set);
   skyGradient(c, s.stops, s.moon, s.moonR, s.halo);
@@ -531,6 +619,8 @@ void paintSkyBack(Canvas& c, int set) {
     paintCloud(c, at, rng.uniform(140, 260), s.cloudLit, s.cloudDark,
                seed + 10 + static_cast<std::uint64_t>(i));
   }
+  if (set == 6) lightning(c, seed + 5);
+  if (set == 7) corona(c, s);
   if (set == 3) {
     // Bats against the blood moon.
     const Pt bats[3] = {{-30, -20}, {20, 10}, {48, -34}};
@@ -550,6 +640,94 @@ void paintSkyBack(Canvas& c, int set) {
       fill(c, bat, rgb(0x1a0408));
     }
   }
+}
+
+// Flat-topped buttes with stepped cliffs, in a row across the layer.
+void mesas(Canvas& c, float base, float minH, float maxH, Rgba top, Rgba bottom, Rgba lit,
+           std::uint64_t seed) {
+  Rng rng(seed);
+  for (float x = rng.uniform(-80, -20); x < fw(c) + 60; x += rng.uniform(110, 190)) {
+    const float h = rng.uniform(minH, maxH), w = rng.uniform(70, 150), lean = rng.uniform(8, 22);
+    const float y = base - h;
+    const std::vector<Pt> body = {{x - lean, base},    {x, y + 10},
+                                  {x + 6, y},          {x + w - 6, y},
+                                  {x + w, y + 12},     {x + w + lean * 0.6f, y + h * 0.45f},
+                                  {x + w + lean, base}};
+    fill(c, Path().poly(body), Paint::linear({x, y}, top, {x, base}, bottom));
+    // The lit cap and a ledge line.
+    fill(c, Path().poly({{x + 6, y}, {x + w - 6, y}, {x + w - 9, y + 5}, {x + 9, y + 5}}),
+         withAlpha(lit, 0.7f));
+    strokeLine(c, {x + 4, y + h * 0.35f}, {x + w - 2, y + h * 0.35f}, 1.5f, withAlpha(lit, 0.25f));
+  }
+  fill(c, Path().poly({{0, base - 2}, {fw(c), base - 2}, {fw(c), fh(c)}, {0, fh(c)}}), bottom);
+}
+
+// Icebergs on a dark sea that mirrors the sky's light.
+void icebergs(Canvas& c, float sea, std::uint64_t seed) {
+  fill(c, Path().poly({{0, sea}, {fw(c), sea}, {fw(c), fh(c)}, {0, fh(c)}}),
+       Paint::linear({0, sea}, rgb(0x1a4a66), {0, fh(c)}, rgb(0x031018)));
+  Rng rng(seed);
+  for (float x = rng.uniform(-40, 10); x < fw(c) + 40; x += rng.uniform(90, 170)) {
+    const float h = rng.uniform(50, 150), w = rng.uniform(60, 130);
+    std::vector<Pt> top = {{x, sea}};
+    const int steps = 5;
+    for (int i = 1; i < steps; ++i) {
+      const float t = static_cast<float>(i) / steps;
+      top.push_back({x + w * t, sea - h * std::sin(t * kPi) * rng.uniform(0.7f, 1.1f)});
+    }
+    top.push_back({x + w, sea});
+    fill(c, Path().poly(top),
+         Paint::linear({x, sea - h}, rgb(0xf0fcff), {x + w, sea}, rgb(0x6aa8c8)));
+    // The reflection, fainter and flattened.
+    std::vector<Pt> under;
+    for (const Pt& p : top) under.push_back({p.x, sea + (sea - p.y) * 0.35f});
+    fill(c, Path().poly(under), rgb(0x9ad0e4, 0.25f));
+  }
+}
+
+// A lighthouse on the cliff, its beam swept across the storm.
+void lighthouse(Canvas& c, Pt foot) {
+  fill(c,
+       Path().poly({{foot.x - 9, foot.y},
+                    {foot.x - 6, foot.y - 70},
+                    {foot.x + 6, foot.y - 70},
+                    {foot.x + 9, foot.y}}),
+       rgb(0x0c0c16));
+  fill(c,
+       Path().poly({{foot.x - 8, foot.y - 70},
+                    {foot.x + 8, foot.y - 70},
+                    {foot.x + 8, foot.y - 84},
+                    {foot.x - 8, foot.y - 84}}),
+       rgb(0xffe890));
+  glow(c, {foot.x, foot.y - 77}, 26, rgb(0xfff0a0, 0.6f));
+  fill(c,
+       Path().poly(
+           {{foot.x, foot.y - 80}, {foot.x - 260, foot.y - 140}, {foot.x - 260, foot.y - 96}}),
+       rgb(0xfff0b0, 0.12f), Blend::Add);
+}
+
+// Broken towers with a few windows still lit.
+void ruinedCity(Canvas& c, float base, std::uint64_t seed) {
+  Rng rng(seed);
+  for (float x = rng.uniform(-20, 0); x < fw(c) + 20; x += rng.uniform(26, 52)) {
+    const float w = rng.uniform(22, 44), h = rng.uniform(60, 220);
+    const float broken = rng.uniform(0, 18);
+    fill(c,
+         Path().poly({{x, base},
+                      {x, base - h},
+                      {x + w * 0.5f, base - h - broken},
+                      {x + w * 0.6f, base - h + broken * 0.5f},
+                      {x + w, base - h + 6},
+                      {x + w, base}}),
+         rgb(0x030a05));
+    for (float wy = base - h + 16; wy < base - 8; wy += 14)
+      for (float wx = x + 5; wx < x + w - 6; wx += 9)
+        if (rng.uniform(0, 1) < 0.12f)
+          fill(c, Path().poly({{wx, wy}, {wx + 4, wy}, {wx + 4, wy + 6}, {wx, wy + 6}}),
+               rgb(0xb0ff60, 0.85f));
+  }
+  fill(c, Path().poly({{0, base - 1}, {fw(c), base - 1}, {fw(c), fh(c)}, {0, fh(c)}}),
+       rgb(0x020603));
 }
 
 void paintMountains(Canvas& c, int set) {
@@ -604,6 +782,31 @@ void paintMountains(Canvas& c, int set) {
                   rgb(0x060103), rgb(0x5a1414)},
                  moonSide);
       embers(c, seed + 4, 26, H * 0.6f);
+      break;
+    case 4:  // desert: two rows of mesas in the last light
+      mesas(c, H * 0.8f, 90, 200, rgb(0x8a3a2a), rgb(0x4a1a1a), rgb(0xffb060), seed);
+      mist(c, H * 0.8f, 30, rgb(0xf0a060, 0.25f));
+      mesas(c, H * 0.92f, 40, 110, rgb(0x3a1416), rgb(0x1a080a), rgb(0xc06030), seed + 1);
+      break;
+    case 5:  // ice: far glaciers, icebergs on the sea
+      paintPeaks(c,
+                 {H * 0.8f, H * 0.8f + H * 0.1f, 90, 180, 100, 160, 1.6f, seed, rgb(0xa8d8ec),
+                  rgb(0x4a88a8), rgb(0xffffff), true},
+                 moonSide);
+      icebergs(c, H * 0.83f, seed + 1);
+      break;
+    case 6:  // storm: sea cliffs and a lighthouse
+      paintRidge(c,
+                 {H * 0.86f, 110, 0.006f, 0.7f, seed, rgb(0x1a1a26), rgb(0x0a0a12), rgb(0x40405a)},
+                 moonSide, &middle);
+      lighthouse(c, {fw(c) * 0.8f, middle[static_cast<std::size_t>(c.width * 80 / 100)] + 4});
+      mist(c, H * 0.95f, 40, rgb(0x8a8aa8, 0.3f));
+      break;
+    case 7:  // eclipse: a ruined city under dead hills
+      paintRidge(c,
+                 {H * 0.82f, 70, 0.008f, 0.3f, seed, rgb(0x0a2010), rgb(0x051008), rgb(0x2a5a20)},
+                 moonSide);
+      ruinedCity(c, H * 0.93f, seed + 1);
       break;
     default:  // deep blue: snowy ranges and a pine forest
       paintPeaks(c,

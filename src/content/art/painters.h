@@ -23,6 +23,8 @@ void paintRageBackdrop(Canvas& c);
 void paintTrail(Canvas& c);
 
 /// Background sets 0..3: deep blue, purple dusk, green aurora, crimson.
+/// Background sets (sky and silhouette pairs), one per five stages.
+inline constexpr int kBackgroundSets = 8;
 void paintSkyBack(Canvas& c, int set);
 void paintMountains(Canvas& c, int set);
 void paintMenuBackground(Canvas& c);

@@ -84,7 +84,7 @@ std::vector<Entry> buildEntries() {
   add(e, "rage_backdrop", 72, 128, 12.8f, paintRageBackdrop);
   add(e, "trail", 32, 128, kPpu, paintTrail, 0.5f, 1.0f);
 
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kBackgroundSets; ++i) {
     add(e, "bg_back_" + std::to_string(i), 540, 960, kBackgroundPpu,
         [i](Canvas& c) { paintSkyBack(c, i); });
     add(e, "bg_mount_" + std::to_string(i), 540, 960, kBackgroundPpu,

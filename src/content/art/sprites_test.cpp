@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "content/art/painters.h"
+
 namespace sky::art {
 namespace {
 
@@ -61,8 +63,8 @@ TEST(ArtSprites, CatalogueHoldsEveryNameTheGameUses) {
   for (const char* w : {"knife", "normal_knife", "axe", "bashing_stick", "long_knife", "ice_knife",
                         "fire_knife", "white_sword", "black_sword", "blue_sword"})
     required.push_back(std::string("weapon_") + w);
-  for (int i = 0; i < 4; ++i) {
-    required.push_back("flame_" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) required.push_back("flame_" + std::to_string(i));
+  for (int i = 0; i < kBackgroundSets; ++i) {
     required.push_back("bg_back_" + std::to_string(i));
     required.push_back("bg_mount_" + std::to_string(i));
   }
@@ -192,9 +194,10 @@ TEST(ArtSprites, AnimationFramesChange) {
 
 TEST(ArtSprites, BackgroundSetsHaveTheirOwnHue) {
   std::vector<Stats> skies;
-  for (int i = 0; i < 4; ++i) skies.push_back(statsOf(drawSprite("bg_back_" + std::to_string(i))));
-  for (int i = 0; i < 4; ++i)
-    for (int j = i + 1; j < 4; ++j) {
+  for (int i = 0; i < kBackgroundSets; ++i)
+    skies.push_back(statsOf(drawSprite("bg_back_" + std::to_string(i))));
+  for (int i = 0; i < kBackgroundSets; ++i)
+    for (int j = i + 1; j < kBackgroundSets; ++j) {
       const Stats &a = skies[static_cast<std::size_t>(i)], &b = skies[static_cast<std::size_t>(j)];
       EXPECT_GT(std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}), 10.0)
           << i << " vs " << j;
@@ -202,10 +205,22 @@ TEST(ArtSprites, BackgroundSetsHaveTheirOwnHue) {
   // The crimson set is the red one, the deep blue set the blue one.
   EXPECT_GT(skies[3].r, skies[3].b);
   EXPECT_GT(skies[0].b, skies[0].r);
-  // Mountains sit low: the top of the layer is clear, the bottom solid.
-  const Image mount = drawSprite("bg_mount_0");
-  EXPECT_EQ(alphaOf(mount.at(mount.width / 2, 10)), 0);
-  EXPECT_EQ(alphaOf(mount.at(mount.width / 2, mount.height - 5)), 255);
+  // Silhouettes sit low: the top of each layer is clear, the bottom solid, and no two alike.
+  std::vector<std::vector<std::uint8_t>> shapes;
+  for (int i = 0; i < kBackgroundSets; ++i) {
+    SCOPED_TRACE("bg_mount_" + std::to_string(i));
+    const Image mount = drawSprite("bg_mount_" + std::to_string(i));
+    EXPECT_EQ(alphaOf(mount.at(mount.width / 2, 10)), 0);
+    EXPECT_EQ(alphaOf(mount.at(mount.width / 2, mount.height - 5)), 255);
+    std::vector<std::uint8_t> skyline;  // the first solid row of each tenth column
+    for (int x = 0; x < mount.width; x += mount.width / 10) {
+      int y = 0;
+      while (y < mount.height && alphaOf(mount.at(x, y)) < 128) ++y;
+      skyline.push_back(static_cast<std::uint8_t>(y * 255 / mount.height));
+    }
+    for (const auto& other : shapes) EXPECT_NE(skyline, other);
+    shapes.push_back(skyline);
+  }
 }
 
 }  // namespace
