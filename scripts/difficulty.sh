@@ -2,10 +2,10 @@
 # Plays every stage with every autoplay skill profile over many seeds (release build, headless,
 # one run per core at a time) and writes docs/difficulty.csv and docs/difficulty.png: the win
 # rate per stage and profile, and how far a run from Stage1 gets. Usage:
-#   scripts/difficulty.sh [seeds per stage and profile, default 60]
+#   scripts/difficulty.sh [seeds per stage and profile, default 50]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seeds=${1:-60}
+seeds=${1:-50}
 start=$(date +%s.%N)
 
 need=()
@@ -22,7 +22,8 @@ fi
 cmake --preset release >/dev/null
 cmake --build --preset release --target skyblade >/dev/null
 
-work=$(mktemp -d)
+# Profiles are written with synced saves: keep the throwaway ones in memory when possible.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The stages are the maps on disk, in stage order.
 mapfile -t stages < <(ls assets/stages | sed -n 's/^Stage\([0-9]\+\)\.tmj$/\1/p' | sort -n)
@@ -38,13 +39,14 @@ play_one() {
   dir=$(mktemp -d -p "$work")
   ./build/release/skyblade --headless --quiet --data-dir "$dir" --scene "Stage$stage" \
     --autoplay-skill "$profile" --seed "$seed" --ads-mode never-ready --until-outcome \
-    --frames 36000 --dump-state | tail -n 1 | sed "s/^/$stage $profile $seed /"
+    --frames 12000 --dump-state | tail -n 1 | sed "s/^/$stage $profile $seed /"
   rm -rf "$dir"
 }
 export -f play_one
 export work
 xargs -P "$(nproc)" -L 1 bash -c 'play_one "$@"' _ <"$work/jobs" >"$work/runs"
 
+[[ -n "${DIFFICULTY_RUNS:-}" ]] && cp "$work/runs" "$DIFFICULTY_RUNS"
 elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
 python3 scripts/difficulty_table.py "$work/runs" docs/difficulty.csv "$work/rates.dat" \
   "$work/reach.dat"

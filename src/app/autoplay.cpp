@@ -27,6 +27,8 @@ constexpr float kSpawnY = -5.03f;
 constexpr float kKnifeHalfWidth = 0.12f;
 constexpr int kLookAheadFrames = 150;
 constexpr double kPerfectTapInterval = 0.12;
+// How long a person waits for a pigeon to clear the way before risking a tight shot.
+constexpr double kPatienceSeconds = 3;
 
 // A copy of a target's path follower that can be run ahead without touching the real one.
 struct FlightSim {
@@ -82,7 +84,27 @@ struct Tracked {
   bool pigeon;
   bool visible;
   bool hittable;
+  float aimOffset = 0;  // sideways from the centre: off the knives already stuck in a big bat
 };
+
+// Where to strike a big bat: the spot of its wings farthest from the knives stuck in it (a
+// knife striking a stuck one bounces off).
+float clearSpotOf(const GameObject& o) {
+  std::vector<float> stuck;
+  for (const GameObject* child : o.children())
+    if (child->tag == "StickedKnife") stuck.push_back(child->position().x - o.position().x);
+  if (stuck.empty()) return 0;
+  float best = 0, bestGap = -1;
+  for (float spot : {0.0f, -0.3f, 0.3f, -0.5f, 0.5f}) {
+    float gap = 10;
+    for (float k : stuck) gap = std::min(gap, std::abs(k - spot));
+    if (gap > bestGap + 1e-3f) {
+      best = spot;
+      bestGap = gap;
+    }
+  }
+  return best;
+}
 
 float radiusOf(const GameObject& o) {
   auto* c = o.get<CircleCollider2D>();
@@ -101,7 +123,8 @@ std::vector<Tracked> livingFlyers(Engine& engine) {
     bool alive = col && col->enabled();
     if (!alive) continue;
     bool visible = sprite && sprite->enabled();
-    all.push_back({o->id(), FlightSim::of(*o), radiusOf(*o), pigeon, visible, visible && !pigeon});
+    all.push_back({o->id(), FlightSim::of(*o), radiusOf(*o), pigeon, visible, visible && !pigeon,
+                   o->get<BigBat>() ? clearSpotOf(*o) : 0.0f});
   }
   return all;
 }
@@ -120,6 +143,7 @@ struct Aim {
 struct ShotSearch {
   float dt, speed;
   int lead;
+  float room = 0;  // extra sideways room kept from pigeons
 
   template <class Eligible>
   std::optional<Aim> best(const std::vector<Tracked>& all, Eligible eligible) const {
@@ -134,7 +158,7 @@ struct ShotSearch {
         float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
         if (knifeY < sim.pos.y - t.radius * 0.5f) continue;
         if (sim.pos.y > 4.6f || std::abs(sim.pos.x) > 2.6f) break;
-        if (!found || k < found->frames) found = Aim{sim.pos.x, k, t.id};
+        if (!found || k < found->frames) found = Aim{sim.pos.x + t.aimOffset, k, t.id};
         break;
       }
     }
@@ -153,7 +177,7 @@ struct ShotSearch {
         sim.step(dt);
         float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
         float reach = p.radius + kKnifeHalfWidth + 0.2f;
-        if (std::abs(sim.pos.x - x) < reach && std::abs(sim.pos.y - knifeY) < reach + 0.6f)
+        if (std::abs(sim.pos.x - x) < reach + room && std::abs(sim.pos.y - knifeY) < reach + 0.6f)
           return true;
       }
     }
@@ -267,14 +291,23 @@ void Autoplayer::humanFrame(HeadlessDriver& driver) {
   if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
 
   const std::vector<Tracked> all = livingFlyers(engine_);
-  const ShotSearch search{dt, knifeSpeed(), leadFrames};
+  // Knowing their aim wanders, a person keeps two aim deviations more room from a pigeon, and
+  // half of it while a pigeon keeps them waiting.
+  const double waited = blockedSince_ ? now - *blockedSince_ : 0;
+  const float room =
+      profile_.aimError * static_cast<float>(2 - std::min(1.0, waited / kPatienceSeconds));
+  const ShotSearch search{dt, knifeSpeed(), leadFrames, room};
   auto shot = search.best(all, [&](const Tracked& t) {
     auto it = claimedUntil_.find(t.id);
     return seen(t.id) && (it == claimedUntil_.end() || it->second <= now);
   });
   if (!shot) return;
   const auto [x, frames, target] = *shot;
-  if (search.pigeonInTheWay(all, x, frames, [&](const Tracked& p) { return seen(p.id); })) return;
+  if (search.pigeonInTheWay(all, x, frames, [&](const Tracked& p) { return seen(p.id); })) {
+    if (!blockedSince_) blockedSince_ = now;
+    return;
+  }
+  blockedSince_.reset();
 
   const double error = std::clamp(gaussian() * profile_.timingError, -lead, lead);
   const double when = std::max(now + leadFrames * dt + error, nextTapTime_);

@@ -68,6 +68,7 @@ class Autoplayer {
   std::unordered_map<std::uint64_t, double> claimedUntil_;  ///< targets a knife is already on
   std::unordered_map<std::uint64_t, double> visibleSince_;  ///< when each flyer last appeared
   std::optional<PlannedTap> planned_;
+  std::optional<double> blockedSince_;  ///< since when a pigeon has kept the planned shot back
   double nextTapTime_ = 0;
   int taps_ = 0;
 };

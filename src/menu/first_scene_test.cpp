@@ -98,8 +98,8 @@ TEST_F(FirstSceneTest, HoldsTheProfileTheServicesAndTheBackgrounds) {
   GameObject& holder = *m.resolution;
   const auto* bm = holder.get<BackgroundManager>();
   ASSERT_TRUE(bm);
-  EXPECT_EQ(bm->back.size(), 4u);
-  EXPECT_EQ(bm->mount.size(), 4u);
+  EXPECT_EQ(bm->back.size(), 8u);
+  EXPECT_EQ(bm->mount.size(), 8u);
   ASSERT_GE(holder.childCount(), 2u);
   ASSERT_TRUE(holder.child(0)->get<SpriteRenderer>());
   EXPECT_EQ(holder.child(0)->get<SpriteRenderer>()->sprite.name, "menu_background");

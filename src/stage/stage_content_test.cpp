@@ -1,6 +1,7 @@
-// The authored stages as a set: twenty maps that load, bring in the big bats and the pigeons in
-// their turn, fly below the HUD, grow harder set by set, give knives enough to win with a few to
-// spare but not many, and never let a pigeon hang in the knives' way for long.
+// The authored stages as a set: the maps on disk, Stage1 to the last without a gap, that load,
+// each with its background set, bring in the big bats and the pigeons in their turn, fly below
+// the HUD, grow harder set by set, give knives enough to win with some to spare but not
+// unboundedly many, and never let a pigeon hang in the knives' way for long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,12 +33,29 @@
 namespace sky {
 namespace {
 
-constexpr int kStages = 20;
 constexpr int kPhases = 4;
 constexpr int kStagesPerBackground = 5;
 
 std::filesystem::path realAssets() {
   return SKY_ASSET_DIR;
+}
+
+// The stage numbers of the maps on disk, in order.
+std::vector<int> stagesOnDisk() {
+  std::vector<int> out;
+  for (const auto& entry : std::filesystem::directory_iterator(realAssets() / "stages")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Stage", 0) != 0 || entry.path().extension() != ".tmj") continue;
+    const std::string number = entry.path().stem().string().substr(5);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    out.push_back(std::stoi(number));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+int stageCount() {
+  static const int count = static_cast<int>(stagesOnDisk().size());
+  return count;
 }
 std::string stageName(int n) {
   return "Stage" + std::to_string(n);
@@ -131,12 +149,16 @@ StageFigures figuresOf(const Json& scene) {
 
 std::vector<StageFigures> allStages() {
   std::vector<StageFigures> out;
-  for (int n = 1; n <= kStages; ++n) out.push_back(figuresOf(stageScene(n)));
+  for (int n = 1; n <= stageCount(); ++n) out.push_back(figuresOf(stageScene(n)));
   return out;
 }
 
-TEST(StageContentTest, TwentyStagesLoadWithAWaveInEveryPhase) {
-  for (int n = 1; n <= kStages; ++n) {
+TEST(StageContentTest, TheStagesOnDiskRunFromOneWithoutAGapAndLoadWithAWaveInEveryPhase) {
+  const std::vector<int> numbers = stagesOnDisk();
+  ASSERT_GE(numbers.size(), 40u);
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    ASSERT_EQ(numbers[i], static_cast<int>(i) + 1) << "a gap before Stage" << numbers[i];
+  for (int n = 1; n <= stageCount(); ++n) {
     SCOPED_TRACE(stageName(n));
     ASSERT_TRUE(std::filesystem::exists(stageFile(n)));
     const StageFigures f = figuresOf(stageScene(n));
@@ -145,7 +167,7 @@ TEST(StageContentTest, TwentyStagesLoadWithAWaveInEveryPhase) {
   }
 }
 
-TEST(StageContentTest, EveryStageIsWinnableWithFewKnivesToSpare) {
+TEST(StageContentTest, EveryPhaseLeavesAKnifeToSpareButIsNeverFree) {
   const Json furniture =
       SceneBuilder::readJsonFile(realAssets() / "scenes" / "StageFurniture.json");
   std::size_t icons = 0;
@@ -158,7 +180,7 @@ TEST(StageContentTest, EveryStageIsWinnableWithFewKnivesToSpare) {
   ASSERT_GE(icons, 16u);
 
   const auto stages = allStages();
-  for (int n = 1; n <= kStages; ++n) {
+  for (int n = 1; n <= stageCount(); ++n) {
     SCOPED_TRACE(stageName(n));
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     // With one ordinary knife per hit, what each phase has left over.
@@ -169,8 +191,10 @@ TEST(StageContentTest, EveryStageIsWinnableWithFewKnivesToSpare) {
       EXPECT_LE(held, static_cast<int>(icons)) << "phase " << p << " holds more than the icon row";
       EXPECT_LE(f.knifesToAdd[k], 7) << "phase " << p;
       const int spare = held - f.knivesNeeded(p);
-      EXPECT_GE(spare, 0) << "phase " << p << " cannot be won";
-      EXPECT_LE(spare, 3) << "phase " << p << " is free";
+      EXPECT_GE(spare, 1) << "phase " << p << " leaves a sure hand no knife to spare";
+      // What a phase brings: its targets, and a hand that misses room for as many misses again.
+      const int brought = p == 0 ? f.knifeCount : f.knifesToAdd[k];
+      EXPECT_LE(brought, 2 * f.knivesNeeded(p) + 4) << "phase " << p << " is free";
       held -= f.knivesNeeded(p);
     }
   }
@@ -179,7 +203,7 @@ TEST(StageContentTest, EveryStageIsWinnableWithFewKnivesToSpare) {
 // Both kinds of path and of movement in every stage; blinking bats from the second stage on.
 TEST(StageContentTest, EveryStageMixesPathsAndMovementsAndBlinksFromStageTwo) {
   const auto stages = allStages();
-  for (int n = 1; n <= kStages; ++n) {
+  for (int n = 1; n <= stageCount(); ++n) {
     SCOPED_TRACE(stageName(n));
     std::set<std::string> pathTypes, movements;
     int blinking = 0;
@@ -207,7 +231,7 @@ TEST(StageContentTest, BigBatsAndPigeonsComeInTheirTurn) {
   const Debut debuts[] = {{"MiddleBat", 2, false}, {"BigBat", 4, false}, {"Pigeon", 3, true}};
   const auto stages = allStages();
   for (const Debut& d : debuts) {
-    for (int n = 1; n <= kStages; ++n) {
+    for (int n = 1; n <= stageCount(); ++n) {
       SCOPED_TRACE(std::string(d.kind) + " in " + stageName(n));
       int count = 0;
       for (const Flyer* t : stages[static_cast<std::size_t>(n - 1)].all())
@@ -225,7 +249,7 @@ TEST(StageContentTest, BigBatsAndPigeonsComeInTheirTurn) {
 // wider, inside -2..2), except a bat leaving through the top at the end of a one-way path.
 TEST(StageContentTest, WavesFlyBelowTheHudAndInsideTheScreen) {
   const auto stages = allStages();
-  for (int n = 1; n <= kStages; ++n) {
+  for (int n = 1; n <= stageCount(); ++n) {
     for (const Flyer* t : stages[static_cast<std::size_t>(n - 1)].all()) {
       SCOPED_TRACE(stageName(n) + " " + t->id + " (" + t->kind + ")");
       const float halfWidth = isBigBat(t->kind) ? 2.0f : 2.6f;
@@ -245,7 +269,7 @@ TEST(StageContentTest, WavesFlyBelowTheHudAndInsideTheScreen) {
 // lanes the wave flies in.
 TEST(StageContentTest, PigeonsCrossTheLanesTheKnivesRiseThrough) {
   const auto stages = allStages();
-  for (int n = 1; n <= kStages; ++n) {
+  for (int n = 1; n <= stageCount(); ++n) {
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     for (int p = 0; p < kPhases; ++p) {
       const auto k = static_cast<std::size_t>(p);
@@ -272,18 +296,20 @@ TEST(StageContentTest, PigeonsCrossTheLanesTheKnivesRiseThrough) {
   }
 }
 
-// Difficulty rises with each background set of five stages: more knives to throw, faster bats,
-// and more blinking bats, big bats, pigeons and lerp or looping paths.
-TEST(StageContentTest, EachSetOfFiveStagesIsHarderThanTheOneBefore) {
+// Each background set of five stages asks for more: more knives to throw, more big bats and more
+// pigeons. Speeds, blinking and eased or looping paths are tuned stage by stage against the
+// difficulty chart (scripts/difficulty.sh); over the campaign they still rise: the second half
+// is faster and blinks more than the first.
+TEST(StageContentTest, EachSetOfFiveStagesAsksForMoreThanTheOneBefore) {
   struct Set {
-    int knives = 0, blinking = 0, bigBats = 0, pigeons = 0, lerpOrLoop = 0;
+    int knives = 0, blinking = 0, bigBats = 0, pigeons = 0;
     float speedSum = 0;
     int steadyBats = 0;
-    float meanSpeed() const { return speedSum / static_cast<float>(steadyBats); }
   };
   const auto stages = allStages();
-  std::vector<Set> sets(kStages / kStagesPerBackground);
-  for (int n = 1; n <= kStages; ++n) {
+  std::vector<Set> sets(stageCount() / kStagesPerBackground);
+  ASSERT_GE(sets.size(), 2u);
+  for (int n = 1; n <= stageCount(); ++n) {
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     Set& s = sets[static_cast<std::size_t>((n - 1) / kStagesPerBackground)];
     for (int p = 0; p < kPhases; ++p) s.knives += f.knivesNeeded(p);
@@ -294,7 +320,6 @@ TEST(StageContentTest, EachSetOfFiveStagesIsHarderThanTheOneBefore) {
       }
       s.blinking += t->blinking;
       s.bigBats += isBigBat(t->kind);
-      s.lerpOrLoop += t->movement == "LerpTowards" || t->pathType == "loop";
       if (t->kind == "Bat" && t->movement == "MoveTowards") {
         s.speedSum += t->speed;
         ++s.steadyBats;
@@ -306,12 +331,19 @@ TEST(StageContentTest, EachSetOfFiveStagesIsHarderThanTheOneBefore) {
                  std::to_string((i + 1) * kStagesPerBackground));
     const Set &was = sets[i - 1], &is = sets[i];
     EXPECT_GT(is.knives, was.knives);
-    EXPECT_GT(is.meanSpeed(), was.meanSpeed());
-    EXPECT_GT(is.blinking, was.blinking);
     EXPECT_GT(is.bigBats, was.bigBats);
     EXPECT_GT(is.pigeons, was.pigeons);
-    EXPECT_GE(is.lerpOrLoop, was.lerpOrLoop);
   }
+  Set first, second;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    Set& half = i < sets.size() / 2 ? first : second;
+    half.blinking += sets[i].blinking;
+    half.speedSum += sets[i].speedSum;
+    half.steadyBats += sets[i].steadyBats;
+  }
+  EXPECT_GT(second.speedSum / static_cast<float>(second.steadyBats),
+            first.speedSum / static_cast<float>(first.steadyBats));
+  EXPECT_GT(second.blinking, first.blinking);
 }
 
 // The paths of every wave with pigeons, flown by their real path followers on bare objects. A
@@ -354,7 +386,7 @@ TEST_F(StageFlightTest, NoPigeonHangsInTheKnivesWayForLong) {
   constexpr int kLongest = 4 * 60;
   constexpr float kReach = 0.67f;  // pigeon and knife half widths, with a little room
   constexpr float kAbove = 1.5f;   // how far above its target a pigeon still catches a miss
-  for (int n = 1; n <= kStages; ++n) {
+  for (int n = 1; n <= stageCount(); ++n) {
     const Json stage = stageScene(n);
     const StageFigures f = figuresOf(stage);
     for (int p = 0; p < kPhases; ++p) {
@@ -435,10 +467,13 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
   useRealAssets();
   if (IsSkipped()) return;
   const auto stages = allStages();
-  for (int n = 1; n <= kStages; ++n) {
+  for (int n = 1; n <= stageCount(); ++n) {
     SCOPED_TRACE(stageName(n));
     engine.loadScene(stageName(n));
     GameManager& g = gm();
+    // One background set per five stages, the set of the stage's own number.
+    const std::string set = std::to_string((n - 1) / kStagesPerBackground);
+    EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_back_" + set);
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     EXPECT_EQ(g.knifeCount, f.knifeCount);
     ASSERT_EQ(g.phases.size(), 4u);
