@@ -76,7 +76,7 @@ SkyLook skyFor(int set) {
               4};
     case 4:  // amber desert dusk
       return {{{0.0f, rgb(0x1a0c22)},
-               {0.4f, rgb(0x5a2430)},
+               {0.45f, rgb(0x321220)},
                {0.76f, rgb(0xc2602c)},
                {1.0f, rgb(0xf4b04a)}},
               rgb(0xfff0c0),
@@ -91,8 +91,8 @@ SkyLook skyFor(int set) {
               3};
     case 5:  // polar ice
       return {{{0.0f, rgb(0x020c1c)},
-               {0.45f, rgb(0x0a3050)},
-               {0.8f, rgb(0x3a8ab0)},
+               {0.45f, rgb(0x04283a)},
+               {0.8f, rgb(0x0e5a6a)},
                {1.0f, rgb(0x9ad8e8)}},
               rgb(0xffffff),
               rgb(0xd8ecf4),
@@ -101,14 +101,14 @@ SkyLook skyFor(int set) {
               40,
               false,
               260,
-              rgb(0xc0e8f4, 0.45f),
+              rgb(0xe8faff, 0.8f),
               rgb(0x1a4a6a, 0.5f),
-              2};
+              4};
     case 6:  // storm over the sea
       return {{{0.0f, rgb(0x0a0a12)},
-               {0.45f, rgb(0x24243a)},
-               {0.8f, rgb(0x4a4a66)},
-               {1.0f, rgb(0x7a7890)}},
+               {0.45f, rgb(0x1a1a2c)},
+               {0.8f, rgb(0x30304a)},
+               {1.0f, rgb(0x5a5874)}},
               rgb(0xeeeef4),
               rgb(0xb0b0c0),
               rgb(0xc8c8e0, 0.2f),
@@ -116,13 +116,13 @@ SkyLook skyFor(int set) {
               34,
               true,
               40,
-              rgb(0x8a8aa8, 0.85f),
+              rgb(0xd0d0e8, 0.9f),
               rgb(0x1a1a28, 0.9f),
               9};
     case 7:  // eclipse over a dead city
       return {{{0.0f, rgb(0x010402)},
                {0.45f, rgb(0x06180c)},
-               {0.8f, rgb(0x1a4020)},
+               {0.8f, rgb(0x0e2814)},
                {1.0f, rgb(0x5a8a30)}},
               rgb(0x0c120c),
               rgb(0x020402),
@@ -131,9 +131,9 @@ SkyLook skyFor(int set) {
               64,
               false,
               140,
-              rgb(0x6a9a50, 0.4f),
+              rgb(0xa8e890, 0.75f),
               rgb(0x081408, 0.7f),
-              2};
+              3};
     default:  // deep blue
       return {{{0.0f, rgb(0x040920)},
                {0.45f, rgb(0x0e1f4c)},
@@ -601,7 +601,7 @@ void lightning(Canvas& c, std::uint64_t seed) {
 
 // The eclipsed moon's burning ring.
 void corona(Canvas& c, const SkyLook& s) {
-  glow(c, s.moon, s.moonR * 2.2f, rgb(0xb0ff70, 0.35f), 2.5f);
+  glow(c, s.moon, s.moonR * 2.6f, rgb(0xb0ff70, 0.9f), 1.6f);
   fill(c, Path().circle(s.moon, s.moonR + 3), rgb(0xe8ffc0, 0.9f), Blend::Add);
   fill(c, Path().circle(s.moon, s.moonR), rgb(0x020402));
 }
