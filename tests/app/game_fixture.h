@@ -132,14 +132,15 @@ class GameFixture : public ::testing::Test {
       if (!o->destroying() && o->name == name && o->activeInHierarchy()) return o.get();
     return nullptr;
   }
-  /// A tap through the UI system at the centre of the named element's rectangle.
+  /// A tap through the UI system at the centre of the named element's rectangle: the press
+  /// frame, then the release frame, where a button fires.
   void tapOn(const std::string& name) {
     GameObject* o = named(name);
     ASSERT_NE(o, nullptr) << name << " is not shown";
     auto* r = o->get<UIRect>();
     ASSERT_NE(r, nullptr);
     driver.tap({r->screenX + r->screenW / 2, r->screenY + r->screenH / 2});
-    driver.run(1);
+    driver.run(2);
   }
   bool shown(const std::string& name) { return named(name) != nullptr; }
   std::string text(const std::string& name) {

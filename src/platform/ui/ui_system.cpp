@@ -185,13 +185,38 @@ void UISystem::dispatchPointer(Engine& engine) {
     }
     if (b) {
       pressHit_ = b;
-      if (b->interactable)
-        b->press();  // last: the operation may change the UI
-      else
-        b->refuse();
+      pressed_ = b;
+      pressAt_ = p;
     }
   }
   if (drag_.scroll && (in.pointerUp() || !in.pointerHeld())) endDrag(engine);
+  followPress(engine);  // last: the operation may change the UI
+}
+
+void UISystem::followPress(Engine& engine) {
+  UIButton* b = pressed_.get();
+  if (!b) return;
+  Input& in = engine.input();
+  const Vec2 p = in.pointerPosition();
+  const float slop =
+      tapSlopShare * static_cast<float>(std::min(engine.screenWidth(), engine.screenHeight()));
+  if ((p - pressAt_).length() > slop) {
+    pressed_ = nullptr;  // a drag now, not a tap
+    return;
+  }
+  if (!in.pointerUp() && in.pointerHeld()) return;
+  pressed_ = nullptr;
+  if (!isOver(*b, p)) return;
+  if (b->interactable)
+    b->press();
+  else
+    b->refuse();
+}
+
+bool UISystem::isOver(const UIButton& b, Vec2 p) const {
+  for (const Hit& h : hits_)
+    if (h.component == &b) return p.x >= h.x && p.x <= h.x + h.w && p.y >= h.y && p.y <= h.y + h.h;
+  return false;  // hidden or switched off since the press
 }
 
 void UISystem::updateDrag(Engine& engine) {

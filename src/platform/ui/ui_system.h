@@ -10,10 +10,14 @@
 // object's world position, so game code can turn a UI element into a world point. Objects without
 // a UIRect pass their parent's rectangle through and keep their position.
 //
-// Pointer: the topmost active, enabled UIButton under a press takes it; if it is interactable, its
-// onClick runs. The topmost ScrollSnap under a press starts a horizontal drag (also when the press
-// landed on a button inside it); the release snaps to the nearest panel, or to the next one on a
-// quick swipe. The children of a ScrollSnap's content are shifted left by scrollX.
+// Pointer, as touch screens have it: the topmost active, enabled UIButton under a press takes it;
+// its onClick runs at the release, if the pointer stayed within a small slop of the press and is
+// still over the button, and the button is interactable then (one that is not runs its refusal
+// instead). A press that moves further turns into a drag and fires nothing. The topmost ScrollSnap
+// under a press starts a horizontal drag (also when the press landed on a button inside it); the
+// release snaps to the nearest panel, or to the next one on a quick swipe. The children of a
+// ScrollSnap's content are shifted left by scrollX. Game code that reacts to the press itself (a
+// throw) reads the input directly.
 #include <cstddef>
 #include <vector>
 
@@ -45,6 +49,8 @@ class UISystem : public EngineSystem {
   // spacing moves one panel in the drag direction, however short the drag.
   float quickSwipeSeconds = 0.3f;
   float quickSwipeShare = 0.08f;
+  /// How far a press may wander and still be a tap, as a share of the screen's shorter side.
+  float tapSlopShare = 0.025f;
 
  private:
   struct Hit {
@@ -75,6 +81,8 @@ class UISystem : public EngineSystem {
   void dispatchPointer(Engine& engine);
   void updateDrag(Engine& engine);
   void endDrag(Engine& engine);
+  void followPress(Engine& engine);
+  bool isOver(const UIButton& b, Vec2 p) const;
 
   std::vector<GameObject*> canvases_;  ///< every object with a Canvas, in creation order
   std::vector<GameObject*> roots_;     ///< this frame's top-level canvases, in drawing order
@@ -82,6 +90,8 @@ class UISystem : public EngineSystem {
   std::vector<ContentShift> shifts_;
   float dt_ = 0;
   Ref<UIButton> pressHit_;
+  Ref<UIButton> pressed_;  ///< the button held since its press, until it fires or the press strays
+  Vec2 pressAt_{};
   Drag drag_;
   bool scanned_ = false;
 };

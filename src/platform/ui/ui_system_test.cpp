@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -181,12 +182,54 @@ TEST(UISystemTaps, ATapPressesTheTopmostInteractableButtonUnderIt) {
   }
 }
 
-TEST_F(UISystemTest, HoldingThePointerPressesOnce) {
+TEST_F(UISystemTest, HoldingThePointerFiresOnceAtTheRelease) {
   button({0, 0}, {100, 100});
   pointer(PointerEvent::Kind::Press, 270, 480);
   driver.run(10);
-  EXPECT_EQ(target->taps, 1);
+  EXPECT_EQ(target->taps, 0) << "a button fires on release";
   EXPECT_EQ(engine.system<UISystem>()->buttonUnderPress(), nullptr);  // only in the press frame
+  pointer(PointerEvent::Kind::Release, 270, 480);
+  driver.run(3);
+  EXPECT_EQ(target->taps, 1);
+}
+
+TEST(UISystemRelease, AButtonFiresAtTheReleaseOfAPressThatStayedAndIsStillOverIt) {
+  // The button spans x 220..320 at y 430..530; the slop on a 540 x 960 screen is 13.5 pixels.
+  struct Case {
+    const char* what;
+    std::vector<Vec2> moves;  // where the pointer goes while held, one frame each
+    Vec2 release;
+    std::function<void(UIButton&)> meanwhile;  // done to the button while it is held
+    int taps;
+  };
+  const Case cases[] = {
+      {"released where pressed", {}, {270, 480}, nullptr, 1},
+      {"wandered within the slop", {{276, 484}, {262, 477}}, {266, 482}, nullptr, 1},
+      {"moved past the slop, still over it", {{300, 480}}, {300, 480}, nullptr, 0},
+      {"moved off and back", {{270, 600}, {270, 480}}, {270, 480}, nullptr, 0},
+      {"made not interactable meanwhile",
+       {},
+       {270, 480},
+       [](UIButton& b) { b.interactable = false; },
+       0},
+      {"hidden meanwhile", {}, {270, 480}, [](UIButton& b) { b.gameObject().setActive(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIScene s;
+    UIButton& b = s.button({0, 0}, {100, 100});
+    s.pointer(PointerEvent::Kind::Press, 270, 480);
+    s.driver.run(1);
+    EXPECT_EQ(s.target->taps, 0) << "nothing fires at the press";
+    for (Vec2 m : c.moves) {
+      s.pointer(PointerEvent::Kind::Move, m.x, m.y);
+      s.driver.run(1);
+    }
+    if (c.meanwhile) c.meanwhile(b);
+    s.pointer(PointerEvent::Kind::Release, c.release.x, c.release.y);
+    s.driver.run(2);
+    EXPECT_EQ(s.target->taps, c.taps);
+  }
 }
 
 class ScrollSnapTest : public UISystemTest {
