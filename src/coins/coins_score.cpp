@@ -12,11 +12,12 @@
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 
 namespace sky {
 namespace {
 
-constexpr int kCoinsPerKnife = 10;
+constexpr int kCoinsPerKnife = kCoinsPerKnifeLeft;
 constexpr double kBeforeShowingPayout = 1.3;
 constexpr double kBeforeFirstCoin = 1.1;
 constexpr double kBetweenCoins = 0.01;

@@ -51,6 +51,13 @@ class GameManager final : public Behaviour, public AdsListener {
   std::vector<Color> colors;
   ObjectRef stageText;
   ObjectRef winLight;
+  /// Authored, optional: the "STAGE CLEAR" title, shown with winLight, and its explanation of
+  /// the payout (knives left, perfect bonus).
+  ObjectRef stageClear;
+  Ref<UIText> payoutText;
+  Ref<UIText> perfectText;
+  /// Authored, optional: says what watching the continue video saves.
+  Ref<UIText> keepCoinsText;
   Ref<UIText> knifesAddedText;
   Ref<UIText> message;
   Ref<UIText> currentScoreText;
@@ -118,6 +125,7 @@ class GameManager final : public Behaviour, public AdsListener {
   void endOfPhaseTest();
   void changePhase();
   void winStage();
+  void explainPayout();
   /// A won stage takes down a failure panel that is already up (countdown and message).
   void withdrawFailure();
   /// Out of knives with a target of the phase alive, or a pigeon struck.

@@ -45,7 +45,14 @@ Sequence GameManager::RestartButtonHold() {
     knifeHitCheck = false;
     co_return;
   }
-  if (continueOfferAvailable()) setActive(objectOf(countText), true);
+  if (continueOfferAvailable()) {
+    setActive(objectOf(countText), true);
+    // What the video saves: the coins this stage's targets gave, which a lost run takes back.
+    if (UIText* t = keepCoinsText.get())
+      t->text = batCoins > 0 ? "Watch to keep your " + std::to_string(batCoins) +
+                                   (batCoins == 1 ? " coin" : " coins")
+                             : "Watch to play on";
+  }
   playOnce(loseAudio);
   if (UIText* label = message.get()) label->text = pigeonDead ? "Wrong hit !" : "Out of Knives !";
   countDownTimer();

@@ -279,5 +279,21 @@ TEST_F(FailureTest, AContinueAfterAStruckPigeonResumesTheStage) {
   EXPECT_EQ(g.phaseCount, 1);
 }
 
+// The continue offer says what the video saves: the coins this stage's targets gave, which a
+// lost run takes back.
+TEST_F(FailureTest, TheOfferSaysWhatWatchingKeeps) {
+  for (auto [coins, line] : {std::pair<int, const char*>{0, "Watch to play on"},
+                             {1, "Watch to keep your 1 coin"},
+                             {25, "Watch to keep your 25 coins"}}) {
+    SCOPED_TRACE(line);
+    GameManager::resetLevelState();
+    throwTheOnlyKnife();
+    GameManager::batCoins = coins;
+    driver.runSeconds(2.05);
+    ASSERT_TRUE(shown("countText"));
+    EXPECT_EQ(text("keepCoins"), line);
+  }
+}
+
 }  // namespace
 }  // namespace sky::stage_test

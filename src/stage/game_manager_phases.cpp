@@ -9,6 +9,7 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
+#include "stage/level_rules.h"
 #include "stage/object_helpers.h"
 #include "stage/phase.h"
 #include "stage/stage_map.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr double kWaveDelaySeconds = 2;
 constexpr double kPerfectBadgeSeconds = 1;
 constexpr double kPanelSeconds = 2;
-constexpr int kPerfectBonus = 100;
 // Between phases, the perfect bonus is paid from this stage on; the won stage pays it always.
 constexpr int kFirstStageWithPhasePerfect = 4;
 
@@ -84,6 +84,20 @@ Sequence GameManager::betweenPhasesAnim() {
   setActive(betweenPhases.get(), false);
 }
 
+// What the won stage pays, said in words beside the counting coins: the knives left and, when
+// earned, the perfect bonus (which WinAnim is about to award).
+void GameManager::explainPayout() {
+  const int knives = currentKnifeCount;
+  if (UIText* t = payoutText.get())
+    t->text = std::to_string(knives) + (knives == 1 ? " knife" : " knives") + " left x " +
+              std::to_string(kCoinsPerKnifeLeft) + " = " +
+              std::to_string(knives * kCoinsPerKnifeLeft) + " coins";
+  if (UIText* t = perfectText.get()) {
+    t->text = "Perfect! +" + std::to_string(kPerfectBonus) + " points";
+    t->gameObject().setActive(!detectedWrongHit && knifeUsed == 1);
+  }
+}
+
 void GameManager::awardPerfect() {
   currentScore += kPerfectBonus;
   showScore();
@@ -106,6 +120,7 @@ void GameManager::winStage() {
   // The last stage of the game completes the run; its next button goes back to the menu.
   if (!stageExists("Stage" + std::to_string(stageNumber)))
     if (UIText* label = message.get()) label->text = "Run Complete !";
+  explainPayout();
   stopKnifeHit = true;
   startSequence("WinAnim", WinAnim());
   EndPhase();
@@ -125,6 +140,7 @@ Sequence GameManager::WinAnim() {
   trigger(stageText.get(), "Start");
   co_await waitSeconds(0.9);
   setActive(winLight.get(), true);
+  setActive(stageClear.get(), true);
   co_await waitSeconds(1.5);
   setActive(nextButton.get(), true);
   setActive(backButton.get(), true);

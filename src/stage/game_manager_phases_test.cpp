@@ -262,5 +262,33 @@ TEST_F(PhaseTest, TheWinAnimationShowsLightThenButtonsThenStartsTheNextButton) {
   }
 }
 
+// The won stage says what it pays: "STAGE CLEAR" appears with the light, and the payout in words
+// (knives left times ten, the perfect bonus only when earned).
+TEST_F(PhaseTest, TheWinScreenExplainsThePayout) {
+  struct Case {
+    int knives, thrown;
+    const char* payout;
+    bool perfect;
+  };
+  for (Case c : {Case{3, 2, "1 knife left x 10 = 10 coins", false},
+                 Case{5, 1, "4 knives left x 10 = 40 coins", true},
+                 Case{2, 2, "0 knives left x 10 = 0 coins", false}}) {
+    SCOPED_TRACE(c.payout);
+    GameManager::resetLevelState();
+    loadStage(lastPhaseOnly(c.knives));
+    waitForWave(3);
+    clearWave(3, c.thrown);
+    EXPECT_EQ(text("payout"), c.payout);
+    EXPECT_EQ(object("perfectText").activeSelf(), c.perfect);
+    if (c.perfect) {
+      EXPECT_EQ(text("perfectText"), "Perfect! +100 points");
+    }
+    EXPECT_FALSE(object("stageClear").activeSelf());
+    driver.runUntil([&] { return object("winLight").activeSelf(); }, 300);
+    EXPECT_TRUE(object("stageClear").activeSelf()) << "the title comes with the light";
+    EXPECT_EQ(GameManager::currentKnifeCount * 10, (c.knives - c.thrown) * 10);
+  }
+}
+
 }  // namespace
 }  // namespace sky::stage_test

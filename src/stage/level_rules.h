@@ -9,6 +9,10 @@ inline constexpr int kWarmUpStreak = 3;
 inline constexpr int kRageStreak = 4;
 /// Speed of a fire knife, world units per second.
 inline constexpr float kFireKnifeSpeed = 27;
+/// Coins (and score points) a won stage pays for each knife left.
+inline constexpr int kCoinsPerKnifeLeft = 10;
+/// Score points of a phase or stage cleared with one knife and no wrong hit.
+inline constexpr int kPerfectBonus = 100;
 
 /// The streak is at the warm-up or in rage: the flames are lit.
 constexpr bool warmUpOrRage(int streak) {

@@ -111,6 +111,10 @@ inline Json stageScene(const StageSetup& s) {
                                     {"colors", Json::array({{1, 0.8, 0, 1}, {0.3, 0.3, 0.3, 1}})},
                                     {"stageText", "stageText"},
                                     {"winLight", "winLight"},
+                                    {"stageClear", "stageClear"},
+                                    {"payoutText", "payout"},
+                                    {"perfectText", "perfectText"},
+                                    {"keepCoinsText", "keepCoins"},
                                     {"knifesAddedText", "knifesAdded"},
                                     {"message", "message"},
                                     {"currentScoreText", "score"},
@@ -177,6 +181,10 @@ inline Json stageScene(const StageSetup& s) {
   objects.push_back(uiText("stageText", "", true, true));
   objects.push_back(uiText("countText", "", false));
   objects.push_back(plain("winLight", false));
+  objects.push_back(plain("stageClear", false));
+  objects.push_back(uiText("payout"));
+  objects.push_back(uiText("perfectText", "", false));
+  objects.push_back(uiText("keepCoins"));
   objects.push_back(plain("next", false, true));
   objects.push_back(plain("back", false, true));
   objects.push_back(plain("restart", false, true));
