@@ -11,6 +11,7 @@
 #include "platform/audio/clip_source.h"
 #include "platform/audio/limiter.h"
 #include "platform/core/log.h"
+#include "platform/core/worker_pool.h"
 
 namespace sky {
 namespace {
@@ -131,20 +132,51 @@ MixerAudio::~MixerAudio() {
   if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
-  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
-  Mix_Chunk* c = nullptr;
+namespace {
+struct Made {
+  Mix_Chunk* chunk = nullptr;
+  std::string problem;  ///< why there is no chunk; logged by the caller
+};
+
+// Runs on a worker: the recipe, then SDL_mixer's conversion to the device format.
+Made makeChunk(const std::string& clip) {
+  Made m;
   const sound::ClipSource& source = sound::clipSource();
   sound::Pcm pcm = source ? source.make(clip) : sound::Pcm{};
   if (pcm.samples.empty()) {
-    logWarning("no sound clip named '" + clip + "'");
-  } else {
-    std::vector<std::uint8_t> wav = wavFile(pcm);
-    c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!c) logWarning("sound clip '" + clip + "' not loaded: " + Mix_GetError());
+    m.problem = "no sound clip named '" + clip + "'";
+    return m;
   }
-  chunks_[clip] = c;
-  return c;
+  std::vector<std::uint8_t> wav = wavFile(pcm);
+  pcm = {};
+  m.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!m.chunk) m.problem = "sound clip '" + clip + "' not loaded: " + Mix_GetError();
+  return m;
+}
+}  // namespace
+
+void MixerAudio::prepare(const std::vector<std::string>& clips) {
+  std::vector<std::string> names;
+  for (const std::string& c : clips)
+    if (!chunks_.contains(c)) names.push_back(c);
+  std::vector<Made> made(names.size());
+  std::vector<WorkerPool::Ticket> jobs;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    jobs.push_back(workers().submit([&names, &made, i] { made[i] = makeChunk(names[i]); }));
+  workers().waitAll(jobs);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!made[i].problem.empty()) logWarning(made[i].problem);
+    chunks_[names[i]] = made[i].chunk;
+  }
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
+  lateClips_.push_back(clip);
+  Made m = makeChunk(clip);
+  if (!m.problem.empty()) logWarning(m.problem);
+  chunks_[clip] = m.chunk;
+  return m.chunk;
 }
 
 MixerAudio::Voice* MixerAudio::find(const AudioSource& src) const {

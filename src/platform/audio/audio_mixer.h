@@ -1,6 +1,7 @@
 #pragma once
-// The sound device, through SDL_mixer. Clips are synthesised on first use and kept as mixer
-// chunks; every play takes a free mixer channel, so effects of one source overlap.
+// The sound device, through SDL_mixer. Clips are made when a scene that may play them loads
+// (see prepare) and kept as mixer chunks; every play takes a free mixer channel, so effects of one
+// source overlap.
 //
 // A missing sound device never stops the game: open() then returns null after one log line,
 // and the game runs without a backend (audio sources still count their plays).
@@ -38,12 +39,16 @@ class MixerAudio : public AudioBackend {
   /// Pauses or resumes every channel; the state holds for sounds started later too.
   void setPaused(bool paused) override;
   void forget(AudioSource& src) override;
+  /// Makes the clips not made yet, on the worker pool, and waits for them.
+  void prepare(const std::vector<std::string>& clips) override;
 
   // What the device is doing, for tests.
   int channelCount() const { return static_cast<int>(owner_.size()); }
   int playingChannelCount() const;
   int pausedChannelCount() const;
   std::size_t cachedClipCount() const { return chunks_.size(); }
+  /// Clips made at their first play (prepare missed them), in that order.
+  const std::vector<std::string>& lateClips() const { return lateClips_; }
   /// The master bus limiter (its state is the audio thread's while the device runs).
   const Limiter& limiter() const { return *limiter_; }
 
@@ -62,6 +67,7 @@ class MixerAudio : public AudioBackend {
   std::unordered_map<const AudioSource*, std::unique_ptr<Voice>> voices_;
   std::vector<const Voice*> owner_;  ///< per channel: the voice that last started it
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  ///< null: the clip has no sound
+  std::vector<std::string> lateClips_;
   bool paused_ = false;
   bool ownsAudioSubsystem_;
   std::unique_ptr<Limiter> limiter_;

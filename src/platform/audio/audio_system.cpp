@@ -1,9 +1,23 @@
 #include "platform/audio/audio_system.h"
 
+#include "platform/data/scene_assets.h"
+
 namespace sky {
 
 void AudioSystem::onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) {
   sources_.add(objs);
+}
+
+void AudioSystem::sceneLoaded(Engine& engine) {
+  if (AudioBackend* backend = audioBackend()) backend->prepare(assetsInUse(engine).clips);
+}
+
+void AudioSystem::beforeUpdate(Engine& engine) {
+  if (preparedAfterStart_ != engine.sceneLoadCount()) {
+    preparedAfterStart_ = engine.sceneLoadCount();
+    if (AudioBackend* backend = audioBackend()) backend->prepare(assetsInUse(engine).clips);
+  }
+  wake(engine);
 }
 
 void AudioSystem::onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) {

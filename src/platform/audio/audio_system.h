@@ -10,7 +10,7 @@ namespace sky {
 
 class AudioSystem : public EngineSystem {
  public:
-  void beforeUpdate(Engine& engine) override { wake(engine); }
+  void beforeUpdate(Engine& engine) override;
   /// Again after the frame steps, so a source instantiated by one plays in the same frame.
   void afterUpdate(Engine& engine, double) override { wake(engine); }
   /// The application went to the background (or came back): sound follows, and the player's own
@@ -19,6 +19,9 @@ class AudioSystem : public EngineSystem {
   /// A full-screen video silences the game until it closes.
   void onSuspend(Engine& engine, bool) override { follow(engine); }
   void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
+  /// Every clip the scene may play is made now (see assetsInUse), before its first frame; and
+  /// again in that frame, after its start steps (which may load templates, such as a weapon).
+  void sceneLoaded(Engine& engine) override;
   void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
 
  private:
@@ -32,6 +35,7 @@ class AudioSystem : public EngineSystem {
   }
   ComponentList<AudioSource, Live> sources_;
   bool scanned_ = false;
+  std::uint64_t preparedAfterStart_ = 0;  ///< the scene load whose start steps were looked at
 };
 
 }  // namespace sky

@@ -404,8 +404,10 @@ void Engine::replaceScene(const std::string& name, const std::string* jsonText) 
   pendingLoad_.reset();
   sceneName_ = name;
   ++sceneLoads_;
+  sceneLoadFrame_ = frame_;
   for (auto& [root, all] : built) adopt(root, all, false);
   for (auto& [root, all] : built) runLoadSteps(*root);
+  for (auto& s : systems_) s->sceneLoaded(*this);
   if (onSceneLoaded) onSceneLoaded(name);
 }
 

@@ -51,6 +51,8 @@ class EngineSystem {
   virtual void suspendedStep(Engine&, double /*dt*/) {}
   /// The game became suspended (true) or resumed (false).
   virtual void onSuspend(Engine&, bool /*suspended*/) {}
+  /// A scene was built and its load steps ran; its first frame comes next.
+  virtual void sceneLoaded(Engine&) {}
 };
 
 struct AsyncLoad {
@@ -105,8 +107,12 @@ class Engine {
   const std::string& activeSceneName() const { return sceneName_; }
   /// Scenes loaded so far (a frame that changed it built a scene).
   std::uint64_t sceneLoadCount() const { return sceneLoads_; }
+  /// The frame count when the current scene was loaded (its start steps run in the next frame).
+  std::uint64_t sceneLoadFrame() const { return sceneLoadFrame_; }
   /// Loads a template by name (cached). Throws LoadError on a bad file.
   TemplateRef loadTemplate(const std::string& name);
+  /// The templates loaded so far, by name.
+  const std::unordered_map<std::string, TemplateRef>& loadedTemplates() const { return templates_; }
   /// Builds a scene from JSON text instead of a file; tests use it for tiny fixtures.
   void loadSceneFromJson(const std::string& name, const std::string& jsonText);
 
@@ -190,7 +196,7 @@ class Engine {
   int screenW_ = 1080, screenH_ = 1920;
   double time_ = 0, dt_ = 0;
   std::uint64_t frame_ = 0;
-  std::uint64_t sceneLoads_ = 0;
+  std::uint64_t sceneLoads_ = 0, sceneLoadFrame_ = 0;
   bool paused_ = false;
   bool suspended_ = false;
   bool inSequencePhase_ = false;

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/data/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 
 namespace sky {
 
@@ -127,11 +127,36 @@ void remapValue(std::array<T, N>& v, const CloneMap& map) {
   for (auto& e : v) remapValue(e, map);
 }
 
+// ---- The sprites and clips a field names (what a scene must have ready before it plays).
+struct AssetNames {
+  std::vector<std::string> sprites, clips;
+};
+template <class T>
+void collectAssets(const T&, AssetNames&) {}
+inline void collectAssets(const Sprite& s, AssetNames& out) {
+  if (s) out.sprites.push_back(s.name);
+}
+inline void collectAssets(const AudioClip& c, AssetNames& out) {
+  if (c) out.clips.push_back(c.name);
+}
+// A list of sprites is a choice made when the scene starts (a stage's background set): the one
+// chosen is found on the renderer it was given to, and the others are not made.
+inline void collectAssets(const std::vector<Sprite>&, AssetNames&) {}
+template <class T>
+void collectAssets(const std::vector<T>& v, AssetNames& out) {
+  for (const auto& e : v) collectAssets(e, out);
+}
+template <class T, std::size_t N>
+void collectAssets(const std::array<T, N>& v, AssetNames& out) {
+  for (const auto& e : v) collectAssets(e, out);
+}
+
 // ---- Type descriptions.
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, BindContext&)> bind;
   std::function<void(Component&, const CloneMap&)> remap;
+  std::function<void(const Component&, AssetNames&)> assets;
 };
 
 struct TypeInfo {
@@ -155,6 +180,9 @@ class Schema {
                             },
                             [member](Component& c, const CloneMap& map) {
                               remapValue(static_cast<T&>(c).*member, map);
+                            },
+                            [member](const Component& c, AssetNames& out) {
+                              collectAssets(static_cast<const T&>(c).*member, out);
                             }});
     return *this;
   }

@@ -11,6 +11,8 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/worker_pool.h"
+#include "platform/data/scene_assets.h"
 #include "platform/render/text_cache.h"
 
 namespace sky {
@@ -77,6 +79,10 @@ struct Renderer::Impl {
   std::vector<GameObject*> canvases;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::uint64_t preparedFor = ~std::uint64_t{0};  ///< the scene load last prepared for
+  std::uint64_t preparedAtFrame = 0;
+  std::size_t preparedSprites = 0;
+  std::vector<std::string> lateSprites;
 
   // This frame.
   PixelRect area;
@@ -96,14 +102,42 @@ struct Renderer::Impl {
   const SpriteTexture* sprite(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = sprites.find(name);
-    if (it == sprites.end()) it = sprites.emplace(name, makeSprite(name)).first;
+    if (it == sprites.end()) {
+      lateSprites.push_back(name);
+      it = sprites.emplace(name, makeSprite(name, draw(name))).first;
+    }
     return it->second.texture ? &it->second : nullptr;
   }
 
-  SpriteTexture makeSprite(const std::string& name) {
+  art::Image draw(const std::string& name) const {
+    return settings.sprites.info && settings.sprites.draw && settings.sprites.info(name)
+               ? settings.sprites.draw(name)
+               : art::Image{};
+  }
+
+  // The pictures are drawn on the worker pool, all at once; textures are made here.
+  void prepare(Engine& engine) {
+    preparedFor = engine.sceneLoadCount();
+    preparedAtFrame = engine.frameCount();
+    std::vector<std::string> names;
+    for (std::string& n : assetsInUse(engine).sprites)
+      if (!sprites.contains(n)) names.push_back(std::move(n));
+    std::vector<art::Image> images(names.size());
+    std::vector<WorkerPool::Ticket> jobs;
+    WorkerPool& pool = workers();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      jobs.push_back(pool.submit([this, &names, &images, i] { images[i] = draw(names[i]); }));
+    pool.waitAll(jobs);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      sprites.emplace(names[i], makeSprite(names[i], std::move(images[i])));
+      images[i] = {};  // the texture holds the pixels now
+    }
+    preparedSprites += names.size();
+  }
+
+  SpriteTexture makeSprite(const std::string& name, art::Image img) {
     SpriteTexture st;
     auto info = settings.sprites.info ? settings.sprites.info(name) : std::nullopt;
-    art::Image img = info && settings.sprites.draw ? settings.sprites.draw(name) : art::Image{};
     if (!info || img.empty() || img.width <= 0 || img.height <= 0) {
       logWarning("sprite '" + name + "' is not in the art catalogue; it is not drawn");
       return st;
@@ -135,6 +169,11 @@ struct Renderer::Impl {
   }
 
   void frame(Engine& engine, PixelRect a) {
+    // Again after the scene's first frame: its start steps may have given out sprites (a
+    // stage's background) that no field named before.
+    if (engine.sceneLoadCount() != preparedFor ||
+        (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame))
+      prepare(engine);
     area = a;
     now = engine.time();
     camera = engine.camera();
@@ -495,6 +534,15 @@ std::size_t Renderer::textCacheSize() const {
 }
 std::size_t Renderer::spriteCacheSize() const {
   return impl_->sprites.size();
+}
+void Renderer::prepare(Engine& engine) {
+  impl_->prepare(engine);
+}
+std::size_t Renderer::preparedSpriteCount() const {
+  return impl_->preparedSprites;
+}
+const std::vector<std::string>& Renderer::lateSprites() const {
+  return impl_->lateSprites;
 }
 std::uint64_t Renderer::textRasterCount() const {
   return impl_->text.rasterCount();

@@ -4,7 +4,8 @@
 // and tree order. Something is hidden when its component is disabled or its object is inactive
 // in the hierarchy.
 //
-// Sprite textures are drawn from the art catalogue the first time a name is seen and kept.
+// Sprite textures are made for a whole scene at its first draw (see prepare) and kept; a sprite
+// nothing in the scene named is drawn the first time it is seen.
 // Texts are rasterised once per (text, pixel size, bold, alignment) and kept while they are drawn;
 // an entry unused for `textCacheFrames` frames is dropped. A missing font is logged once and
 // texts are not drawn.
@@ -68,6 +69,15 @@ class Renderer {
   void draw(Engine& engine, PixelRect area);
   /// The same, letterboxing the game into an output of w x h pixels.
   void draw(Engine& engine, int outputW, int outputH);
+
+  /// Makes the textures of every sprite the scene may show (see assetsInUse), drawing the
+  /// pictures on the worker pool. The first draw after a scene load does this by itself, so no
+  /// later frame of that scene draws art.
+  void prepare(Engine& engine);
+  /// Sprites made by prepare.
+  std::size_t preparedSpriteCount() const;
+  /// Sprites made later, at first sight (prepare missed them), in that order.
+  const std::vector<std::string>& lateSprites() const;
 
   bool hasFont() const;
   std::size_t textCacheSize() const;

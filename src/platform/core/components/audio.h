@@ -1,5 +1,8 @@
 #pragma once
 // Sound: audio sources on objects and the global audio pause.
+#include <string>
+#include <vector>
+
 #include "platform/core/components/handle.h"
 #include "platform/data/schema.h"
 
@@ -38,6 +41,8 @@ class AudioBackend {
   virtual bool isPlaying(const AudioSource& src) const = 0;
   virtual void setPaused(bool paused) = 0;
   virtual void forget(AudioSource& src) = 0;  ///< the source is being destroyed
+  /// Makes these clips ready to play (a scene loads), so that no play has to make one.
+  virtual void prepare(const std::vector<std::string>& /*clips*/) {}
 };
 void setAudioBackend(AudioBackend* backend);
 AudioBackend* audioBackend();

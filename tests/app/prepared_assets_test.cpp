@@ -1,0 +1,71 @@
+// The whole game from the menu through won stages, drawn at every frame and heard through the
+// mixer: every sprite a frame shows and every clip it plays was made when its scene was loaded,
+// none on first sight or first play.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/app.h"
+#include "app/autoplay.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/engine.h"
+#include "platform/core/headless.h"
+#include "platform/core/random.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/services/ads_standin.h"
+#include "platform/testing/temp_dir.h"
+#include "profile/shared_variables.h"
+#include "stage/game_manager.h"
+
+namespace sky {
+namespace {
+
+TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  sky::testing::TempDir dir;
+  registerGame();
+  GameManager::resetLevelState();
+  SharedVariables::resetForTests();
+  setPersistentDataPath(dir.path());
+  setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
+  setAds(std::make_unique<StandInAds>());
+  seedRandom(2);
+  {
+    auto audio = MixerAudio::open();
+    ASSERT_TRUE(audio) << "no dummy sound device";
+    setAudioBackend(audio.get());
+    Engine engine;
+    installSystems(engine);
+    engine.setScreenSize(90, 160);
+    // Small: the frames are drawn in software, every one of them.
+    OffscreenRenderer out(90, 160);
+    ASSERT_TRUE(out.ok());
+    engine.loadScene("FirstScene");
+    HeadlessDriver driver(engine);
+    Autoplayer player(engine);
+    player.keepPlaying = true;
+    driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
+    std::uint64_t loads = engine.sceneLoadCount();
+    while (GameManager::stageNumber < 4 && engine.frameCount() < 60 * 240) {
+      driver.run(1);
+      out.render(engine);
+      ASSERT_TRUE(out.renderer()->lateSprites().empty())
+          << "frame " << engine.frameCount() << " of " << engine.activeSceneName()
+          << " drew a sprite its scene's load did not make: " << out.renderer()->lateSprites()[0];
+      ASSERT_TRUE(audio->lateClips().empty())
+          << "frame " << engine.frameCount() << " of " << engine.activeSceneName()
+          << " played a clip its scene's load did not make: " << audio->lateClips()[0];
+    }
+    EXPECT_EQ(GameManager::stageNumber, 4) << "the session did not win three stages";
+    // The menu, then Stage1 and Stage2.
+    EXPECT_GE(engine.sceneLoadCount() - loads, 2u);
+    EXPECT_GT(out.renderer()->preparedSpriteCount(), 20u);
+    EXPECT_GE(audio->cachedClipCount(), 8u);
+  }
+  setPrefs(nullptr);
+}
+
+}  // namespace
+}  // namespace sky
