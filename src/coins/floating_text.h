@@ -9,8 +9,8 @@ namespace sky {
 
 class FloatingText final : public Behaviour {
  public:
-  float destroyTime = 1;
-  Vec3 offset{0.2f, 0.3f, 0};
+  float destroyTime = 1;       ///< seconds the text stays
+  Vec3 offset{0.2f, 0.3f, 0};  ///< world units from the spawn point
 
   void start() override;
   void update() override;

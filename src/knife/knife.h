@@ -1,9 +1,9 @@
 #pragma once
 // A thrown knife. Its public fields are the interface between a knife and the targets it meets:
 // a target's trigger contact reads and writes them.
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {
@@ -11,21 +11,21 @@ namespace sky {
 class Knife final : public Behaviour {
  public:
   // ---- Authored on the knife template.
-  float fireRange = 1;
-  float posHightMin = 0;
-  float posHightMax = 0;
-  float posHightMinB = 0;
-  float posHightMaxB = 0;
-  float hitVelocity = 1;
-  float colliderSizeXB = 0.2f;
-  float colliderSizeYB = 0.2f;
-  float colliderOffsetXB = 0;
-  float colliderOffsetYB = 0;
-  float colliderSizeXBB = 0.2f;
-  float colliderSizeYBB = 0.2f;
-  float colliderOffsetXBB = 0;
-  float colliderOffsetYBB = 0;
-  float speed = 20;  ///< upward speed in world units per second
+  float fireRange = 1;    ///< box collider width, world units, when a fire knife kills a bat
+  float posHightMin = 0;  ///< world units above a bat's centre: lowest place a killing knife is set
+  float posHightMax = 0;  ///< world units above a bat's centre: highest such place
+  float posHightMinB = 0;  ///< world units above a big bat's centre: lowest place a knife sticks
+  float posHightMaxB = 0;  ///< world units above a big bat's centre: highest such place
+  float hitVelocity = 1;   ///< world units per second: bats react only to a faster rising knife
+  float colliderSizeXB = 0.2f;   ///< box collider width, world units, after killing a bat
+  float colliderSizeYB = 0.2f;   ///< box collider height, world units, after killing a bat
+  float colliderOffsetXB = 0;    ///< box collider x offset, world units, after killing a bat
+  float colliderOffsetYB = 0;    ///< box collider y offset, world units, after killing a bat
+  float colliderSizeXBB = 0.2f;  ///< box collider width, world units, stuck in a big bat
+  float colliderSizeYBB = 0.2f;  ///< box collider height, world units, stuck in a big bat
+  float colliderOffsetXBB = 0;   ///< box collider x offset, world units, stuck in a big bat
+  float colliderOffsetYBB = 0;   ///< box collider y offset, world units, stuck in a big bat
+  float speed = 20;              ///< upward speed in world units per second
   bool stop = false;
   TemplateRef bloodSplash;
   bool targetHit = false;
@@ -36,7 +36,7 @@ class Knife final : public Behaviour {
   Vec3 oldPos{};
   Vec3 newPos{};
   AudioClip onFireSound;
-  Vec3 velocity{};
+  Vec3 velocity{};  ///< measured each frame, world units per second
   bool knifeOut = false;
   int knifeHitsCount = 0;
 

@@ -38,8 +38,8 @@ class GameManager final : public Behaviour, public AdsListener {
   static void resetLevelState();
 
   // ---- The controller of one stage scene.
-  int countDownStartValue = 10;
-  float distance = 10;
+  int countDownStartValue = 10;  ///< ticks the continue offer counts down from, one a second
+  float distance = 10;           ///< world units from the camera to the plane knives spawn in
   TemplateRef knife;
   ObjectRef restartButton;
   ObjectRef backButton;
@@ -72,8 +72,8 @@ class GameManager final : public Behaviour, public AdsListener {
   bool continueBool = false;
   bool skipBool = false;
   ObjectRef knifeHolder;
-  int maxBats = 0;
-  int knifeCount = 0;
+  int maxBats = 0;     ///< targets in the current phase
+  int knifeCount = 0;  ///< knives the stage starts with (set by the stage map)
   /// Background set the stage shows (index into BackgroundManager's layers); below 0: one set per
   /// five stages by `stageNumber`. Stage maps always set it.
   int backgroundSet = -1;

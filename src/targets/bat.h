@@ -34,11 +34,11 @@ class Bat final : public Behaviour {
   Ref<Rigidbody2D> rb2D;
   /// Seconds a struck target lights up.
   float hitFlashSeconds = 0;
-  /// How far the view shakes when it dies, in world units, and for how many seconds.
+  /// How far the view shakes when it dies, in world units.
   float killShake = 0;
-  float killShakeSeconds = 0;
-  Vec2 colliderSize{};
-  Vec2 colliderOffset{};
+  float killShakeSeconds = 0;  ///< seconds the kill shake lasts
+  Vec2 colliderSize{};         ///< world units: the capsule the bat takes when a knife kills it
+  Vec2 colliderOffset{};       ///< world units: that capsule's offset
   bool colorChanged = false;
   Color rageColor;
   Color idleColor;

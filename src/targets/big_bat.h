@@ -30,18 +30,18 @@ class BigBat final : public Behaviour {
   Ref<Rigidbody2D> rb2D;
   /// Seconds a struck target lights up.
   float hitFlashSeconds = 0;
-  /// How far the view shakes when it dies, in world units, and for how many seconds.
+  /// How far the view shakes when it dies, in world units.
   float killShake = 0;
-  float killShakeSeconds = 0;
+  float killShakeSeconds = 0;  ///< seconds the kill shake lasts
   /// True for 0.5 s after a fire knife struck; meanwhile every knife is ignored.
   bool fireKnifeHit = false;
   int knifeHits = 0;
-  int health = 3;
+  int health = 3;  ///< knife hits it takes to die
   Color oldColor;
   bool colorChanged = false;
   Color rageColor;
-  Vec2 colliderSize{};
-  Vec2 colliderOffset{};
+  Vec2 colliderSize{};    ///< world units: the capsule the big bat takes when it dies
+  Vec2 colliderOffset{};  ///< world units: that capsule's offset
 
   void start() override;
   void update() override;

@@ -18,7 +18,7 @@ class FollowPath final : public Behaviour {
   Ref<MovementPath> myPath;
   /// World units per second (MoveTowards) or the fraction of the way per second (LerpTowards).
   float speed = 1;
-  float maxDistanceToGoal = 0.1f;
+  float maxDistanceToGoal = 0.1f;  ///< world units within which a path point is reached
   std::optional<PathPointSequence> pointInPath;
 
   void start() override;

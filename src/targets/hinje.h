@@ -10,9 +10,9 @@ namespace sky {
 class Hinje final : public Behaviour {
  public:
   Ref<Rigidbody2D> rb2D;
-  /// Edges of the push zone, in units of the z component of the rotation quaternion.
+  /// One edge of the push zone, in units of the z component of the rotation quaternion.
   float rightPushRange = 0;
-  float leftPushRange = 0;
+  float leftPushRange = 0;  ///< same units as rightPushRange: the zone's other edge
   /// Least angular speed inside the zone, degrees per second.
   float velocityThreshold = 0;
 

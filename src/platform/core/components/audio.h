@@ -11,7 +11,7 @@ namespace sky {
 class AudioSource final : public Component {
  public:
   AudioClip clip;
-  float volume = 1;
+  float volume = 1;  ///< 0 (silent) to 1 (the clip as recorded)
   bool loop = false;
   bool playOnAwake = false;
 

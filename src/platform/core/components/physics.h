@@ -15,10 +15,10 @@ std::span<const char* const> enumNames(BodyType);
 class Rigidbody2D final : public Component {
  public:
   BodyType bodyType = BodyType::Kinematic;
-  float mass = 1;
-  float gravityScale = 1;
-  float linearDrag = 0;
-  float angularDrag = 0.05f;
+  float mass = 1;             ///< kilograms (Box2D units)
+  float gravityScale = 1;     ///< times the world gravity
+  float linearDrag = 0;       ///< Box2D linear damping, per second
+  float angularDrag = 0.05f;  ///< Box2D angular damping, per second
 
   BodyType type() const { return bodyType; }
   void setBodyType(BodyType t) {
@@ -65,7 +65,7 @@ void bindValue(LayerBits& out, const Json& j, BindContext& ctx);
 
 class Collider2D : public Component {
  public:
-  Vec2 offset{};
+  Vec2 offset{};  ///< world units from the object, in its local space
   bool isTrigger = true;
   // Which colliders meet, as Box2D's contact filter: two colliders meet only when each one's
   // category has a bit in the other's mask. Set per collider in the templates and scenes.
@@ -78,21 +78,21 @@ class Collider2D : public Component {
 
 class BoxCollider2D final : public Collider2D {
  public:
-  Vec2 size{1, 1};
+  Vec2 size{1, 1};  ///< world units
   ColliderShape shape() const override { return ColliderShape::Box; }
   static void describe(Schema<BoxCollider2D>& s);
 };
 
 class CircleCollider2D final : public Collider2D {
  public:
-  float radius = 0.5f;
+  float radius = 0.5f;  ///< world units
   ColliderShape shape() const override { return ColliderShape::Circle; }
   static void describe(Schema<CircleCollider2D>& s);
 };
 
 class CapsuleCollider2D final : public Collider2D {
  public:
-  Vec2 size{0.5f, 1};
+  Vec2 size{0.5f, 1};  ///< world units (width, height)
   bool horizontal = false;
   ColliderShape shape() const override { return ColliderShape::Capsule; }
   static void describe(Schema<CapsuleCollider2D>& s);

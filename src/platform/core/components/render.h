@@ -42,8 +42,8 @@ class TextMesh final : public Component {
 /// A fading ribbon behind a moving object. Emits while enabled.
 class TrailRenderer final : public Component {
  public:
-  float time = 0.25f;  ///< seconds a point lives
-  float width = 0.25f;
+  float time = 0.25f;   ///< seconds a point lives
+  float width = 0.25f;  ///< world units across at the head
   Color color{1, 0.6f, 0.1f, 1};
   Color endColor{1, 0.1f, 0, 0};
   int sortingOrder = 0;
@@ -66,11 +66,11 @@ class ParticleSystem final : public Component {
   float duration = 0.5f;   ///< seconds of emission for a stream
   bool loop = false;
   bool playOnAwake = true;
-  float lifetime = 0.6f;
-  float speedMin = 0.5f, speedMax = 2.0f;
-  float sizeStart = 0.3f, sizeEnd = 0.05f;
-  float gravity = 0;
-  float spreadDegrees = 360;  ///< cone around the up direction
+  float lifetime = 0.6f;                    ///< seconds a particle lives
+  float speedMin = 0.5f, speedMax = 2.0f;   ///< world units per second at birth
+  float sizeStart = 0.3f, sizeEnd = 0.05f;  ///< world units across, at birth and at death
+  float gravity = 0;                        ///< world units per second squared, downward
+  float spreadDegrees = 360;                ///< cone around the up direction
   int sortingOrder = 5;
   bool worldSpace = true;
 

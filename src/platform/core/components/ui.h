@@ -13,7 +13,7 @@ namespace sky {
 /// The root of a UI tree: a reference resolution scaled to fit the screen.
 class Canvas final : public Component {
  public:
-  float referenceWidth = 1080, referenceHeight = 1920;
+  float referenceWidth = 1080, referenceHeight = 1920;  ///< canvas units the layout is authored in
   int sortingOrder = 0;
   float scale = 1;  ///< screen pixels per canvas unit, set by the UI system
   static void describe(Schema<Canvas>& s);
@@ -25,7 +25,7 @@ class UIRect final : public Component {
   Vec2 anchor{0.5f, 0.5f};  ///< point of the parent rectangle (0..1) the element hangs from
   Vec2 pivot{0.5f, 0.5f};   ///< point of the element placed there
   Vec2 offset{};            ///< from the anchor point, in canvas units
-  Vec2 size{100, 100};
+  Vec2 size{100, 100};      ///< canvas units
   // Laid out by the UI system: the element's rectangle in screen pixels.
   float screenX = 0, screenY = 0, screenW = 0, screenH = 0;
   static void describe(Schema<UIRect>& s);
