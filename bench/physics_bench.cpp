@@ -7,8 +7,8 @@
 
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics_system.h"
 #include "platform/core/platform.h"
+#include "platform/physics/physics_system.h"
 
 namespace sky {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "content/art/sprites.h"
+#include "content/sound/synth.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
-#include "content/sound/synth.h"
 
 namespace sky {
 

@@ -3,9 +3,9 @@
 // near a point.
 #include <string_view>
 
-#include "platform/data/assets.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/data/assets.h"
 
 namespace sky {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The coin counter of a stage: credits every second bat coin that reaches it to the player's
 // coins, and pays out the knives left over when a stage is won.
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {

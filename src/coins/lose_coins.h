@@ -1,10 +1,10 @@
 #pragma once
 // The coin-loss counter: when a run is lost it takes back the coins that bats earned in the
 // stage, and counts the lost coins as they fly in.
-#include "platform/data/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/math.h"
+#include "platform/data/assets.h"
 #include "platform/data/schema.h"
 
 namespace sky {

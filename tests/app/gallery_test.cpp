@@ -5,10 +5,10 @@
 
 #include "app/app.h"
 #include "app/gallery_controller.h"
-#include "platform/anim/animation_system.h"
 #include "content/art/sprites.h"
-#include "platform/core/components/render.h"
+#include "platform/anim/animation_system.h"
 #include "platform/anim/effects_system.h"
+#include "platform/core/components/render.h"
 #include "platform/core/headless.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"

@@ -21,20 +21,17 @@ BatLook lookFor(BatKind kind) {
   BatLook l;
   switch (kind) {
     case BatKind::Bat:
-      l = {rgb(0x5d4091), rgb(0x9474cf), rgb(0xc3a8e6), rgb(0x34245a), rgb(0x7a5cb3),
-           rgb(0xa68bd8), rgb(0xf29bbf), rgb(0xffffff), rgb(0x1b1030), rgb(0x130b22),
-           rgb(0xe6dcff)};
+      l = {rgb(0x5d4091), rgb(0x9474cf), rgb(0xc3a8e6), rgb(0x34245a), rgb(0x7a5cb3), rgb(0xa68bd8),
+           rgb(0xf29bbf), rgb(0xffffff), rgb(0x1b1030), rgb(0x130b22), rgb(0xe6dcff)};
       break;
     case BatKind::MiddleBat:
-      l = {rgb(0x2b6872), rgb(0x5eb3b0), rgb(0xa8e0cf), rgb(0x173e48), rgb(0x3f8a8c),
-           rgb(0x7cc6bd), rgb(0xf0a070), rgb(0xffe07a), rgb(0x1a1208), rgb(0x08181d),
-           rgb(0xd2fff0)};
+      l = {rgb(0x2b6872), rgb(0x5eb3b0), rgb(0xa8e0cf), rgb(0x173e48), rgb(0x3f8a8c), rgb(0x7cc6bd),
+           rgb(0xf0a070), rgb(0xffe07a), rgb(0x1a1208), rgb(0x08181d), rgb(0xd2fff0)};
       l.brows = l.tuft = l.slitPupils = true;
       break;
     case BatKind::BigBat:
-      l = {rgb(0x521729), rgb(0x95384c), rgb(0xc8706e), rgb(0x22070f), rgb(0x6c1d2f),
-           rgb(0xa4485a), rgb(0xc8444e), rgb(0xff4a3a), rgb(0x2a0000), rgb(0x12030a),
-           rgb(0xffd6cc)};
+      l = {rgb(0x521729), rgb(0x95384c), rgb(0xc8706e), rgb(0x22070f), rgb(0x6c1d2f), rgb(0xa4485a),
+           rgb(0xc8444e), rgb(0xff4a3a), rgb(0x2a0000), rgb(0x12030a), rgb(0xffd6cc)};
       l.brows = l.horns = l.armour = l.glowingEyes = true;
       break;
   }

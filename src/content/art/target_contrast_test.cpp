@@ -137,7 +137,8 @@ TEST(TargetContrast, EveryFlyingTargetStandsOutFromEverySky) {
   ASSERT_GE(sets.size(), 4u);
   std::vector<std::string> targets;
   for (const char* kind : {"bat_", "middlebat_", "bigbat_", "pigeon_"})
-    for (int pose = 0; pose < 4; ++pose) targets.push_back(kind + std::string("fly_") + std::to_string(pose));
+    for (int pose = 0; pose < 4; ++pose)
+      targets.push_back(kind + std::string("fly_") + std::to_string(pose));
 
   for (const Set& set : sets) {
     const std::vector<double> sky = skyLuminances(set.back, set.mount);

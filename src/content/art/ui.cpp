@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/paint/glyphs.h"
 #include "content/art/painters.h"
+#include "platform/paint/glyphs.h"
 
 namespace sky::art {
 namespace {
