@@ -251,7 +251,6 @@ TEST_F(FirstSceneTest, TheLayoutTakesRealTaps) {
   EXPECT_TRUE(m.buttonAnim->gameObject().get<UIButton>()->interactable);
 }
 
-
 // A press that is refused says why, on the real scene with real taps: play on a weapon not
 // owned, buy without the coins; the unlock panel shows the weapon on offer and its name.
 TEST_F(FirstSceneTest, RefusedPressesSayWhyAndTheUnlockPanelShowsTheWeapon) {
