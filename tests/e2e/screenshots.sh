@@ -17,9 +17,13 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 readonly seed=1
-# Seed 1 with autoplay: a hit and a knife in flight at frame 160; at 657 the fire knife of the
-# first rage (four hits in a row) rises over the rage backdrop and flames.
-readonly stage_frame=160 rage_frame=657
+# At 540x960 with autoplay: seed 1 has just killed two bats at frame 178 (lit up, the view
+# shaking, their score texts rising) and has won Stage1 by 1450 (STAGE CLEAR and its payout);
+# seed 2 is in rage at 716 (backdrop and flames over the knife counter). The casual player of
+# seed 1 runs out of knives in Stage12 by 2460 (the labelled coin-loss panel). The last stage,
+# won, completes the run; its frame is found by playing it to the outcome first.
+readonly stage_frame=178 rage_frame=716 rage_seed=2 win_frame=1450
+readonly failure_frame=2460 failure_stage=Stage12
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/skyblade-shots.XXXXXX")
 xvfb_pid="" game_pid=""
@@ -95,17 +99,40 @@ grab gallery_landscape
 quit_game
 
 # Stage shots: offscreen, deterministic.
+# headless FRAMES NAME [game options...]: Stage1 with the perfect autoplayer unless told otherwise.
 headless() {
+  local frames=$1 name=$2
+  shift 2
   rm -rf "$work/data"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --quiet --scene Stage1 --autoplay \
-    --seed "$seed" --data-dir "$work/data" --width 540 --height 960 --frames "$1" \
-    --screenshot "$out/$2.png" --dump-state >"$work/$2.json"
-  echo "screenshots: $out/$2.png"
+    --seed "$seed" --data-dir "$work/data" --width 540 --height 960 --frames "$frames" \
+    --screenshot "$out/$name.png" --dump-state "$@" >"$work/$name.json"
+  echo "screenshots: $out/$name.png"
+}
+# check NAME PYTHON-CONDITION MESSAGE: the state dumped with a shot must show what it is for.
+check() {
+  python3 -c '
+import json, sys
+state = json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])
+if not eval(sys.argv[2], {}, {"s": state}):
+    sys.exit("screenshots: " + sys.argv[3] + ": pick another frame for this seed")
+' "$work/$1.json" "$2" "$3"
 }
 headless "$stage_frame" stage
-headless "$rage_frame" rage
-python3 -c '
-import json, sys
-if not json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])["onFire"]:
-    sys.exit("screenshots: rage.png is not in rage: pick another frame for this seed")
-' "$work/rage.json"
+check stage 's["cameraShakes"] > 0 and s["currentScore"] > 0' "stage.png shows no kill"
+headless "$rage_frame" rage --seed "$rage_seed"
+check rage 's["onFire"]' "rage.png is not in rage"
+headless "$win_frame" win
+check win 's["stageNumber"] == 2 and s["bestStage"] == 2' "win.png has not won Stage1"
+headless "$failure_frame" failure --autoplay-skill casual --scene "$failure_stage"
+check failure 's["stageNumber"] == 1 and s["batCoins"] > 0 and s["currentKnifeCount"] == 0' \
+  "failure.png has not lost the run"
+last=$(find "$here/../../assets/stages" -name 'Stage*.tmj' | sed 's/.*Stage\([0-9]*\)\.tmj/\1/' | sort -n | tail -n 1)
+rm -rf "$work/data"
+won_at=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --quiet --scene "Stage$last" \
+  --autoplay --seed "$seed" --data-dir "$work/data" --width 540 --height 960 --until-outcome \
+  --frames 30000 --dump-state |
+  python3 -c 'import json, sys; s = json.loads(sys.stdin.read().strip().splitlines()[-1]); print(s["frames"] if s.get("outcome") == "won" else "")')
+[[ -n $won_at ]] || { echo "screenshots: the autoplayer does not win Stage$last with seed $seed" >&2; exit 1; }
+headless $((won_at + 150)) run_complete --scene "Stage$last"
+check run_complete "s[\"stageNumber\"] == $((last + 1))" "run_complete.png has not won the last stage"
