@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -278,13 +280,35 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   s.meter.end(s.engine.sceneLoadCount() != loads);
 }
 
+volatile std::sig_atomic_t g_stateRequested = 0;
+extern "C" void requestState(int) {
+  g_stateRequested = 1;
+}
+
+// Written to a side file and renamed, so a reader never sees half of it; only on request.
+void writeStateFile(const Engine& engine, const std::string& file) {
+  const std::string partial = file + ".part";
+  {
+    std::ofstream out(partial);
+    out << dumpState(engine) << '\n';
+  }
+  std::error_code ec;
+  std::filesystem::rename(partial, file, ec);
+  if (ec) logError("state file " + file + ": " + ec.message());
+}
+
 void runWindowed(FrameState& s, const Options& opt) {
+  if (opt.stateFile) std::signal(SIGUSR1, requestState);
   auto last = std::chrono::steady_clock::now();
   double acc = 0;
   while (!s.window->quitRequested()) {
     auto now = std::chrono::steady_clock::now();
     showFrame(s, opt, acc, std::chrono::duration<double>(now - last).count());
     last = now;
+    if (opt.stateFile && g_stateRequested) {
+      g_stateRequested = 0;
+      writeStateFile(s.engine, *opt.stateFile);
+    }
   }
 }
 

@@ -42,6 +42,8 @@ Headless and tools:
   --frame-stats FILE  write the main-thread CPU time of the shown frames (median, p99, max; play
                       frames and scene loads apart) to FILE at exit
   --dump-state        print the profile and the level state as one JSON object at exit
+  --state-file FILE   windowed: write that JSON object to FILE whenever the process gets SIGUSR1
+                      (end-to-end scripts watch the game through it)
   --quiet             no log lines on stderr
   --help              this text
 )";
@@ -66,6 +68,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--dump-state") {
       o.dumpState = true;
+    } else if (a == "--state-file") {
+      if (!value(v)) return std::nullopt;
+      o.stateFile = v;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--until-outcome") {

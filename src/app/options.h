@@ -13,6 +13,7 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;
   bool dumpState = false;
+  std::optional<std::string> stateFile;  ///< windowed: the dumped state written there on SIGUSR1
   std::string scene = "FirstScene";
   std::optional<std::uint64_t> seed;
   std::optional<std::string> record;

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/clock.h"
+#include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
+#include "platform/services/ads_service.h"
 #include "profile/packed_date.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
@@ -41,6 +43,28 @@ std::string dumpState(const Engine& engine) {
   j["gotChance"] = GM::gotChance;
   j["batCount"] = Bat::batCount;
   j["batInstantDeath"] = Bat::batInstantDeath;
+  j["adShowing"] = ads().showing();
+  j["suspended"] = engine.suspended();
+  if (const GameManager* g = engine.findObjectOfType<GameManager>()) {
+    const UIText* count = g->countText.get();
+    j["stage"] = {{"phaseCount", g->phaseCount},
+                  {"throwing", !g->stopKnifeHit},
+                  {"stageWon", g->stageWon},
+                  {"runLost", g->runLost},
+                  {"continueOffer", count && count->gameObject().activeInHierarchy()}};
+  }
+  // Where each usable button is, as shares of the game area from its bottom left corner.
+  nlohmann::json buttons = nlohmann::json::object();
+  const float w = static_cast<float>(engine.screenWidth());
+  const float h = static_cast<float>(engine.screenHeight());
+  for (const auto& o : engine.objects()) {
+    const UIButton* b = o->get<UIButton>();
+    const UIRect* r = o->get<UIRect>();
+    if (!b || !r || !b->enabled() || !b->interactable || o->destroying() || !o->activeInHierarchy())
+      continue;
+    buttons[o->name] = {(r->screenX + r->screenW / 2) / w, (r->screenY + r->screenH / 2) / h};
+  }
+  j["buttons"] = buttons;
   j["cameraShakes"] = engine.camera().shake.kicks();
   return j.dump();
 }

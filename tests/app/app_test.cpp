@@ -37,8 +37,9 @@ nlohmann::json runAndDump(std::vector<std::string> args) {
   int code = runApp(args);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0) << out;
-  auto line = out.substr(out.rfind('{'));
-  return nlohmann::json::parse(line);
+  // The dump is the last line; it holds nested objects, so find the line, not the last brace.
+  const auto start = out.rfind('\n', out.find_last_not_of('\n'));
+  return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1));
 }
 
 TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {

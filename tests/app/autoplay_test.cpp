@@ -82,7 +82,9 @@ class AutoplaySkillTest : public ::testing::Test {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0) << out;
     Run run;
-    run.state = nlohmann::json::parse(out.substr(out.rfind('{')));
+    const auto end = out.find_last_not_of('\n');
+    const auto start = out.rfind('\n', end);  // the dump is the last line
+    run.state = nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1));
     run.state.erase("oldDateTime");  // the daily reset moment is the wall clock's
     std::ifstream in(record);
     std::stringstream text;
