@@ -103,7 +103,7 @@ build() {
   cp "$out"/skyblade.{js,wasm,data} "$site/"
   cp web/shell/index.html web/shell/boot.js web/shell/manifest.webmanifest "$site/"
   make_icons
-  local theme="#101a38"  # the top of the menu's night sky
+  local theme="#0d102d"  # the top of the menu's night sky, as the game draws it
   sed -i "s/@THEME_COLOUR@/$theme/" "$site/index.html" "$site/manifest.webmanifest"
 
   # The offline copy lists every file; its version changes with any of them.

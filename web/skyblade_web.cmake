@@ -1,5 +1,5 @@
 # Link settings of the browser build: skyblade.js + skyblade.wasm + skyblade.data (the game data
-# and its font, preloaded before main). scripts/web.sh adds the shell page and the app files.
+# and its fonts, preloaded before main). scripts/web.sh adds the shell page and the app files.
 set(SKY_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of DejaVuSans(-Bold).ttf")
 set(SKY_WEB_FONT_FILES "" CACHE STRING "Font files to package (default: the DejaVu pair)")
 if(NOT SKY_WEB_FONT_FILES)
