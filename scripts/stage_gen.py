@@ -173,9 +173,9 @@ def pigeon_count(n):
 
 
 def load_ease():
-    """Per-stage ease and pigeon pressure, set by playing the chart: an ease above 0 means slower
-    bats, more spare knives and fewer blinking bats (below 0 the other way); each step of
-    pressure adds a pigeon to every phase, which a careful player feels as much as a casual one."""
+    """Per-stage ease and layout variant, set by playing the chart: an ease above 0 means slower
+    bats, more spare knives and fewer blinking bats (below 0 the other way); the variant picks
+    another layout from the same recipe."""
     try:
         with open(EASE) as f:
             data = json.load(f)
@@ -184,8 +184,8 @@ def load_ease():
     return {int(k): (v if isinstance(v, list) else [v, 0]) for k, v in data.items()}
 
 
-def stage(n, ease=0.0, pressure=0):
-    rng = random.Random(1000 + n)
+def stage(n, ease=0.0, variant=0):
+    rng = random.Random(1000 + n + 7919 * variant)
     s, pos = divmod(n - 1, 5)
     level = level_of(n)
     shapes = SHAPES_BY_SET[s]
@@ -206,8 +206,6 @@ def stage(n, ease=0.0, pressure=0):
     needs, movements, types, blinkers = [], set(), set(), 0
     pigeons_left = pigeon_count(n)
     pigeon_phases = sorted(rng.sample(range(4), min(4, pigeons_left))) if pigeons_left else []
-    if pressure:
-        pigeon_phases = [0, 1, 2, 3]
     for p in range(4):
         objects = w.layer(f"phase {p}")
         bats = 2 + int(level * 0.42) + (1 if p == 3 and level > 1 else 0)
@@ -262,7 +260,7 @@ def stage(n, ease=0.0, pressure=0):
         needs.append(sum(KNIVES[k] for k in kinds))
         if p in pigeon_phases:
             pobjects = w.layer(f"pigeons {p}")
-            count = 1 + (pigeons_left > 4 and p < pigeons_left - 4) + pressure
+            count = 1 + (pigeons_left > 4 and p < pigeons_left - 4)
             for k in range(count):
                 y = rng.uniform(-0.6, 0.0) + 0.4 * k
                 # A lane along one side, reaching further in as the levels rise.
@@ -355,8 +353,8 @@ def main():
     ease = load_ease()
     for n in range(first, last + 1):
         with open(f"{OUT}/Stage{n}.tmj", "w") as f:
-            e, pressure = ease.get(n, [0.0, 0])
-            json.dump(stage(n, e, pressure), f, indent=1)
+            e, variant = ease.get(n, [0.0, 0])
+            json.dump(stage(n, e, variant), f, indent=1)
             f.write("\n")
 
 
