@@ -437,3 +437,30 @@ TEST_F(RendererTest, TheShakeMovesTheWorldButNotTheUIAndTheFlashFades) {
 
 }  // namespace
 }  // namespace sky
+
+namespace sky {
+namespace {
+
+// A world text that would run past the right edge is drawn inward when asked to stay on screen;
+// its object stays where it is.
+TEST_F(RendererTest, AWorldTextKeptOnScreenIsDrawnWhole) {
+  auto& o = engine.createObject("score");
+  o.setPosition({2.75f, 0, 0});  // the view ends at x 2.81
+  auto& t = o.add<TextMesh>();
+  t.text = "+100";
+  t.color = {1, 1, 1, 1};
+  t.fontSize = 0.6f;
+  out.render(engine);
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  const int cut = inkIn(0, 400, kW, 560);
+  t.keepOnScreen = true;
+  out.render(engine);
+  const int whole = inkIn(0, 400, kW, 560);
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(whole, cut + cut / 2) << "without it much of the text runs off the edge";
+  EXPECT_EQ(inkIn(kW - 1, 400, kW, 560), 0) << "with it nothing runs past the edge";
+  EXPECT_FLOAT_EQ(o.position().x, 2.75f);
+}
+
+}  // namespace
+}  // namespace sky

@@ -18,11 +18,12 @@ namespace {
 
 class UITarget : public Behaviour {
  public:
-  int taps = 0, changes = 0;
+  int taps = 0, changes = 0, refusals = 0;
   void Tap() { ++taps; }
   void Changed() { ++changes; }
+  void Refused() { ++refusals; }
   static void describe(Schema<UITarget>& s) {
-    s.op("Tap", &UITarget::Tap).op("Changed", &UITarget::Changed);
+    s.op("Tap", &UITarget::Tap).op("Changed", &UITarget::Changed).op("Refused", &UITarget::Refused);
   }
 };
 
@@ -305,6 +306,50 @@ TEST_F(ScrollSnapTest, GoToPanelNotifiesOnceAndTheListEasesThere) {
   EXPECT_LT(scroll->scrollX, 1200);
   driver.run(120);
   EXPECT_FLOAT_EQ(scroll->scrollX, 1200);
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// A row lays its active children out left to right, centred on itself; a hidden child leaves no
+// gap and the line re-centres.
+TEST_F(UISystemTest, ARowCentresItsActiveChildrenInOneLine) {
+  GameObject& row = element(nullptr, {0, 100}, {400, 50});
+  row.add<UIRow>().spacing = 10;
+  GameObject& a = element(&row, {0, 0}, {40, 20});
+  GameObject& b = element(&row, {0, 0}, {60, 20});
+  GameObject& c = element(&row, {123, 5}, {100, 20});  // its own x offset does not count
+  engine.step(1.0 / 60);
+  // 40 + 10 + 60 + 10 + 100 = 220 wide, centred on x 270: from 160 to 380.
+  EXPECT_FLOAT_EQ(a.get<UIRect>()->screenX, 160);
+  EXPECT_FLOAT_EQ(b.get<UIRect>()->screenX, 210);
+  EXPECT_FLOAT_EQ(c.get<UIRect>()->screenX, 280);
+  EXPECT_FLOAT_EQ(c.get<UIRect>()->screenY, 480 + 100 - 10 + 5) << "y keeps anchor and offset";
+  b.setActive(false);
+  engine.step(1.0 / 60);
+  // 40 + 10 + 100 = 150: from 195 to 345.
+  EXPECT_FLOAT_EQ(a.get<UIRect>()->screenX, 195);
+  EXPECT_FLOAT_EQ(c.get<UIRect>()->screenX, 245);
+}
+
+// A press on a button that is not interactable runs its refusal, never its click; an
+// interactable one never refuses.
+TEST_F(UISystemTest, APressOnANonInteractableButtonRunsItsRefusal) {
+  UIButton& b = button({0, 0}, {100, 100});
+  b.onRefused.push_back({ObjectRef(&target->gameObject()), "Refused"});
+  for (bool interactable : {false, true}) {
+    SCOPED_TRACE(interactable ? "interactable" : "not interactable");
+    b.interactable = interactable;
+    const int taps = target->taps, refusals = target->refusals;
+    pointer(PointerEvent::Kind::Press, 270, 480);
+    pointer(PointerEvent::Kind::Release, 270, 480, 2);
+    driver.run(3);
+    EXPECT_EQ(target->taps - taps, interactable ? 1 : 0);
+    EXPECT_EQ(target->refusals - refusals, interactable ? 0 : 1);
+  }
 }
 
 }  // namespace
