@@ -25,6 +25,7 @@ const char* const kContinuePlacement = "rewardedVideo";
 constexpr int kMostSaveAdsBeforeOffer = 30;
 constexpr double kJudgeDelaySeconds = 2;
 constexpr float kTickSeconds = 1;
+constexpr int kCountdownStart = 10;
 
 }  // namespace
 
@@ -61,6 +62,12 @@ Sequence GameManager::RestartButtonHold() {
 void GameManager::countDownTimer() {
   // A tick still scheduled when the stage was won: the offer is already withdrawn.
   if (stageWon) return;
+  // The targets left meanwhile and the phase change brought knives: a false alarm after all, as
+  // within the first two seconds. The stage goes on.
+  if (!continueBool && !stageFailing()) {
+    withdrawFailure();
+    return;
+  }
   if (countDownStartValue >= 1 && !continueBool && !skipBool && continueOfferAvailable()) {
     if (UIText* label = countText.get()) label->text = std::to_string(countDownStartValue);
     countDownStartValue -= 1;
@@ -99,6 +106,7 @@ void GameManager::countDownTimer() {
 void GameManager::withdrawFailure() {
   stopSequence("RestartButtonHold");
   knifeHitCheck = false;
+  countDownStartValue = kCountdownStart;  // a later failure of this stage gets the whole offer
   setActive(objectOf(countText), false);
   if (UIText* label = message.get()) label->text.clear();
 }

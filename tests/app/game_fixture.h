@@ -32,6 +32,7 @@ namespace sky::testing {
 /// pixels a unit, Tiled y down), built by the tests that need a stage of their own.
 struct MapBuilder {
   int knifeCount = 1;
+  std::array<int, 4> knifesToAdd{0, 0, 0, 0};  ///< phases 1 to 3 count
   std::array<Json, 4> phases{Json::array(), Json::array(), Json::array(), Json::array()};
   std::array<Json, 4> pigeons{Json::array(), Json::array(), Json::array(), Json::array()};
   int nextId = 1;
@@ -74,14 +75,17 @@ struct MapBuilder {
                           {"type", "objectgroup"},
                           {"objects", pigeons[i]}});
     }
-    return {{"width", 12},
-            {"height", 32},
-            {"tilewidth", 50},
-            {"tileheight", 50},
-            {"infinite", false},
-            {"properties",
-             Json::array({{{"name", "knifeCount"}, {"type", "int"}, {"value", knifeCount}}})},
+    return {{"width", 12},      {"height", 32},      {"tilewidth", 50},
+            {"tileheight", 50}, {"infinite", false}, {"properties", properties()},
             {"layers", layers}};
+  }
+  Json properties() const {
+    Json p = Json::array({{{"name", "knifeCount"}, {"type", "int"}, {"value", knifeCount}}});
+    for (int i = 1; i < 4; ++i)
+      p.push_back({{"name", "phase" + std::to_string(i) + ".knifesToAdd"},
+                   {"type", "int"},
+                   {"value", knifesToAdd[static_cast<std::size_t>(i)]}});
+    return p;
   }
 };
 

@@ -51,5 +51,30 @@ TEST_F(StageOutcome, TheFirstOutcomeDecidedStands) {
   }
 }
 
+// The same climbing bat in phase 0; phase 1 brings two knives and a bat that stays.
+TEST_F(StageOutcome, APhaseChangeUnderTheCountdownTakesTheOfferDownAndTheStageGoesOn) {
+  useAds(AdsMode::AlwaysReady);
+  testing::MapBuilder m;
+  m.knifesToAdd = {0, 2, 0, 0};
+  m.target(0, "Bat", {{500, 800}, {500, -100}}, "linear", 1.5f);
+  for (int p = 1; p < 4; ++p) m.target(p, "Bat", {{200, 600}, {300, 600}}, "linear", 1);
+  launchMap("Stage2", m.map());
+  GameManager* g = controller();
+  ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit; }, 5));
+  driver.tap({60, 300});  // wide: the bat climbs on
+  driver.run(1);
+  ASSERT_TRUE(runUntil([&] { return shown("CountText"); }, 3)) << "no countdown";
+  ASSERT_TRUE(runUntil([&] { return g->phaseCount == 1; }, 8)) << "the bat never left";
+  ASSERT_TRUE(runUntil([&] { return !shown("CountText"); }, 1.1)) << "the offer stayed up";
+  EXPECT_EQ(text("MessageText"), "");
+  EXPECT_EQ(GameManager::currentKnifeCount, 2);
+  ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit; }, 3)) << "the next wave never came";
+  driver.runSeconds(12);  // past where the countdown would have ended
+  EXPECT_FALSE(shown("RestartButton"));
+  EXPECT_FALSE(g->runLost);
+  EXPECT_EQ(GameManager::stageNumber, 2);
+  EXPECT_FALSE(GameManager::gotChance) << "the continue is still there for this run";
+}
+
 }  // namespace
 }  // namespace sky
