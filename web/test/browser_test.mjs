@@ -220,6 +220,17 @@ async function main() {
     const later = await waitForState(page, (x) => x.frames >= s.frames + 30, 5000);
     check(later && later.scene === 'Stage1', 'the stage plays on after the throws');
 
+    // ---- hidden and shown again: the game pauses, then plays on -----------------------------------
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
+    const hiddenAt = await state(page);
+    await page.bringToFront();
+    await other.close();
+    await page.waitForFunction(() => document.visibilityState === 'visible', { timeout: 5000 });
+    const resumed = await waitForState(page, (x) => x.frames >= hiddenAt.frames + 30, 5000);
+    check(resumed && resumed.scene === 'Stage1', 'after the page was hidden and shown again the stage plays on');
+
     first.saveConsole();
     await browser.close();
     browser = null;
