@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/worker_pool.h"
 #include "platform/data/scene_assets.h"
+#include "platform/render/sprite_prefetch.h"
 #include "platform/render/text_cache.h"
 
 namespace sky {
@@ -35,6 +36,39 @@ Color times(Color a, Color b) {
 void tint(SDL_Texture* t, Color c) {
   SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
   SDL_SetTextureAlphaMod(t, channel(c.a));
+}
+
+std::uint32_t alphaAt(const art::Image& img, int x, int y) {
+  return img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                    static_cast<std::size_t>(x)] &
+         0xffu;
+}
+
+// Large pictures keep only the box around their visible pixels (the mountains' empty upper
+// half); small ones stay whole, as particles and trails map the whole texture.
+SDL_Rect keptPart(const art::Image& img) {
+  SDL_Rect all{0, 0, img.width, img.height};
+  if (img.width * img.height < 256 * 256) return all;
+  int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (alphaAt(img, x, y) != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return {0, 0, 1, 1};  // nothing visible
+  SDL_Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  // Not worth a second rectangle for a few rows.
+  return box.w * box.h * 10 < all.w * all.h * 9 ? box : all;
+}
+
+bool allOpaque(const art::Image& img, SDL_Rect r) {
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (alphaAt(img, x, y) != 0xffu) return false;
+  return true;
 }
 
 enum class WorldKind { Sprite, Text, Trail, Particles };
@@ -69,6 +103,11 @@ struct Renderer::Impl {
   struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     art::SpriteInfo info{};
+    /// The part of the picture kept in the texture (image pixels): large pictures lose their
+    /// fully transparent border, which would only cost fill.
+    SDL_Rect crop{};
+    /// Every kept pixel is opaque: drawn without blending when its tint is opaque.
+    bool opaque = false;
   };
 
   SDL_Renderer* sdl;
@@ -125,14 +164,19 @@ struct Renderer::Impl {
     std::vector<art::Image> images(names.size());
     std::vector<WorkerPool::Ticket> jobs;
     WorkerPool& pool = workers();
+    SpritePrefetch* ahead = settings.prefetch.get();
     for (std::size_t i = 0; i < names.size(); ++i)
-      jobs.push_back(pool.submit([this, &names, &images, i] { images[i] = draw(names[i]); }));
+      if (!ahead || !ahead->has(names[i]))
+        jobs.push_back(pool.submit([this, &names, &images, i] { images[i] = draw(names[i]); }));
+    for (std::size_t i = 0; ahead && i < names.size(); ++i)
+      if (auto img = ahead->take(names[i])) images[i] = std::move(*img);
     pool.waitAll(jobs);
     for (std::size_t i = 0; i < names.size(); ++i) {
       sprites.emplace(names[i], makeSprite(names[i], std::move(images[i])));
       images[i] = {};  // the texture holds the pixels now
     }
     preparedSprites += names.size();
+    settings.prefetch.reset();  // what it drew and this scene did not take is not kept
   }
 
   SpriteTexture makeSprite(const std::string& name, art::Image img) {
@@ -143,13 +187,20 @@ struct Renderer::Impl {
       return st;
     }
     st.info = *info;
+    st.crop = keptPart(img);
+    st.opaque = allOpaque(img, st.crop);
     st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
-                                   img.width, img.height);
+                                   st.crop.w, st.crop.h);
     if (!st.texture) {
       logWarning("sprite '" + name + "': no texture: " + SDL_GetError());
       return st;
     }
-    SDL_UpdateTexture(st.texture, nullptr, img.pixels.data(), img.width * 4);
+    SDL_UpdateTexture(
+        st.texture, nullptr,
+        img.pixels.data() +
+            static_cast<std::size_t>(st.crop.y) * static_cast<std::size_t>(img.width) +
+            static_cast<std::size_t>(st.crop.x),
+        img.width * 4);
     SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(st.texture,
                             settings.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -184,20 +235,30 @@ struct Renderer::Impl {
     uiScaleX = static_cast<float>(area.w) / static_cast<float>(std::max(1, engine.screenWidth()));
     uiScaleY = static_cast<float>(area.h) / static_cast<float>(std::max(1, engine.screenHeight()));
 
+    collect(engine);
+    // An opaque sky over the whole game area leaves nothing to clear or fill under it.
+    const bool covered = !items.empty() && items.front().kind == WorldKind::Sprite &&
+                         coversArea(*static_cast<SpriteRenderer*>(items.front().component));
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(sdl, &outW, &outH);
+    const bool bars = area.x > 0 || area.y > 0 || area.w < outW || area.h < outH;
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+    if (bars || !covered) {
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+    }
     SDL_Rect vp{area.x, area.y, area.w, area.h};
     SDL_RenderSetViewport(sdl, &vp);
     SDL_Rect clip{0, 0, area.w, area.h};
     SDL_RenderSetClipRect(sdl, &clip);
-    SDL_Color bg = toSdl(settings.background);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(sdl, nullptr);
+    if (!covered) {
+      SDL_Color bg = toSdl(settings.background);
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+      SDL_RenderFillRect(sdl, nullptr);
+    }
 
-    collect(engine);
     for (const WorldItem& it : items) {
       switch (it.kind) {
         case WorldKind::Sprite:
@@ -275,57 +336,98 @@ struct Renderer::Impl {
     });
   }
 
-  void drawSprite(const SpriteRenderer& r) {
-    if (r.color.a <= 0) return;
-    const SpriteTexture* st = sprite(r.sprite.name);
-    if (!st) return;
+  /// Where a sprite lands this frame (output pixels relative to the game area, y down).
+  struct Placement {
+    const SpriteTexture* st = nullptr;
+    SDL_FPoint at{};      ///< the pivot
+    SDL_FRect full{};     ///< the whole picture's rectangle, unturned
+    SDL_FPoint centre{};  ///< the pivot, from full's top left
+    SDL_FRect kept{};     ///< the texture's part of full, with flips applied
+    bool flipH = false, flipV = false;
+    float angle = 0;
+  };
+
+  std::optional<Placement> place(const SpriteRenderer& r) {
+    if (r.color.a <= 0) return std::nullopt;
+    Placement p;
+    p.st = sprite(r.sprite.name);
+    if (!p.st) return std::nullopt;
     const GameObject& o = r.gameObject();
     Vec3 scale = o.lossyScale();
-    const art::SpriteInfo& info = st->info;
+    const art::SpriteInfo& info = p.st->info;
     float ppu = info.pixelsPerUnit > 0 ? info.pixelsPerUnit : 100.0f;
     float w = static_cast<float>(info.width) / ppu * std::fabs(scale.x) * pixelsPerUnit;
     float h = static_cast<float>(info.height) / ppu * std::fabs(scale.y) * pixelsPerUnit;
-    if (w < 0.05f || h < 0.05f) return;
-    SDL_FPoint at = toPixels(o.position());
-    if (offArea(at, w + h)) return;
+    if (w < 0.05f || h < 0.05f) return std::nullopt;
+    p.at = toPixels(o.position());
+    if (offArea(p.at, w + h)) return std::nullopt;
     // Flipping mirrors about the pivot, so the pivot moves to the other side of the picture.
-    bool flipH = r.flipX != (scale.x < 0);
-    bool flipV = scale.y < 0;
-    float pivotX = flipH ? 1.0f - info.pivotX : info.pivotX;
-    float pivotFromTop = flipV ? info.pivotY : 1.0f - info.pivotY;
-    SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
-    SDL_FPoint centre{pivotX * w, pivotFromTop * h};  // the pivot, from the rect's top left
-    float angle = std::fmod(o.rotation(), 360.0f);
+    p.flipH = r.flipX != (scale.x < 0);
+    p.flipV = scale.y < 0;
+    float pivotX = p.flipH ? 1.0f - info.pivotX : info.pivotX;
+    float pivotFromTop = p.flipV ? info.pivotY : 1.0f - info.pivotY;
+    p.full = {p.at.x - pivotX * w, p.at.y - pivotFromTop * h, w, h};
+    p.centre = {pivotX * w, pivotFromTop * h};
+    const SDL_Rect& c = p.st->crop;
+    float sx = w / static_cast<float>(info.width), sy = h / static_cast<float>(info.height);
+    float cx = static_cast<float>(p.flipH ? info.width - c.x - c.w : c.x);
+    float cy = static_cast<float>(p.flipV ? info.height - c.y - c.h : c.y);
+    p.kept = {cx * sx, cy * sy, static_cast<float>(c.w) * sx, static_cast<float>(c.h) * sy};
+    p.angle = std::fmod(o.rotation(), 360.0f);
+    return p;
+  }
+
+  static bool straight(const Placement& p) { return std::fabs(p.angle) < 0.01f; }
+
+  /// An opaque picture drawn straight over the whole game area hides everything under it.
+  bool coversArea(const SpriteRenderer& r) {
+    if (r.color.a < 1 || r.flashAmount(now) > 0) return false;
+    auto p = place(r);
+    if (!p || !p->st->opaque || !straight(*p)) return false;
+    return p->full.x + p->kept.x <= 0 && p->full.y + p->kept.y <= 0 &&
+           p->full.x + p->kept.x + p->kept.w >= static_cast<float>(area.w) &&
+           p->full.y + p->kept.y + p->kept.h >= static_cast<float>(area.h);
+  }
+
+  void drawSprite(const SpriteRenderer& r) {
+    auto placed = place(r);
+    if (!placed) return;
+    const Placement& p = *placed;
+    const SpriteTexture* st = p.st;
+    SDL_BlendMode normal = st->opaque && r.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(st->texture, normal);
     // A struck target lights up: the same picture again, added in white, fading out.
     const float flash = r.flashAmount(now);
-    if (std::fabs(angle) < 0.01f) {
-      int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+    if (straight(p)) {
+      int flip = (p.flipH ? SDL_FLIP_HORIZONTAL : 0) | (p.flipV ? SDL_FLIP_VERTICAL : 0);
+      SDL_FRect dst{p.full.x + p.kept.x, p.full.y + p.kept.y, p.kept.w, p.kept.h};
       tint(st->texture, r.color);
-      SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, &centre,
+      SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, nullptr,
                         static_cast<SDL_RendererFlip>(flip));
       if (flash > 0) {
         SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_ADD);
         tint(st->texture, {1, 1, 1, flash * r.color.a});
-        SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, &centre,
+        SDL_RenderCopyExF(sdl, st->texture, nullptr, &dst, 0.0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
       }
+      SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
       return;
     }
     // Turned: two textured triangles. Much cheaper than a rotated copy on the software
     // renderer, which makes a rotated surface for every call.
-    float c = std::cos(angle * kDegToRad), s = std::sin(angle * kDegToRad);
-    auto corner = [&](float x, float y) {  // offsets from the pivot, y down
-      float dx = x - centre.x, dy = y - centre.y;
-      return SDL_FPoint{at.x + dx * c + dy * s, at.y - dx * s + dy * c};
+    float c = std::cos(p.angle * kDegToRad), s = std::sin(p.angle * kDegToRad);
+    auto corner = [&](float x, float y) {  // offsets from the full rect's top left, y down
+      float dx = x - p.centre.x, dy = y - p.centre.y;
+      return SDL_FPoint{p.at.x + dx * c + dy * s, p.at.y - dx * s + dy * c};
     };
-    float u0 = flipH ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = flipV ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    float u0 = p.flipH ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = p.flipV ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    float x0 = p.kept.x, y0 = p.kept.y, x1 = p.kept.x + p.kept.w, y1 = p.kept.y + p.kept.h;
     SDL_Color col = toSdl(r.color);
     tint(st->texture, {1, 1, 1, 1});
-    SDL_Vertex quad[4] = {{corner(0, 0), col, {u0, v0}},
-                          {corner(w, 0), col, {u1, v0}},
-                          {corner(w, h), col, {u1, v1}},
-                          {corner(0, h), col, {u0, v1}}};
+    SDL_Vertex quad[4] = {{corner(x0, y0), col, {u0, v0}},
+                          {corner(x1, y0), col, {u1, v0}},
+                          {corner(x1, y1), col, {u1, v1}},
+                          {corner(x0, y1), col, {u0, v1}}};
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl, st->texture, quad, 4, kQuad, 6);
     if (flash > 0) {
@@ -333,8 +435,8 @@ struct Renderer::Impl {
       for (SDL_Vertex& v : quad) v.color = white;
       SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_ADD);
       SDL_RenderGeometry(sdl, st->texture, quad, 4, kQuad, 6);
-      SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
     }
+    SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
   }
 
   void drawTextMesh(const TextMesh& t) {
@@ -470,8 +572,15 @@ struct Renderer::Impl {
         dst.y = rect.y + (rect.h - dst.h) * 0.5f;
       }
     }
+    const SDL_Rect& kept = st->crop;
+    float sx = dst.w / static_cast<float>(std::max(1, st->info.width));
+    float sy = dst.h / static_cast<float>(std::max(1, st->info.height));
+    dst = {dst.x + static_cast<float>(kept.x) * sx, dst.y + static_cast<float>(kept.y) * sy,
+           static_cast<float>(kept.w) * sx, static_cast<float>(kept.h) * sy};
     tint(st->texture, c);
+    if (st->opaque && c.a >= 1) SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(sdl, st->texture, nullptr, &dst);
+    SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
   }
 
   void drawText(const UIText& t, SDL_FRect rect, float uiScale, float canvasScale, Color c) {

@@ -462,5 +462,70 @@ TEST_F(RendererTest, AWorldTextKeptOnScreenIsDrawnWhole) {
   EXPECT_FLOAT_EQ(o.position().x, 2.75f);
 }
 
+// Large pictures keep only their visible part in the texture; it must land where the whole
+// picture would have put it, however the sprite is flipped or turned.
+TEST_F(RendererTest, ACroppedPictureLandsWhereTheWholeOneWould) {
+  struct Case {
+    const char* what;
+    bool flipX;
+    float scaleY, rotation;
+    Vec2 red, empty;  ///< world points: inside the red square, and where it is not
+  };
+  const Case cases[] = {
+      {"as drawn", false, 1, 0, {-0.375f, -0.75f}, {0.375f, -0.75f}},
+      {"flipped across", true, 1, 0, {0.375f, -0.75f}, {-0.375f, -0.75f}},
+      {"upside down", false, -1, 0, {-0.375f, 0.75f}, {-0.375f, -0.75f}},
+      {"half a turn", false, 1, 180, {0.375f, 0.75f}, {-0.375f, -0.75f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    e.setScreenSize(kW, kH);
+    auto& o = e.createObject("banner");
+    auto& r = o.add<SpriteRenderer>();
+    r.sprite.name = "banner";
+    r.flipX = c.flipX;
+    o.setLocalScale({1, c.scaleY, 1});
+    o.setRotation(c.rotation);
+    OffscreenRenderer view(kW, kH, testSettings());
+    view.render(e);
+    auto px = [&](Vec2 w) {
+      int x = static_cast<int>(270 + 96 * w.x), y = static_cast<int>(480 - 96 * w.y);
+      return view.pixels()[static_cast<std::size_t>(y * kW + x)];
+    };
+    EXPECT_TRUE(near(px(c.red), kRed)) << std::hex << px(c.red);
+    EXPECT_TRUE(near(px(c.empty), kBackground)) << std::hex << px(c.empty);
+    EXPECT_TRUE(near(px({0, 0}), kBackground)) << std::hex << px({0, 0});
+  }
+}
+
+// An opaque sky over the whole view is drawn without anything under it; a see-through one
+// still shows the background colour through it.
+TEST_F(RendererTest, AnOpaqueSkyHidesTheBackgroundAndASeeThroughOneDoesNot) {
+  struct Case {
+    float alpha;
+    std::uint32_t corner;
+  };
+  // Half white over 0x336699: 0x99b2cc.
+  const Case cases[] = {{1.0f, kWhite}, {0.5f, 0x99b2ccffu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    Engine e;
+    e.setScreenSize(kW, kH);
+    auto& sky = e.createObject("sky");
+    auto& r = sky.add<SpriteRenderer>();
+    r.sprite.name = "sky";
+    r.color = {1, 1, 1, c.alpha};
+    r.sortingOrder = -10;
+    auto& post = e.createObject("red");
+    post.add<SpriteRenderer>().sprite.name = "red";
+    OffscreenRenderer view(kW, kH, testSettings());
+    view.render(e);
+    EXPECT_TRUE(near(view.pixels()[0], c.corner, 4)) << std::hex << view.pixels()[0];
+    EXPECT_TRUE(near(view.pixels()[static_cast<std::size_t>(kW * kH - 1)], c.corner, 4));
+    EXPECT_TRUE(near(view.pixels()[static_cast<std::size_t>(480 * kW + 270)], kRed));
+  }
+}
+
 }  // namespace
 }  // namespace sky
