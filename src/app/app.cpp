@@ -37,8 +37,10 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/data/registry.h"
+#include "platform/data/scene_assets.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite_prefetch.h"
 #include "platform/render/window.h"
 #include "platform/services/ads_standin.h"
 #include "platform/services/social_sdk.h"
@@ -187,12 +189,14 @@ RenderSettings renderSettings(const Settings& settings) {
   return rs;
 }
 
-std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings) {
+std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings,
+                                   std::shared_ptr<SpritePrefetch> prefetch) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.render = renderSettings(settings);
+  wo.render.prefetch = std::move(prefetch);
   return Window::open(engine, wo);
 }
 
@@ -270,8 +274,14 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   } else {
     acc = std::min(acc, 5 * kFrameTime);
     while (acc >= kFrameTime) {
+      std::uint64_t before = s.engine.sceneLoadCount();
       s.driver.run(1);
       acc -= kFrameTime;
+      // A new scene runs its first frame (start steps, layout) before it is shown.
+      if (s.engine.sceneLoadCount() != before) {
+        s.driver.run(1);
+        acc -= kFrameTime;
+      }
       if (opt.frames && s.engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
         s.window->requestQuit();
     }
@@ -416,12 +426,31 @@ int runApp(const std::vector<std::string>& args) {
     if (audio) setAudioBackend(audio.get());
   }
   Engine& engine = frames->engine;
+  HeadlessDriver& driver = frames->driver;
   installSystems(engine);
   applySettings(engine, settings);
   std::unique_ptr<Window>& window = frames->window;
-  if (!headless) window = openWindow(engine, opt, settings);
-  if (!window && opt.screenshot) engine.setScreenSize(opt.width, opt.height);
+  // The first scene is built before the window opens, at the game area's shape: its sprites are
+  // drawn and its clips made on the workers while SDL's video and the GL context start.
+  if (opt.screenshot) {
+    engine.setScreenSize(opt.width, opt.height);
+  } else if (!headless) {
+    PixelRect area = letterbox(opt.width, opt.height);
+    engine.setScreenSize(area.w, area.h);
+  }
   if (Exit e = loadFirstScene(engine, scene)) return *e;
+  if (!headless) {
+    auto prefetch = std::make_shared<SpritePrefetch>();
+    prefetch->start(assetsInUse(engine).sprites, art::spriteSource());
+    window = openWindow(engine, opt, settings, std::move(prefetch));
+  }
+  // The first picture shown is whole: the scene's first frame (start steps, layout) has run.
+  if (window) {
+    driver.run(1);
+    window->present();
+    if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
+      window->requestQuit();
+  }
 
   Recording& recording = frames->recording;
   recording.seed = seed;
@@ -431,7 +460,6 @@ int runApp(const std::vector<std::string>& args) {
       s->recorder.add(s->engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
                       s->engine.screenWidth(), s->engine.screenHeight());
     };
-  HeadlessDriver& driver = frames->driver;
   std::unique_ptr<Autoplayer>& autoplayer = frames->autoplayer;
   if (opt.autoplay) {
     autoplayer = std::make_unique<Autoplayer>(engine, *skillProfileNamed(opt.autoplaySkill), seed);

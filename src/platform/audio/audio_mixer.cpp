@@ -123,6 +123,7 @@ void MixerAudio::masterBus(void* self, std::uint8_t* stream, int bytes) {
 MixerAudio::MixerAudio(bool owns) : ownsAudioSubsystem_(owns) {}
 
 MixerAudio::~MixerAudio() {
+  finishPreparing();  // the workers' jobs use the open device's format
   if (audioBackend() == this) setAudioBackend(nullptr);
   Mix_HaltChannel(-1);
   Mix_SetPostMix(nullptr, nullptr);
@@ -132,15 +133,16 @@ MixerAudio::~MixerAudio() {
   if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-namespace {
-struct Made {
+struct MixerAudio::Made {
   Mix_Chunk* chunk = nullptr;
   std::string problem;  ///< why there is no chunk; logged by the caller
 };
 
+namespace {
+
 // Runs on a worker: the recipe, then SDL_mixer's conversion to the device format.
-Made makeChunk(const std::string& clip) {
-  Made m;
+MixerAudio::Made makeChunk(const std::string& clip) {
+  MixerAudio::Made m;
   const sound::ClipSource& source = sound::clipSource();
   sound::Pcm pcm = source ? source.make(clip) : sound::Pcm{};
   if (pcm.samples.empty()) {
@@ -156,21 +158,30 @@ Made makeChunk(const std::string& clip) {
 }  // namespace
 
 void MixerAudio::prepare(const std::vector<std::string>& clips) {
-  std::vector<std::string> names;
-  for (const std::string& c : clips)
-    if (!chunks_.contains(c)) names.push_back(c);
-  std::vector<Made> made(names.size());
-  std::vector<WorkerPool::Ticket> jobs;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    jobs.push_back(workers().submit([&names, &made, i] { made[i] = makeChunk(names[i]); }));
-  workers().waitAll(jobs);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!made[i].problem.empty()) logWarning(made[i].problem);
-    chunks_[names[i]] = made[i].chunk;
+  for (const std::string& c : clips) {
+    if (chunks_.contains(c) || pending_.contains(c)) continue;
+    auto made = std::make_shared<Made>();
+    auto ticket = workers().submit([made, c] { *made = makeChunk(c); });
+    pending_[c] = {std::move(ticket), std::move(made)};
   }
 }
 
+void MixerAudio::collect(const std::string& clip) {
+  auto it = pending_.find(clip);
+  if (it == pending_.end()) return;
+  workers().wait(it->second.ticket);
+  const Made& m = *it->second.made;
+  if (!m.problem.empty()) logWarning(m.problem);
+  chunks_[clip] = m.chunk;
+  pending_.erase(it);
+}
+
+void MixerAudio::finishPreparing() {
+  while (!pending_.empty()) collect(pending_.begin()->first);
+}
+
 Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  collect(clip);
   if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
   lateClips_.push_back(clip);
   Made m = makeChunk(clip);

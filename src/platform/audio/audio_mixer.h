@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/components/audio.h"
+#include "platform/core/worker_pool.h"
 
 struct Mix_Chunk;
 
@@ -39,8 +40,12 @@ class MixerAudio : public AudioBackend {
   /// Pauses or resumes every channel; the state holds for sounds started later too.
   void setPaused(bool paused) override;
   void forget(AudioSource& src) override;
-  /// Makes the clips not made yet, on the worker pool, and waits for them.
+  /// Starts making the clips not made yet, on the worker pool.
   void prepare(const std::vector<std::string>& clips) override;
+  /// Waits for the clips being made.
+  void finishPreparing() override;
+
+  struct Made;
 
   // What the device is doing, for tests.
   int channelCount() const { return static_cast<int>(owner_.size()); }
@@ -58,6 +63,8 @@ class MixerAudio : public AudioBackend {
   };
   explicit MixerAudio(bool ownsAudioSubsystem);
   Mix_Chunk* chunk(const std::string& clip);
+  /// Takes the clip from the workers if it is being made (waits for it).
+  void collect(const std::string& clip);
   Voice* find(const AudioSource& src) const;
   Voice& voiceFor(AudioSource& src);
   void halt(Voice& v);
@@ -68,6 +75,11 @@ class MixerAudio : public AudioBackend {
   std::vector<const Voice*> owner_;  ///< per channel: the voice that last started it
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  ///< null: the clip has no sound
   std::vector<std::string> lateClips_;
+  struct Pending {
+    WorkerPool::Ticket ticket;
+    std::shared_ptr<Made> made;
+  };
+  std::unordered_map<std::string, Pending> pending_;
   bool paused_ = false;
   bool ownsAudioSubsystem_;
   std::unique_ptr<Limiter> limiter_;

@@ -15,7 +15,10 @@ void AudioSystem::sceneLoaded(Engine& engine) {
 void AudioSystem::beforeUpdate(Engine& engine) {
   if (preparedAfterStart_ != engine.sceneLoadCount()) {
     preparedAfterStart_ = engine.sceneLoadCount();
-    if (AudioBackend* backend = audioBackend()) backend->prepare(assetsInUse(engine).clips);
+    if (AudioBackend* backend = audioBackend()) {
+      backend->prepare(assetsInUse(engine).clips);
+      backend->finishPreparing();
+    }
   }
   wake(engine);
 }

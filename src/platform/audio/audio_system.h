@@ -19,8 +19,9 @@ class AudioSystem : public EngineSystem {
   /// A full-screen video silences the game until it closes.
   void onSuspend(Engine& engine, bool) override { follow(engine); }
   void onObjectsAdded(Engine&, const std::vector<GameObject*>& objs) override;
-  /// Every clip the scene may play is made now (see assetsInUse), before its first frame; and
-  /// again in that frame, after its start steps (which may load templates, such as a weapon).
+  /// Every clip the scene may play is started now (see assetsInUse), on the worker pool; in its
+  /// first frame, after its start steps (which may load templates, such as a weapon), the rest
+  /// are started and all of them waited for.
   void sceneLoaded(Engine& engine) override;
   void onObjectsDestroyed(Engine&, const std::vector<GameObject*>& objs) override;
 

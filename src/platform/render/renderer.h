@@ -27,6 +27,7 @@ struct SDL_Surface;
 namespace sky {
 
 class Engine;
+class SpritePrefetch;
 
 /// A rectangle in output pixels, origin at the top left (SDL's convention).
 struct PixelRect {
@@ -53,6 +54,8 @@ struct RenderSettings {
   bool smoothScaling = true;
   /// Empty: the catalogue registered with art::setSpriteSource().
   SpriteSource sprites;
+  /// Pictures drawn ahead (start-up); the renderer takes them from here instead of drawing.
+  std::shared_ptr<SpritePrefetch> prefetch;
 };
 
 class Renderer {

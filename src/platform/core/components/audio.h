@@ -41,8 +41,10 @@ class AudioBackend {
   virtual bool isPlaying(const AudioSource& src) const = 0;
   virtual void setPaused(bool paused) = 0;
   virtual void forget(AudioSource& src) = 0;  ///< the source is being destroyed
-  /// Makes these clips ready to play (a scene loads), so that no play has to make one.
+  /// Starts making these clips (a scene loads), so that no play has to make one.
   virtual void prepare(const std::vector<std::string>& /*clips*/) {}
+  /// Returns once the clips asked for are ready.
+  virtual void finishPreparing() {}
 };
 void setAudioBackend(AudioBackend* backend);
 AudioBackend* audioBackend();
