@@ -201,7 +201,6 @@ std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Set
 }
 
 Exit loadFirstScene(Engine& engine, const std::string& scene) {
-  engine.onSceneLoaded = [](const std::string&) { prefs().checkpoint(); };
   try {
     engine.loadScene(scene);
   } catch (const LoadError& e) {
@@ -260,6 +259,7 @@ struct FrameState {
   HeadlessDriver driver{engine};
   std::unique_ptr<Autoplayer> autoplayer;
   FrameMeter meter;
+  bool checkpointedWhilePaused = false;
 };
 
 // One shown frame: events, the fixed steps of game time that `elapsed` seconds call for (one long
@@ -271,7 +271,11 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   s.window->pumpEvents();
   if (s.engine.paused()) {
     acc = 0;
+    // Out of play (in the background): a good moment to fold the store's log into its file.
+    if (!s.checkpointedWhilePaused) prefs().checkpoint();
+    s.checkpointedWhilePaused = true;
   } else {
+    s.checkpointedWhilePaused = false;
     acc = std::min(acc, 5 * kFrameTime);
     while (acc >= kFrameTime) {
       std::uint64_t before = s.engine.sceneLoadCount();

@@ -181,6 +181,9 @@ Prefs::~Prefs() {
 }
 
 void Prefs::closeConnection() {
+  waitForBackgroundCheckpoints();
+  sqlite3_close(checkpointer_);
+  checkpointer_ = nullptr;
   sqlite3_finalize(select_);
   sqlite3_finalize(upsert_);
   sqlite3_finalize(delete_);
@@ -219,6 +222,11 @@ bool Prefs::connectForWriting(int& rc, std::string& message) {
       upsert_ = upsert;
       delete_ = del;
       writable_ = true;
+      if (!file_.empty()) {
+        // Sets only append to the log; the log is folded in off the frame path (see checkpoint).
+        exec(db, "PRAGMA wal_autocheckpoint = 0", failure);
+        sqlite3_wal_hook(db, &Prefs::onWalCommit, this);
+      }
       return true;
     }
     // Someone else's database under our name: not damage, so it stays where it is.
@@ -446,8 +454,37 @@ std::string Prefs::integrityCheck() const {
   return result ? *result : failure.message;
 }
 
+int Prefs::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+  auto* p = static_cast<Prefs*>(self);
+  if (pages < kBackgroundCheckpointPages) return SQLITE_OK;
+  if (p->checkpointJob_ && !workers().done(p->checkpointJob_)) return SQLITE_OK;  // one at a time
+  p->checkpointJob_ = workers().submit([p] {
+    if (!p->checkpointer_ &&
+        sqlite3_open_v2(p->file_.c_str(), &p->checkpointer_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, faultVfsName()) != SQLITE_OK) {
+      sqlite3_close(p->checkpointer_);
+      p->checkpointer_ = nullptr;
+      return;  // the log grows until the next checkpoint out of play, or the close
+    }
+    sqlite3_busy_timeout(p->checkpointer_, kBusyTimeoutMs);
+    // A connection learns that the file keeps a log when it first reads it.
+    sqlite3_exec(p->checkpointer_, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
+    // Passive: copies what it can without waiting for, or blocking, the sets.
+    if (sqlite3_wal_checkpoint_v2(p->checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr) == SQLITE_OK)
+      ++p->backgroundCheckpoints_;
+  });
+  return SQLITE_OK;
+}
+
+int Prefs::waitForBackgroundCheckpoints() {
+  if (checkpointJob_) workers().wait(checkpointJob_);
+  return backgroundCheckpoints_;
+}
+
 void Prefs::checkpoint() {
   if (file_.empty() || !writable_) return;
+  waitForBackgroundCheckpoints();
   const int rc =
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) logWarning(describe(file_) + ": checkpoint failed: " + sqlite3_errmsg(db_));

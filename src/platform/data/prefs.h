@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/worker_pool.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -63,10 +65,14 @@ class Prefs {
   /// True while every change has reached the file.
   bool allWritten() const { return pending_.empty(); }
 
-  /// Folds the write-ahead log into the file and empties it (two syncs, a few ms). SQLite does
-  /// this by itself every ~1000 sets, stalling that set; calling it at a scene load instead
-  /// keeps the stall out of play.
+  /// Folds the write-ahead log into the file and empties it (two syncs, a few ms), here and now:
+  /// for moments out of play (the game went to the background). No set ever does this: once
+  /// the log holds `kBackgroundCheckpointPages` pages a worker folds it in through a connection
+  /// of its own, without holding up the sets.
   void checkpoint();
+  /// Waits for a background checkpoint under way; the number finished so far.
+  int waitForBackgroundCheckpoints();
+  static constexpr int kBackgroundCheckpointPages = 256;
 
   /// SQLite's full integrity check of the file as it is now: "ok" or what is wrong.
   std::string integrityCheck() const;
@@ -87,6 +93,11 @@ class Prefs {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   bool writable_ = false;  // db_ was opened for writing and set up
+  // The background checkpoint: its connection (the worker's only) and the job under way.
+  static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  sqlite3* checkpointer_ = nullptr;
+  std::shared_ptr<WorkerPool::Task> checkpointJob_;
+  int backgroundCheckpoints_ = 0;
   bool troubleLogged_ = false;
   std::filesystem::path file_;
   // Changes not yet in the file, newest value per key; a monostate is a removal.

@@ -119,6 +119,30 @@ TEST(PrefsFileTest, CheckpointEmptiesTheLogAndKeepsTheValues) {
   EXPECT_EQ(Prefs::open(file)->getInt("coinScore", -1), 19);
 }
 
+// No set folds the log in itself: a worker does, once the log is long, and the log then starts
+// over instead of growing without end.
+TEST(PrefsFileTest, ALongLogIsFoldedInByAWorkerAndStartsOver) {
+  TempDir dir;
+  const auto file = dir / "prefs.sqlite3";
+  auto p = Prefs::open(file);
+  fs::path wal = file;
+  wal += "-wal";
+  const std::string big(3000, 'x');  // about a page of log per set
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < 4 * Prefs::kBackgroundCheckpointPages; ++i) {
+    p->setString("key" + std::to_string(i % 50), big + std::to_string(i));
+    p->waitForBackgroundCheckpoints();  // the worker's pass is done before the next set
+    largest = std::max(largest, fs::file_size(wal));
+  }
+  EXPECT_GE(p->waitForBackgroundCheckpoints(), 2);
+  // Left alone, the log would hold every one of those sets (over 1000 pages).
+  EXPECT_LT(largest, static_cast<std::uintmax_t>(2 * Prefs::kBackgroundCheckpointPages) * 4200u);
+  p.reset();
+  auto again = Prefs::open(file);
+  const int last = 4 * Prefs::kBackgroundCheckpointPages - 1;
+  EXPECT_EQ(again->getString("key" + std::to_string(last % 50), ""), big + std::to_string(last));
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> damage;  // spoils the store at this path
