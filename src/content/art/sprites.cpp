@@ -149,13 +149,15 @@ std::optional<SpriteInfo> findSprite(std::string_view name) {
 Image drawSprite(std::string_view name) {
   for (const Entry& e : entries()) {
     if (e.info.name != name) continue;
-    // One scratch canvas per thread, reused: the large backgrounds would otherwise pay for
-    // fresh zeroed pages on every draw.
+    // One scratch canvas per thread, reused for small pictures; a background's (16 bytes a
+    // pixel, 8 MB) is given back at once rather than kept by every thread that drew one.
+    constexpr std::size_t kKeptScratch = 256 * 256 * 4;
     thread_local std::vector<float> scratch;
     Canvas c(e.info.width, e.info.height, std::move(scratch));
     e.paint(c);
     Image img = c.toImage();
     scratch = std::move(c.px);
+    if (scratch.capacity() > kKeptScratch) scratch = {};
     return img;
   }
   return {};
