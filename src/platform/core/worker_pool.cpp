@@ -92,8 +92,9 @@ bool WorkerPool::done(const Ticket& t) const {
 }
 
 WorkerPool& workers() {
-  static WorkerPool pool(WorkerPool::defaultThreadCount());
-  return pool;
+  // Never destroyed: stores and mixers that are themselves static may wait on it at exit.
+  static WorkerPool* pool = new WorkerPool(WorkerPool::defaultThreadCount());
+  return *pool;
 }
 
 }  // namespace sky

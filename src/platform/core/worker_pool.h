@@ -47,7 +47,7 @@ class WorkerPool {
   bool stopping_ = false;
 };
 
-/// The process's pool (made at first use with defaultThreadCount workers).
+/// The process's pool (made at first use with defaultThreadCount workers, kept to the end).
 WorkerPool& workers();
 
 }  // namespace sky
