@@ -7,13 +7,10 @@
 #include <string>
 
 #include "coins/floating_text.h"
-#include "coins/register.h"
-#include "knife/register.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 
 namespace sky {
 namespace {

@@ -6,12 +6,9 @@
 
 #include "coins/coins_score.h"
 #include "coins/lose_coins.h"
-#include "coins/register.h"
-#include "knife/register.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/core/random.h"
 #include "platform/data/prefs.h"
 #include "platform/physics/physics_system.h"

@@ -6,16 +6,13 @@
 #include <map>
 #include <string>
 
-#include "coins/register.h"
 #include "knife/knife.h"
-#include "knife/register.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/core/random.h"
 #include "stage/game_manager.h"
 

@@ -13,9 +13,7 @@
 #include "profile/pref_keys.h"
 #include "services/ad_controller.h"
 #include "services/analytics.h"
-#include "services/register.h"
 #include "stage/background_manager.h"
-#include "stage/register.h"
 
 namespace sky {
 namespace {

@@ -12,18 +12,15 @@
 #include <string>
 
 #include "menu/main_script.h"
-#include "menu/register.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/ui_system.h"
-#include "profile/register.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 

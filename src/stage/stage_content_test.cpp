@@ -16,11 +16,9 @@
 #include "app/app.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "stage/game_manager.h"
-#include "stage/register.h"
 #include "stage/stage_map.h"
 #include "stage/stage_test_kit.h"
 #include "targets/bat.h"
@@ -28,7 +26,6 @@
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
 #include "targets/pigeon.h"
-#include "targets/register.h"
 
 namespace sky {
 namespace {

@@ -8,17 +8,14 @@
 #include <functional>
 
 #include "platform/core/engine.h"
-#include "platform/core/platform.h"
 #include "platform/data/assets.h"
 #include "platform/testing/temp_dir.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"
-#include "stage/register.h"
 #include "targets/bat.h"
 #include "targets/big_bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
-#include "targets/register.h"
 
 namespace sky {
 namespace {

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "knife/knife.h"
-#include "knife/register.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/core/random.h"
 #include "platform/data/assets.h"
 #include "platform/data/data_dir.h"
@@ -30,7 +28,6 @@
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"
-#include "stage/register.h"
 #include "targets/bat.h"
 
 namespace sky::stage_test {

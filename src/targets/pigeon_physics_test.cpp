@@ -7,7 +7,6 @@
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
 #include "targets/pigeon.h"
-#include "targets/register.h"
 
 namespace sky {
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "coins/coin.h"
-#include "coins/register.h"
 #include "knife/knife.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
@@ -17,7 +16,6 @@
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/core/random.h"
 #include "platform/data/registry.h"
 #include "profile/shared_variables.h"
@@ -25,7 +23,6 @@
 #include "targets/bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
-#include "targets/register.h"
 
 namespace sky::targets_test {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "coins/coin.h"
-#include "knife/register.h"
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"
 #include "platform/physics/physics_system.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/registry.h"
 
 namespace sky {

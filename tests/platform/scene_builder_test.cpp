@@ -7,7 +7,6 @@
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/registry.h"
 
 namespace sky {

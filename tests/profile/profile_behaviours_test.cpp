@@ -4,11 +4,9 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/testing/temp_dir.h"
-#include "profile/register.h"
 #include "profile/shared_variables.h"
 #include "profile/singleton_object.h"
 

@@ -12,13 +12,11 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/testing/log_capture.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/pref_keys.h"
-#include "profile/register.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 

@@ -9,12 +9,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/data_dir.h"
 #include "platform/services/service_log.h"
 #include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
-#include "services/register.h"
 
 namespace sky {
 namespace {

@@ -13,7 +13,6 @@
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/testing/log_capture.h"
 #include "platform/testing/temp_dir.h"
 

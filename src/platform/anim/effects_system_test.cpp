@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/core/random.h"
 
 namespace sky {

@@ -11,7 +11,6 @@
 #include "content/sound/synth.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/testing/log_capture.h"
 
 namespace sky {

@@ -18,7 +18,6 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/engine.h"
-#include "platform/core/platform.h"
 #include "platform/testing/temp_dir.h"
 
 namespace sky {

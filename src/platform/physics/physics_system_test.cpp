@@ -13,7 +13,6 @@
 
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
-#include "platform/core/platform.h"
 #include "platform/data/registry.h"
 #include "platform/physics/physics_shapes.h"
 

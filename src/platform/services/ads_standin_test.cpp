@@ -5,7 +5,6 @@
 
 #include "platform/core/components/ui.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/registry.h"
 
 namespace sky {

@@ -10,7 +10,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
-#include "platform/core/platform.h"
 #include "platform/data/registry.h"
 
 namespace sky {
