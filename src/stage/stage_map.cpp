@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -46,6 +49,23 @@ struct Place {
   }
 };
 
+// A whole number within the int range; a finite number within the float range.
+int wholeNumber(const Json& v, const Place& place, const std::string& what) {
+  if (!v.is_number_integer()) place.fail(what + ": expected a whole number");
+  const bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                        : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+  if (!fits) place.fail(what + ": number " + v.dump() + " is out of range");
+  return static_cast<int>(v.get<std::int64_t>());
+}
+float finiteNumber(const Json& v, const Place& place, const std::string& what) {
+  if (!v.is_number()) place.fail(what + ": expected a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    place.fail(what + ": number " + v.dump() + " is out of range");
+  return static_cast<float>(d);
+}
+
 // Custom properties as Tiled writes them: [{"name", "type", "value"}].
 class Properties {
  public:
@@ -77,14 +97,12 @@ class Properties {
   int getInt(const std::string& name, int def) const {
     const Json* v = value(name);
     if (!v) return def;
-    if (!v->is_number_integer()) place_.fail("property '" + name + "': expected a whole number");
-    return v->get<int>();
+    return wholeNumber(*v, place_, "property '" + name + "'");
   }
   float getFloat(const std::string& name, float def) const {
     const Json* v = value(name);
     if (!v) return def;
-    if (!v->is_number()) place_.fail("property '" + name + "': expected a number");
-    return v->get<float>();
+    return finiteNumber(*v, place_, "property '" + name + "'");
   }
   bool getBool(const std::string& name, bool def) const {
     const Json* v = value(name);
@@ -103,7 +121,7 @@ class Properties {
     const Json* v = value(name);
     if (!v) return 0;
     if (!v->is_number_integer()) place_.fail("property '" + name + "': expected an object");
-    return v->get<int>();
+    return wholeNumber(*v, place_, "property '" + name + "'");
   }
 
  private:
@@ -132,8 +150,7 @@ struct MapObject {
 
 float number(const Json& j, const char* key, const Place& place) {
   if (!j.contains(key)) return 0;
-  if (!j[key].is_number()) place.fail(std::string("'") + key + "': expected a number");
-  return j[key].get<float>();
+  return finiteNumber(j[key], place, std::string("'") + key + "'");
 }
 
 std::string describeObject(const Json& o) {
@@ -290,7 +307,7 @@ class SceneWriter {
       for (const Json& o : list) {
         if (!o.is_object() || !o.contains("id") || !o["id"].is_number_integer())
           place.fail("every object needs a whole-number id");
-        int id = o["id"].get<int>();
+        int id = wholeNumber(o["id"], place, "id");
         if (objects_.count(id)) place.fail("object id " + std::to_string(id) + " is used twice");
         objects_[id] = {&o, layer.name, id};
       }
@@ -438,7 +455,11 @@ class SceneWriter {
 }  // namespace
 
 Json stageMapToScene(const Json& map, const std::string& file) {
-  return SceneWriter(map, file).build();
+  try {
+    return SceneWriter(map, file).build();
+  } catch (const Json::exception& e) {  // a value of the wrong type deep inside the map
+    throw LoadError(file + ": unexpected value: " + e.what());
+  }
 }
 
 int backgroundSetCount() {

@@ -146,11 +146,38 @@ TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {
        "field 'categoryBits': expected layer bits"},
       {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "tpl": "../secret"}]}]})",
        "not a valid name"},
+      // Numbers beyond their type, and values of a wrong type deep inside a field.
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": 3000000000}]}]})",
+       "field 'count': number 3000000000 is out of range"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "speed": 1e39}]}]})",
+       "field 'speed': number 1e+39 is out of range"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "mode": 7}]}]})",
+       "field 'mode': enum value out of range"},
+      {R"({"objects": [{"name": "X", "position": [0, 1e39]}]})", "number 1e+39 is out of range"},
+      {R"({"objects": [{"name": "X", "rotation": -1e300}]})", "out of range"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "UIButton", "onClick": [5]}]}]})",
+       "field 'onClick'"},
+      {R"({"objects": [{"name": "X", "id": 5}]})", "object 'X'"},
   };
   for (const Case& c : cases) {
     std::string err = errorOf(c.json);
     EXPECT_NE(err.find("Bad: object 'X'"), std::string::npos) << err;
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+}
+
+TEST_F(SceneBuilderTest, ANumberBeyondJsonOrAWrongTypeAnywhereIsALoadErrorNamingTheFile) {
+  const char* docs[] = {
+      R"({"objects": [{"name": "X", "position": [0, 1e999]}]})",
+      R"({"objects": 5})",
+      R"({"include": "Other", "objects": []})",
+      R"({"patch": [7]})",
+      R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [true]}]}]})",
+  };
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    std::string err = errorOf(doc);
+    EXPECT_EQ(err.rfind("Bad", 0), 0u) << err;
   }
 }
 

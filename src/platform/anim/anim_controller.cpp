@@ -1,8 +1,10 @@
 #include "platform/anim/anim_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 namespace sky {
@@ -36,6 +38,15 @@ class Parser {
           std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
       if (!ok) fail(where.empty() ? it.key() : where + "." + it.key(), "unknown key");
     }
+  }
+
+  // A finite number within the float range.
+  float number(const Json& j, const std::string& where, const char* expected) const {
+    if (!j.is_number()) fail(where, expected);
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+      fail(where, "number " + j.dump() + " is out of range");
+    return static_cast<float>(v);
   }
 
   std::string text(const Json& j, const char* key, const std::string& where) const {
@@ -96,9 +107,8 @@ class Parser {
     for (const AnimTrack& t : s.tracks) lastKey = std::max(lastKey, t.keys.back().time);
     s.length = lastKey;
     if (j.contains("length")) {
-      if (!j["length"].is_number() || j["length"].get<double>() < 0)
-        fail(where + ".length", "expected a number of seconds, 0 or more");
-      s.length = j["length"].get<float>();
+      s.length = number(j["length"], where + ".length", "expected a number of seconds, 0 or more");
+      if (s.length < 0) fail(where + ".length", "expected a number of seconds, 0 or more");
     }
     return s;
   }
@@ -133,7 +143,7 @@ class Parser {
       if (t.components == 0) t.components = n;
       if (n != t.components) fail(kw, "every key of a track has the same number of values");
       AnimKey key;
-      key.time = k[0].get<float>();
+      key.time = number(k[0], kw, "expected [time, value...]");
       if (key.time < 0) fail(kw, "key time below 0");
       if (!t.keys.empty() && key.time < t.keys.back().time) fail(kw, "keys out of time order");
       for (int v = 0; v < n; ++v) {
@@ -146,8 +156,7 @@ class Parser {
           if (!e.is_boolean()) fail(kw, "expected true or false");
           key.v[0] = e.get<bool>() ? 1.0f : 0.0f;
         } else {
-          if (!e.is_number()) fail(kw, "expected numbers");
-          key.v[static_cast<std::size_t>(v)] = e.get<float>();
+          key.v[static_cast<std::size_t>(v)] = number(e, kw, "expected numbers");
         }
       }
       t.keys.push_back(std::move(key));
@@ -193,10 +202,14 @@ AnimController parseAnimController(const std::string& file, const std::string& j
   Json doc;
   try {
     doc = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // also numbers beyond a double (1e999)
     throw LoadError(file + ": not valid JSON: " + e.what());
   }
-  return Parser(file).parse(doc);
+  try {
+    return Parser(file).parse(doc);
+  } catch (const Json::exception& e) {
+    throw LoadError(file + ": unexpected value: " + e.what());
+  }
 }
 
 std::filesystem::path animControllerPath(const std::string& name) {

@@ -128,8 +128,21 @@ void AnimationSystem::onObjectsDestroyed(Engine&, const std::vector<GameObject*>
   animators_.remove(objs);
 }
 
+void AnimationSystem::preloadControllers() {
+  std::error_code ec;
+  const auto folder = animControllerPath("x").parent_path();
+  for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+    if (f.path().extension() != ".json") continue;
+    const std::string name = f.path().stem().string();
+    if (!cache_.count(name)) controller(name);
+  }
+}
+
 void AnimationSystem::afterUpdate(Engine& engine, double dt) {
   if (!scanned_) {
+    // Every controller is read now, with the first scene, so that none is read during play
+    // when an object made from a template first shows.
+    preloadControllers();
     animators_.scan(engine);
     scanned_ = true;
   }

@@ -340,6 +340,21 @@ TEST(AnimControllerFile, ABadFileNamesTheFileAndTheField) {
   EXPECT_THROW(loadAnimController("../escape"), LoadError);
 }
 
+TEST_F(AnimationSystemTest, ControllersAreReadWithTheFirstFrameNotWhenAnObjectFirstShows) {
+  testing::TempDir dir;
+  AssetDirOverride assets(dir.path());
+  writeFile(dir / "anim" / "late.json",
+            R"({"default": "A", "states": {"A": {"loop": true, "tracks": [
+                {"property": "scale", "keys": [[0, 2, 2]]}]}}})");
+  driver.run(1);  // the first frame of the first scene
+  std::filesystem::remove_all(dir / "anim");
+  // Made during play, as a bat from a template: its controller is already there.
+  auto& o = engine.createObject("Late");
+  animated(o, "late");
+  driver.run(2);
+  EXPECT_FLOAT_EQ(o.localScale().x, 2);
+}
+
 TEST_F(AnimationSystemTest, AnUnreadableControllerIsLoggedOnceAndItsAnimatorsStayStill) {
   testing::TempDir dir;
   AssetDirOverride assets(dir.path());

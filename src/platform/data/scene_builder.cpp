@@ -18,12 +18,21 @@ std::vector<SceneBuilder::SceneSource>& sceneSources() {
 Vec3 readVec3(const Json& j, BindContext& ctx, Vec3 def) {
   Vec3 v = def;
   if (!j.is_array() || j.size() < 2 || j.size() > 3) ctx.fail("expected [x, y] or [x, y, z]");
-  for (auto& e : j)
-    if (!e.is_number()) ctx.fail("expected numbers");
-  v.x = j[0].get<float>();
-  v.y = j[1].get<float>();
-  if (j.size() == 3) v.z = j[2].get<float>();
+  v.x = readNumber(j[0], ctx);
+  v.y = readNumber(j[1], ctx);
+  if (j.size() == 3) v.z = readNumber(j[2], ctx);
   return v;
+}
+
+// A value of the wrong JSON type deep inside a library call becomes a load error naming the
+// file and the place, never an exception of another kind.
+template <class F>
+auto guarded(const BindContext& ctx, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const Json::exception& e) {
+    ctx.fail(std::string("unexpected value: ") + e.what());
+  }
 }
 
 // Merges `over` into `base`: plain keys replace, components merge by type, children merge by
@@ -84,7 +93,7 @@ Json SceneBuilder::readJsonFile(const std::filesystem::path& path) {
   ss << in.rdbuf();
   try {
     return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // also numbers beyond a double (1e999)
     throw LoadError(path.string() + ": not valid JSON: " + e.what());
   }
 }
@@ -104,7 +113,7 @@ SceneBuilder::Built SceneBuilder::buildFromText(const std::string& name, const s
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
     throw LoadError(name + ": not valid JSON: " + e.what());
   }
   return buildFromJson(name, doc);
@@ -122,6 +131,12 @@ SceneBuilder::Built SceneBuilder::buildFromJson(const std::string& file, const J
 
 void SceneBuilder::collectDocument(const Json& doc, const std::string& file, Scope& scope,
                                    Built& out, std::vector<std::string>& stack) {
+  const BindContext ctx{file, "scene", {}, {}};
+  guarded(ctx, [&] { collectDocumentParts(doc, file, scope, out, stack); });
+}
+
+void SceneBuilder::collectDocumentParts(const Json& doc, const std::string& file, Scope& scope,
+                                        Built& out, std::vector<std::string>& stack) {
   BindContext ctx{file, "scene", {}, {}};
   if (!doc.is_object()) ctx.fail("a scene file holds one JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -129,6 +144,7 @@ void SceneBuilder::collectDocument(const Json& doc, const std::string& file, Sco
         it.key() != "comment")
       ctx.fail("unknown key '" + it.key() + "'");
   if (doc.contains("include")) {
+    if (!doc["include"].is_array()) ctx.fail("include: expected a list of scene names");
     for (const Json& inc : doc["include"]) {
       if (!inc.is_string()) ctx.fail("include: expected scene names");
       std::string name = inc.get<std::string>();
@@ -154,8 +170,10 @@ void SceneBuilder::collectDocument(const Json& doc, const std::string& file, Sco
     scope.file = saved;
   }
   if (doc.contains("patch")) {
+    if (!doc["patch"].is_array()) ctx.fail("patch: expected a list");
     for (const Json& p : doc["patch"]) {
       BindContext pc{file, "patch", {}, {}};
+      if (!p.is_object()) pc.fail("expected an object");
       std::string id = p.value("id", "");
       std::string type = p.value("component", "");
       auto it = scope.ids.find(id);
@@ -182,12 +200,21 @@ Json SceneBuilder::resolvePrototype(const Json& entry, const std::string& file, 
   if (!isSafeAssetName(base)) ctx.fail("'" + base + "' is not a valid name");
   auto path = assetDir() / "templates" / (base + ".json");
   Json merged = resolvePrototype(readJsonFile(path), path.string(), depth + 1);
-  mergeEntry(merged, entry);
+  ctx.where = "prototype '" + base + "'";
+  guarded(ctx, [&] { mergeEntry(merged, entry); });
   merged.erase("prototype");
   return merged;
 }
 
 std::shared_ptr<GameObject> SceneBuilder::buildEntry(
+    const Json& entry, Scope& scope, const std::string& parentPath,
+    std::vector<std::shared_ptr<GameObject>>& all) {
+  const BindContext ctx{
+      scope.file, parentPath.empty() ? "object" : "object under '" + parentPath + "'", {}, {}};
+  return guarded(ctx, [&] { return buildEntryParts(entry, scope, parentPath, all); });
+}
+
+std::shared_ptr<GameObject> SceneBuilder::buildEntryParts(
     const Json& entry, Scope& scope, const std::string& parentPath,
     std::vector<std::shared_ptr<GameObject>>& all) {
   BindContext ctx{scope.file, parentPath.empty() ? "object" : parentPath, {}, {}};
@@ -238,11 +265,11 @@ std::shared_ptr<GameObject> SceneBuilder::buildEntry(
   if (entry.contains("scale")) obj->localScale_ = readVec3(entry["scale"], ctx, {1, 1, 1});
   if (entry.contains("rotation")) {
     if (!entry["rotation"].is_number()) ctx.fail("rotation: expected degrees");
-    obj->localRotation_ = entry["rotation"].get<float>();
+    obj->localRotation_ = readNumber(entry["rotation"], ctx);
   }
+  if (entry.contains("id") && !entry["id"].is_string()) ctx.fail("id: expected text");
   std::string id =
       entry.value("id", entry.contains("template") && !entry.contains("name") ? "" : name);
-  if (entry.contains("id") && !entry["id"].is_string()) ctx.fail("id: expected text");
   if (!id.empty()) {
     if (scope.ids.count(id) && entry.contains("id")) ctx.fail("id '" + id + "' is used twice");
     if (!scope.ids.count(id)) scope.ids[id] = obj.get();
@@ -295,7 +322,7 @@ void SceneBuilder::bindAll(Scope& scope) {
       }
       const FieldInfo* f = info->findField(it.key());
       if (!f) ctx.fail("unknown field");
-      f->bind(*comp, it.value(), ctx);
+      guarded(ctx, [&] { f->bind(*comp, it.value(), ctx); });
     }
   }
 }
@@ -306,7 +333,9 @@ std::shared_ptr<const Template> SceneBuilder::buildTemplate(const std::string& n
   if (!std::filesystem::exists(path)) throw LoadError(path.string() + ": no such template");
   Scope scope;
   scope.file = path.string();
-  scope.keep.push_back(resolvePrototype(readJsonFile(path), path.string(), 0));
+  const BindContext ctx{scope.file, "template", {}, {}};
+  scope.keep.push_back(
+      guarded(ctx, [&] { return resolvePrototype(readJsonFile(path), path.string(), 0); }));
   std::vector<std::shared_ptr<GameObject>> all;
   auto root = buildEntry(scope.keep.back(), scope, "", all);
   bindAll(scope);

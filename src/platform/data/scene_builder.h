@@ -72,8 +72,13 @@ class SceneBuilder {
 
   std::shared_ptr<GameObject> buildEntry(const Json& entry, Scope& scope, const std::string& path,
                                          std::vector<std::shared_ptr<GameObject>>& all);
+  std::shared_ptr<GameObject> buildEntryParts(const Json& entry, Scope& scope,
+                                              const std::string& path,
+                                              std::vector<std::shared_ptr<GameObject>>& all);
   void collectDocument(const Json& doc, const std::string& file, Scope& scope, Built& out,
                        std::vector<std::string>& includeStack);
+  void collectDocumentParts(const Json& doc, const std::string& file, Scope& scope, Built& out,
+                            std::vector<std::string>& includeStack);
   void bindAll(Scope& scope);
   Json resolvePrototype(const Json& entry, const std::string& file, int depth);
 

@@ -1,23 +1,36 @@
 #include "platform/data/schema.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace sky {
 
-namespace {
 float readNumber(const Json& j, BindContext& ctx) {
   if (!j.is_number()) ctx.fail("expected a number");
-  return j.get<float>();
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+    ctx.fail("number " + j.dump() + " is out of range");
+  return static_cast<float>(v);
 }
-}  // namespace
+
+int readWholeNumber(const Json& j, BindContext& ctx) {
+  if (!j.is_number_integer()) ctx.fail("expected a whole number");
+  const bool fits = j.is_number_unsigned()
+                        ? j.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                        : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+  if (!fits) ctx.fail("number " + j.dump() + " is out of range");
+  return static_cast<int>(j.get<std::int64_t>());
+}
 
 void bindValue(bool& out, const Json& j, BindContext& ctx) {
   if (!j.is_boolean()) ctx.fail("expected true or false");
   out = j.get<bool>();
 }
 void bindValue(int& out, const Json& j, BindContext& ctx) {
-  if (!j.is_number_integer()) ctx.fail("expected a whole number");
-  out = j.get<int>();
+  out = readWholeNumber(j, ctx);
 }
 void bindValue(float& out, const Json& j, BindContext& ctx) {
   out = readNumber(j, ctx);

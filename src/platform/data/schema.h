@@ -40,6 +40,11 @@ struct BindContext {
 /// Maps prototype objects to their copies while a template is instantiated.
 using CloneMap = std::unordered_map<const GameObject*, GameObject*>;
 
+/// A JSON number as a float: finite and within the float range, or a load error.
+float readNumber(const Json& j, BindContext& ctx);
+/// A JSON whole number within the int range, or a load error.
+int readWholeNumber(const Json& j, BindContext& ctx);
+
 // ---- Binders: one overload per field type.
 void bindValue(bool& out, const Json& j, BindContext& ctx);
 void bindValue(int& out, const Json& j, BindContext& ctx);
@@ -89,7 +94,7 @@ requires std::is_enum_v<E>
 void bindValue(E& out, const Json& j, BindContext& ctx) {
   auto names = enumNames(E{});
   if (j.is_number_integer()) {
-    auto v = j.get<int>();
+    auto v = readWholeNumber(j, ctx);
     if (v < 0 || v >= static_cast<int>(names.size())) ctx.fail("enum value out of range");
     out = static_cast<E>(v);
     return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/components/physics.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics_overlaps.h"
 #include "platform/physics/physics_shapes.h"
 
@@ -61,6 +62,7 @@ struct BodyRec : Rec {
   Rigidbody2D* rb = nullptr;
   GameObject* obj = nullptr;
   b2Body* body = nullptr;
+  bool saidOutOfRange = false;  ///< the out-of-range pose was logged
   // The object's world pose as it was when the body last matched it; a difference means game
   // code (or a moving parent) moved the object since.
   Vec2 lastPos{};
@@ -94,6 +96,17 @@ void clearPending(Rigidbody2D& rb) {
 // Mass properties with the authored mass spread over the object's colliders (all of them, enabled
 // or not, so that switching a collider off does not change how a body spins), the centre of mass
 // at their centroid. A body without colliders spins like a disc of diameter 1.
+// Box2D asserts on non-finite numbers; the world is a few units wide, so anything beyond this
+// is a fault in the data, not a place.
+constexpr float kMaxWorldValue = 1e5f;
+
+bool usable(float v) {
+  return std::isfinite(v) && std::abs(v) <= kMaxWorldValue;
+}
+bool usable(Vec2 v) {
+  return usable(v.x) && usable(v.y);
+}
+
 b2MassData massOf(const GameObject& o, float mass) {
   Vec3 scale = o.lossyScale();
   float m = 0, inertia = 0;
@@ -115,6 +128,7 @@ b2MassData massOf(const GameObject& o, float mass) {
     auto* col = dynamic_cast<const Collider2D*>(comp.get());
     if (!col) continue;
     WorldShape s = localShapeOf(*col, scale);
+    if (!usable(s.center) || !usable(s.half) || !usable(s.radius)) continue;
     if (s.kind == WorldShape::Kind::Box) {
       b2PolygonShape box;
       box.SetAsBox(std::max(s.half.x, kMinShapeHalf), std::max(s.half.y, kMinShapeHalf),
@@ -134,7 +148,7 @@ b2MassData massOf(const GameObject& o, float mass) {
       addCircle(s.center - e, s.radius, 0.5f);
     }
   }
-  mass = std::max(mass, kMinMass);
+  mass = usable(mass) ? std::max(mass, kMinMass) : kMinMass;
   b2MassData out;
   out.mass = mass;
   if (m <= 1e-9f) {
@@ -267,6 +281,15 @@ struct PhysicsSystem::Impl {
     }
     Vec2 pos = o.position().xy();
     float rot = o.rotation();
+    if (!usable(pos) || !std::isfinite(rot)) {
+      if (!r.saidOutOfRange) {
+        r.saidOutOfRange = true;
+        logError(o.name, "position or rotation out of range; its body is left out of the physics");
+      }
+      if (r.body && r.body->IsEnabled()) r.body->SetEnabled(false);
+      clearPending(rb);
+      return;
+    }
     const bool attached = rb.bodyType == BodyType::Dynamic && carried(o);
     b2BodyType type = toB2(attached ? BodyType::Kinematic : rb.bodyType);
     if (!r.body) {
@@ -286,9 +309,9 @@ struct PhysicsSystem::Impl {
       teleport = true;
     }
     if (b.GetType() != type) b.SetType(type);  // this clears forces, so they go in below
-    b.SetGravityScale(rb.gravityScale);
-    b.SetLinearDamping(std::max(0.0f, rb.linearDrag));
-    b.SetAngularDamping(std::max(0.0f, rb.angularDrag));
+    b.SetGravityScale(usable(rb.gravityScale) ? rb.gravityScale : 0.0f);
+    b.SetLinearDamping(usable(rb.linearDrag) ? std::max(0.0f, rb.linearDrag) : 0.0f);
+    b.SetAngularDamping(usable(rb.angularDrag) ? std::max(0.0f, rb.angularDrag) : 0.0f);
     if (teleport) {
       b.SetTransform(toB2(pos), rot * kDegToRad);
       r.moved = pos != r.lastPos || rot != r.lastRot;
@@ -306,14 +329,19 @@ struct PhysicsSystem::Impl {
       b.SetLinearVelocity(b2Vec2_zero);
       b.SetAngularVelocity(0);
     } else if (type != b2_staticBody) {
-      if (rb.velocityDirty) b.SetLinearVelocity(toB2(rb.velocity_));
-      if (rb.angularDirty) b.SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
+      if (rb.velocityDirty && usable(rb.velocity_)) b.SetLinearVelocity(toB2(rb.velocity_));
+      if (rb.angularDirty && usable(rb.angularVelocity_))
+        b.SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
     }
     if (type == b2_dynamicBody) {
-      if (rb.pendingForce.x != 0 || rb.pendingForce.y != 0)
+      // Forces are game-made (kicks scale with authored strengths): drop what is not finite.
+      if ((rb.pendingForce.x != 0 || rb.pendingForce.y != 0) && std::isfinite(rb.pendingForce.x) &&
+          std::isfinite(rb.pendingForce.y))
         b.ApplyForceToCenter(toB2(rb.pendingForce), true);
-      if (rb.pendingTorque != 0) b.ApplyTorque(rb.pendingTorque, true);
-      if (rb.pendingAngularImpulse != 0) b.ApplyAngularImpulse(rb.pendingAngularImpulse, true);
+      if (rb.pendingTorque != 0 && std::isfinite(rb.pendingTorque))
+        b.ApplyTorque(rb.pendingTorque, true);
+      if (rb.pendingAngularImpulse != 0 && std::isfinite(rb.pendingAngularImpulse))
+        b.ApplyAngularImpulse(rb.pendingAngularImpulse, true);
     }
     clearPending(rb);
   }
@@ -331,6 +359,10 @@ struct PhysicsSystem::Impl {
     }
     Vec3 s = o.lossyScale();
     b2Vec2 local(hj.anchor.x * s.x, hj.anchor.y * s.y);
+    if (!usable(fromB2(local)) || !usable(hj.connectedAnchor)) {
+      dropJoint(h);
+      return;
+    }
     if (h.joint && local != h.localAnchor) dropJoint(h);  // anchor or scale changed: rebuild
     b2Body& body = *br->body;
     float lower = std::min(hj.lowerAngle, hj.upperAngle) * kDegToRad;
