@@ -13,6 +13,9 @@ packages=(
 if [[ "${1:-}" == "--e2e" ]]; then
   packages+=(xvfb xdotool x11-utils imagemagick time python3)
 fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,7 +26,10 @@ const char* kindName(PointerEvent::Kind k) {
 
 std::string formatRecording(const Recording& r) {
   std::ostringstream out;
-  out << "skyblade-replay 1\nseed " << r.seed << "\nscene " << r.scene << "\n";
+  out << "skyblade-replay 1\nseed " << r.seed << "\n";
+  // A recording without a scene replays the scene of the command line; "scene" alone would not
+  // read back.
+  if (!r.scene.empty()) out << "scene " << r.scene << "\n";
   out.precision(9);
   for (const auto& e : r.events)
     out << e.frame << ' ' << kindName(e.kind) << ' ' << e.screen.x << ' ' << e.screen.y << '\n';

@@ -10,6 +10,36 @@
 
 namespace sky {
 
+Settings parseSettings(const std::string& text, const std::string& file) {
+  Settings s;
+  try {
+    auto j = nlohmann::json::parse(text);
+    if (!j.is_object()) throw std::runtime_error("expected one JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "reduceMotion") {
+        if (!it.value().is_boolean())
+          throw std::runtime_error("field 'reduceMotion': expected true or false");
+        s.reduceMotion = it.value().get<bool>();
+        continue;
+      }
+      if (!it.value().is_string())
+        throw std::runtime_error("field '" + it.key() + "': expected text");
+      if (it.key() == "adsGameId")
+        s.adsGameId = it.value().get<std::string>();
+      else if (it.key() == "adsMode")
+        s.adsMode = it.value().get<std::string>();
+      else if (it.key() == "font")
+        s.font = it.value().get<std::string>();
+      else
+        throw std::runtime_error("field '" + it.key() + "': unknown setting");
+    }
+  } catch (const std::exception& e) {
+    logError(file + ": settings ignored: " + e.what());
+    s = Settings{};
+  }
+  return s;
+}
+
 Settings loadSettings(const std::filesystem::path& dataDir) {
   Settings s;
   auto file = dataDir / "settings.json";
@@ -17,31 +47,7 @@ Settings loadSettings(const std::filesystem::path& dataDir) {
     std::ifstream in(file);
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-      auto j = nlohmann::json::parse(ss.str());
-      if (!j.is_object()) throw std::runtime_error("expected one JSON object");
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "reduceMotion") {
-          if (!it.value().is_boolean())
-            throw std::runtime_error("field 'reduceMotion': expected true or false");
-          s.reduceMotion = it.value().get<bool>();
-          continue;
-        }
-        if (!it.value().is_string())
-          throw std::runtime_error("field '" + it.key() + "': expected text");
-        if (it.key() == "adsGameId")
-          s.adsGameId = it.value().get<std::string>();
-        else if (it.key() == "adsMode")
-          s.adsMode = it.value().get<std::string>();
-        else if (it.key() == "font")
-          s.font = it.value().get<std::string>();
-        else
-          throw std::runtime_error("field '" + it.key() + "': unknown setting");
-      }
-    } catch (const std::exception& e) {
-      logError(file.string() + ": settings ignored: " + e.what());
-      s = Settings{};
-    }
+    s = parseSettings(ss.str(), file.string());
   }
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
   if (const char* m = std::getenv("SKYBLADE_ADS_MODE"); m && *m) s.adsMode = m;

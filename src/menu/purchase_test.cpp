@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -172,6 +173,8 @@ TEST_F(PurchaseKillTest, AKillAtAnyWriteOfAPurchaseLeavesAllOrNothing) {
       clearData();
     }
     EXPECT_GE(kills, 4) << "a purchase writes the store, the file, and the store again";
+    std::printf("[ kills    ] %d kills around a purchase, %d found it complete\n", kills,
+                completed);
     // Kills before the debit is stored undo everything; kills after it complete the purchase.
     EXPECT_GT(completed, 0);
     EXPECT_LT(completed, kills);

@@ -106,6 +106,14 @@ TEST(ReplayFormatTest, RoundTripAndBadLines) {
       {"skyblade-replay 1\n5 press 2 0.1\n", "within 0..1"},
       {"skyblade-replay 1\nfive press 0.1 0.1\n", "expected a frame number"},
   };
+  // Written without a scene, it reads back without one.
+  Recording noScene;
+  noScene.seed = 68;
+  auto again = parseRecording(formatRecording(noScene), error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->seed, 68u);
+  EXPECT_EQ(again->scene, "");
+
   for (auto [text, expected] : bad) {
     EXPECT_FALSE(parseRecording(text, error));
     EXPECT_NE(error.find(expected), std::string::npos) << error;
