@@ -477,6 +477,7 @@ int runApp(const std::vector<std::string>& args) {
 #endif
   std::optional<Decided> decided;
   FrameMeter& meter = frames->meter;
+  meter.recording = opt.frameStats.has_value();
   if (window)
     runWindowed(*frames, opt);
   else

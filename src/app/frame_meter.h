@@ -30,10 +30,16 @@ FrameSummary summarize(const std::vector<FrameSample>& samples, double budgetMs)
 /// One line: "frames: play N median X p99 Y max Z over-budget K; scene loads M max W" (ms).
 std::string formatSummary(const FrameSummary& s);
 
+/// Keeps one sample per frame only while `recording` (a --frame-stats run): a whole session's
+/// samples would otherwise grow for as long as the game is played.
 class FrameMeter {
  public:
-  void begin() { start_ = threadCpuSeconds(); }
+  bool recording = false;
+  void begin() {
+    if (recording) start_ = threadCpuSeconds();
+  }
   void end(bool sceneLoad) {
+    if (!recording) return;
     samples_.push_back({static_cast<float>((threadCpuSeconds() - start_) * 1000), sceneLoad});
   }
   const std::vector<FrameSample>& samples() const { return samples_; }
