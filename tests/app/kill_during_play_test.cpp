@@ -31,8 +31,9 @@ std::optional<std::uint64_t> playInChild(const std::filesystem::path& dir, std::
     close(fds[0]);
     const std::uint64_t start = storageSteps();
     storageFaults().killAtStep = step == 0 ? 0 : start + step;
-    const int code = runApp({"--headless", "--quiet", "--scene", "Stage1", "--autoplay", "--seed",
-                             "1", "--frames", "1500", "--data-dir", dir.string()});
+    const int code =
+        runApp({"--headless", "--quiet", "--assets", SKY_ASSET_DIR, "--scene", "Stage1",
+                "--autoplay", "--seed", "1", "--frames", "1500", "--data-dir", dir.string()});
     const std::uint64_t taken = storageSteps() - start;
     if (write(fds[1], &taken, sizeof taken) != sizeof taken) _exit(3);
     _exit(code);

@@ -158,6 +158,9 @@ TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {
       {R"({"objects": [{"name": "X", "components": [{"type": "UIButton", "onClick": [5]}]}]})",
        "field 'onClick'"},
       {R"({"objects": [{"name": "X", "id": 5}]})", "object 'X'"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "UIButton",
+          "onClick": [{"target": null, "op": "Go"}]}]}]})",
+       "field 'onClick': a call needs a target object"},
   };
   for (const Case& c : cases) {
     std::string err = errorOf(c.json);

@@ -224,6 +224,7 @@ void bindValue(UICall& out, const Json& j, BindContext& ctx) {
   if (!j.is_object() || !j.contains("target") || !j.contains("op") || !j["op"].is_string())
     ctx.fail("expected {\"target\": id, \"op\": name}");
   GameObject* o = bindObjectId(j["target"], ctx);
+  if (!o) ctx.fail("a call needs a target object, not null");
   std::string op = j["op"].get<std::string>();
   bool found = false;
   for (auto& c : o->components())
