@@ -28,7 +28,7 @@ seeds template assets/templates/*.json
 seeds stage_map assets/stages/*.tmj
 # A replay recorded by the game itself.
 mkdir -p "$work/seeds/replay" "$work/data"
-build/fuzz/skyblade --headless --quiet --scene Stage1 --autoplay --seed 1 --frames 900 \
+build/fuzz/skyblade --headless --quiet --assets assets --scene Stage1 --autoplay --seed 1 --frames 900 \
   --data-dir "$work/data" --record "$work/seeds/replay/stage1.replay" >/dev/null
 
 targets=(profile_file settings replay anim scene template stage_map)
