@@ -11,6 +11,7 @@
 #include <string>
 
 #include "menu/menu_test_fixture.h"
+#include "platform/anim/animation_system.h"
 #include "platform/data/storage_faults.h"
 #include "platform/testing/log_capture.h"
 #include "profile/pref_keys.h"
@@ -98,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ReadOnlyFolder", EROFS, ""},
                       FaultCase{"NoPermissionForTheProfileFile", EACCES, "playerInfo"}),
     [](const auto& info) { return info.param.name; });
+
+// The real menu: its buy panel carries the message, and real taps reach it.
+TEST_F(PurchaseTest, OnTheRealMenuAFailedSaveShowsTheMessageOnTheBuyPanel) {
+  engine.addSystem(std::make_unique<AnimationSystem>());
+  prefs().setInt(pref_keys::kCoinScore, 2500);
+  engine.loadScene("FirstScene");
+  driver.runSeconds(1.0);
+  MainScript& m = *engine.findObjectOfType<MainScript>();
+  ASSERT_TRUE(m.buyMessage);
+  EXPECT_FALSE(m.buyMessage->activeSelf());
+  auto tapOn = [&](GameObject& o) {
+    const UIRect& r = *o.get<UIRect>();
+    driver.tap({r.screenX + r.screenW * 0.5f, r.screenY + r.screenH * 0.5f});
+    driver.runSeconds(0.4);
+  };
+  m.weaponsScroll->goToPanel(1);
+  driver.runSeconds(1.0);
+  tapOn(*m.weaponsScrollContent->child(1));
+  ASSERT_TRUE(m.BuyPanel->activeSelf());
+  storageFaults().failWith = ENOSPC;
+  storageFaults().pathPart = "playerInfo";
+  tapOn(*m.BuyPanel->child(1));
+  EXPECT_EQ(SharedVariables::coinScore, 2500);
+  EXPECT_FALSE(SharedVariables::playerItems[1]);
+  EXPECT_TRUE(m.BuyPanel->activeSelf());
+  ASSERT_TRUE(m.buyMessage->activeInHierarchy());
+  const UIText* message = m.buyMessage->get<UIText>();
+  ASSERT_TRUE(message);
+  EXPECT_FALSE(message->text.empty());
+  storageFaults() = {};
+  tapOn(*m.BuyPanel->child(1));
+  EXPECT_EQ(SharedVariables::coinScore, 0);
+  EXPECT_TRUE(SharedVariables::playerItems[1]);
+  EXPECT_FALSE(m.BuyPanel->activeSelf());
+}
 
 class PurchaseKillTest : public PurchaseTest {
  protected:
