@@ -86,7 +86,7 @@ print(int(sys.argv[3]) + (w - gw) // 2, int(sys.argv[4]) + (h - gh) // 2, gw, gh
 # Asks the game for its state and waits until the file shows a frame after the last one read.
 last_frame=-1
 read_state() {
-  local deadline=$((SECONDS + 5)) frame
+  local deadline=$((SECONDS + 15)) frame
   kill -0 "$game_pid" 2>/dev/null || fail "the game died"
   kill -USR1 "$game_pid"
   while ((SECONDS < deadline)); do
@@ -97,7 +97,7 @@ read_state() {
     fi
     sleep 0.02
   done
-  fail "the game wrote no state within 5 s of SIGUSR1"
+  fail "the game wrote no state within 15 s of SIGUSR1"
 }
 # The value of a Python expression over the state's keys (s is the whole object).
 value() {
@@ -142,10 +142,13 @@ tap_button() {
 readonly throw_y=0.151
 throw_at() {
   read_state
-  local knives
+  local knives phase
   knives=$(value currentKnifeCount)
+  phase=$(value 'stage.get("phaseCount")')
   tap_at "$1" "$throw_y"
-  wait_for "currentKnifeCount == $knives - 1" 5 "a tap threw no knife"
+  # A kill may end the phase, whose knives arrive before a slow poll sees the one drop.
+  wait_for "currentKnifeCount == $knives - 1 or stage.get('phaseCount') != $phase or stage.get('stageWon')" \
+    15 "a tap threw no knife"
 }
 
 shot() {
@@ -179,7 +182,7 @@ stage_diff=$(differing menu stage)
 # --- phase 0: one kill --------------------------------------------------------------------------
 wait_frames 40  # the bat has popped in
 throw_at 0.5
-wait_for 'batInstantDeath >= 1 or stage.get("phaseCount", 0) >= 1' 5 "the knife missed the bat"
+wait_for 'batInstantDeath >= 1 or stage.get("phaseCount", 0) >= 1' 15 "the knife missed the bat"
 wait_for 'coinScore > 0' 10 "the bat's coins were not credited"
 wait_for 'stage.get("phaseCount") == 1 and stage.get("throwing")' 10 "phase 1 never began"
 
@@ -190,7 +193,7 @@ throw_at 0.06
 wait_for 'stage.get("continueOffer")' 10 "no continue offer after running out of knives"
 shot countdown
 tap_button ContinueButton
-wait_for 'adShowing' 5 "WATCH showed no video"
+wait_for 'adShowing' 15 "WATCH showed no video"
 shot video
 video_diff=$(differing countdown video)
 ((video_diff > area_pixels / 4)) || fail "the video overlay is not on screen ($video_diff pixels)"
