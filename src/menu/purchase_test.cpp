@@ -1,9 +1,6 @@
 // A purchase is all or nothing: across a store or profile file that cannot be written, and
 // across a kill at any write of the purchase. The real menu, store and profile file together.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include "menu/menu_test_fixture.h"
 #include "platform/anim/animation_system.h"
 #include "platform/data/storage_faults.h"
+#include "platform/testing/killed_child.h"
 #include "platform/testing/log_capture.h"
 #include "profile/pref_keys.h"
 
@@ -146,34 +144,24 @@ class PurchaseKillTest : public PurchaseTest {
   /// purchase replaces an existing profile file. Returns the steps of a purchase that ran to its
   /// end; nullopt when the child was killed.
   std::optional<std::uint64_t> buyInChild(std::uint64_t step, bool secondPurchase) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      SharedVariables::resetForTests();
-      openStore();
-      prefs().setInt(pref_keys::kCoinScore, secondPurchase ? kPrice + 2500 : kPrice);
-      openMenu();
-      if (secondPurchase && !SharedVariables::Purchase(1, 2500)) _exit(4);
-      openShopForTheWeapon();
-      const std::uint64_t start = storageSteps();
-      storageFaults().killAtStep = step == 0 ? 0 : start + step;
-      tap("Buy");
-      const std::uint64_t taken = storageSteps() - start;
-      if (write(fds[1], &taken, sizeof taken) != sizeof taken) _exit(3);
-      _exit(owned(kWeapon) ? 0 : 5);
-    }
-    close(fds[1]);
-    std::uint64_t taken = 0;
-    const bool reported = read(fds[0], &taken, sizeof taken) == sizeof taken;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return std::nullopt;
-    EXPECT_TRUE(reported && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the purchase ended with status " << status;
-    return taken;
+    const auto run = testing::runKilledAtStep(
+        step,
+        [&] {
+          SharedVariables::resetForTests();
+          openStore();
+          prefs().setInt(pref_keys::kCoinScore, secondPurchase ? kPrice + 2500 : kPrice);
+          openMenu();
+          if (secondPurchase && !SharedVariables::Purchase(1, 2500)) return 4;
+          openShopForTheWeapon();
+          return 0;
+        },
+        [&] {
+          tap("Buy");
+          return owned(kWeapon) ? 0 : 5;
+        });
+    if (!run) return std::nullopt;
+    EXPECT_TRUE(run->ok) << "the purchase ended with " << run->status;
+    return run->steps;
   }
   void clearData() {
     setPrefs(nullptr);

@@ -2,9 +2,6 @@
 // the real game, headless with the autoplayer, in a child process that kills itself at a chosen
 // write step. CI runs a few kills; scripts/crash_test.sh runs many (SKYBLADE_PLAY_KILLS).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include "app/app.h"
 #include "platform/data/prefs.h"
 #include "platform/data/storage_faults.h"
+#include "platform/testing/killed_child.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/pref_keys.h"
 
@@ -24,29 +22,16 @@ namespace {
 // Plays Stage1 in a child, killed just before write `step` of the session (0: never). Returns the
 // writes of a session that ran to its end; nullopt when it was killed.
 std::optional<std::uint64_t> playInChild(const std::filesystem::path& dir, std::uint64_t step) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    const std::uint64_t start = storageSteps();
-    storageFaults().killAtStep = step == 0 ? 0 : start + step;
-    const int code =
-        runApp({"--headless", "--quiet", "--assets", SKY_ASSET_DIR, "--scene", "Stage1",
-                "--autoplay", "--seed", "1", "--frames", "1500", "--data-dir", dir.string()});
-    const std::uint64_t taken = storageSteps() - start;
-    if (write(fds[1], &taken, sizeof taken) != sizeof taken) _exit(3);
-    _exit(code);
-  }
-  close(fds[1]);
-  std::uint64_t taken = 0;
-  const bool reported = read(fds[0], &taken, sizeof taken) == sizeof taken;
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return std::nullopt;
-  EXPECT_TRUE(reported && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  return taken;
+  const auto run = testing::runKilledAtStep(
+      step, [] { return 0; },
+      [&] {
+        return runApp({"--headless", "--quiet", "--assets", SKY_ASSET_DIR, "--scene", "Stage1",
+                       "--autoplay", "--seed", "1", "--frames", "1500", "--data-dir",
+                       dir.string()});
+      });
+  if (!run) return std::nullopt;
+  EXPECT_TRUE(run->ok) << run->status;
+  return run->steps;
 }
 
 TEST(KillDuringPlayTest, AKillAtAnyWriteNeverLowersTheStoredCoinsOrBreaksTheStore) {
