@@ -3,9 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace sky {
 namespace {
-std::uint64_t steps = 0;
+// The store's log is folded in by a worker thread, whose writes pass through here too.
+std::atomic<std::uint64_t> steps{0};
 }  // namespace
 
 StorageFaults& storageFaults() {
@@ -14,13 +17,13 @@ StorageFaults& storageFaults() {
 }
 
 std::uint64_t storageSteps() {
-  return steps;
+  return steps.load();
 }
 
 int storageStep(std::string_view path) {
   const StorageFaults& f = storageFaults();
-  ++steps;
-  if (f.killAtStep != 0 && steps == f.killAtStep) ::kill(::getpid(), SIGKILL);
+  const std::uint64_t step = steps.fetch_add(1) + 1;
+  if (f.killAtStep != 0 && step == f.killAtStep) ::kill(::getpid(), SIGKILL);
   if (f.failWith == 0) return 0;
   if (!f.pathPart.empty() && path.find(f.pathPart) == std::string_view::npos) return 0;
   return f.failWith;
