@@ -4,6 +4,7 @@
 //                                              frame
 //   busiest_frame [--stage N] --software       draws it once more with the software renderer
 //                                              (callgrind measures sky_bench_frame)
+//   busiest_frame [--stage N] --software --png FILE   also writes that frame as a PNG file
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -63,15 +64,17 @@ std::uint64_t play(sky::Engine& engine, int stage, std::uint64_t stopAt, std::si
 
 }  // namespace
 
-// Not inlined, so a profiler can count exactly one frame.
+// Not inlined, so a profiler can count exactly one frame: the drawing, as in the yardstick (reading
+// the pixels back is a test's concern, not a frame's).
 extern "C" __attribute__((noinline)) void sky_bench_frame(sky::OffscreenRenderer& out,
                                                           sky::Engine& engine) {
-  out.render(engine);
+  out.draw(engine);
 }
 
 int main(int argc, char** argv) {
   int stage = 18, frames = 300;
   bool gl = false, software = false;
+  std::string png;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--stage") == 0 && i + 1 < argc)
       stage = std::atoi(argv[++i]);
@@ -79,11 +82,14 @@ int main(int argc, char** argv) {
       gl = true;
     else if (std::strcmp(argv[i], "--software") == 0)
       software = true;
+    else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+      png = argv[++i];
     else if (gl && std::atoi(argv[i]) > 0)
       frames = std::atoi(argv[i]);
   }
   if (gl == software) {
-    std::fprintf(stderr, "usage: busiest_frame [--stage N] --gl [FRAMES] | --software\n");
+    std::fprintf(stderr,
+                 "usage: busiest_frame [--stage N] --gl [FRAMES] | --software [--png FILE]\n");
     return 2;
   }
   sky::registerGame();
@@ -109,18 +115,21 @@ int main(int argc, char** argv) {
   std::size_t n = 0;
   play(engine, stage, at, n);
   bool rage = false;
+  float glow = 0;  // the backdrop's alpha: 0 while the streak has not warmed it up
   for (const auto& o : engine.objects())
     if (auto* s = o->get<sky::SpriteRenderer>();
-        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy())
+        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy()) {
       rage = true;
-  std::printf("stage %d frame %llu: %zu live objects, rage %s\n", stage,
-              static_cast<unsigned long long>(at), n, rage ? "on" : "off");
+      glow = s->color.a;
+    }
+  std::printf("stage %d frame %llu: %zu live objects, rage %s (backdrop alpha %.2f)\n", stage,
+              static_cast<unsigned long long>(at), n, rage ? "on" : "off", glow);
   if (software) {
     sky::OffscreenRenderer out(540, 960);
     if (!out.ok()) return 1;
     out.render(engine);  // textures and texts are made here
     sky_bench_frame(out, engine);
-    return 0;
+    return png.empty() || out.savePng(png) ? 0 : 1;
   }
   for (int i = 0; i < 10; ++i) window->present();
   double t0 = processCpuSeconds();

@@ -13,7 +13,8 @@ namespace sky {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height, RenderSettings settings)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA8888);
+  // 0xAARRGGBB, the layout SDL's software blitters are fastest with (see the sprite textures).
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     logError(std::string("offscreen surface: ") + SDL_GetError());
     return;
@@ -32,20 +33,29 @@ OffscreenRenderer::~OffscreenRenderer() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+bool OffscreenRenderer::draw(Engine& engine) {
+  if (!renderer_) return false;
+  renderer_->draw(engine, width_, height_);
+  SDL_RenderFlush(sdl_);
+  return true;
+}
+
 const std::vector<std::uint32_t>& OffscreenRenderer::render(Engine& engine) {
-  if (!renderer_) {
+  if (!draw(engine)) {
     pixels_.clear();
     return pixels_;
   }
-  renderer_->draw(engine, width_, height_);
-  SDL_RenderFlush(sdl_);
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  // 0xAARRGGBB words to 0xRRGGBBAA.
   const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
-                src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
-                static_cast<std::size_t>(width_) * 4);
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch));
+    std::uint32_t* out =
+        pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    for (int x = 0; x < width_; ++x) out[x] = (row[x] << 8) | (row[x] >> 24);
+  }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return pixels_;
 }

@@ -189,7 +189,10 @@ struct Renderer::Impl {
     st.info = *info;
     st.crop = keptPart(img);
     st.opaque = allOpaque(img, st.crop);
-    st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+    // 0xAARRGGBB words, the layout of the software target: SDL's blitters have fast paths for it
+    // (tinted, faded and scaled blends), where 0xRRGGBBAA takes the per-pixel generic path.
+    for (std::uint32_t& px : img.pixels) px = (px >> 8) | (px << 24);
+    st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                    st.crop.w, st.crop.h);
     if (!st.texture) {
       logWarning("sprite '" + name + "': no texture: " + SDL_GetError());

@@ -106,8 +106,10 @@ class OffscreenRenderer {
   bool ok() const { return renderer_ != nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
-  /// Draws a frame; the pixels are 0xRRGGBBAA, top row first.
+  /// Draws a frame and reads its pixels back: 0xRRGGBBAA, top row first.
   const std::vector<std::uint32_t>& render(Engine& engine);
+  /// Draws a frame without reading it back (savePng still sees it); false if not ok().
+  bool draw(Engine& engine);
   /// The last frame's pixels.
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
   /// Writes the last frame as a PNG file.
