@@ -239,15 +239,16 @@ struct Renderer::Impl {
     uiScaleY = static_cast<float>(area.h) / static_cast<float>(std::max(1, engine.screenHeight()));
 
     collect(engine);
-    // An opaque sky over the whole game area leaves nothing to clear or fill under it.
-    const bool covered = !items.empty() && items.front().kind == WorldKind::Sprite &&
-                         coversArea(*static_cast<SpriteRenderer*>(items.front().component));
+    // An opaque sky leaves nothing to fill under it but what a shake uncovers.
+    const SDL_Rect hidden = !items.empty() && items.front().kind == WorldKind::Sprite
+                                ? hiddenBy(*static_cast<SpriteRenderer*>(items.front().component))
+                                : SDL_Rect{};
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl, &outW, &outH);
     const bool bars = area.x > 0 || area.y > 0 || area.w < outW || area.h < outH;
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
-    if (bars || !covered) {
+    if (bars) {
       SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
       SDL_RenderClear(sdl);
     }
@@ -255,12 +256,7 @@ struct Renderer::Impl {
     SDL_RenderSetViewport(sdl, &vp);
     SDL_Rect clip{0, 0, area.w, area.h};
     SDL_RenderSetClipRect(sdl, &clip);
-    if (!covered) {
-      SDL_Color bg = toSdl(settings.background);
-      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-      SDL_RenderFillRect(sdl, nullptr);
-    }
+    fillAround(hidden);
 
     for (const WorldItem& it : items) {
       switch (it.kind) {
@@ -382,14 +378,44 @@ struct Renderer::Impl {
 
   static bool straight(const Placement& p) { return std::fabs(p.angle) < 0.01f; }
 
-  /// An opaque picture drawn straight over the whole game area hides everything under it.
-  bool coversArea(const SpriteRenderer& r) {
-    if (r.color.a < 1 || r.flashAmount(now) > 0) return false;
+  /// The whole pixels of the game area an opaque picture drawn straight hides (empty if none).
+  SDL_Rect hiddenBy(const SpriteRenderer& r) {
+    if (r.color.a < 1 || r.flashAmount(now) > 0) return {};
     auto p = place(r);
-    if (!p || !p->st->opaque || !straight(*p)) return false;
-    return p->full.x + p->kept.x <= 0 && p->full.y + p->kept.y <= 0 &&
-           p->full.x + p->kept.x + p->kept.w >= static_cast<float>(area.w) &&
-           p->full.y + p->kept.y + p->kept.h >= static_cast<float>(area.h);
+    if (!p || !p->st->opaque || !straight(*p)) return {};
+    const float x0 = std::max(0.0f, std::ceil(p->full.x + p->kept.x));
+    const float y0 = std::max(0.0f, std::ceil(p->full.y + p->kept.y));
+    const float x1 =
+        std::min(static_cast<float>(area.w), std::floor(p->full.x + p->kept.x + p->kept.w));
+    const float y1 =
+        std::min(static_cast<float>(area.h), std::floor(p->full.y + p->kept.y + p->kept.h));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+            static_cast<int>(y1 - y0)};
+  }
+
+  /// Fills the game area with the background colour, except what `hidden` covers: a shaken sky
+  /// leaves thin strips, not a whole screen, to fill.
+  void fillAround(SDL_Rect hidden) {
+    SDL_Rect strips[4];
+    int n = 0;
+    auto add = [&](int x, int y, int w, int h) {
+      if (w > 0 && h > 0) strips[n++] = {x, y, w, h};
+    };
+    if (hidden.w <= 0 || hidden.h <= 0) {
+      add(0, 0, area.w, area.h);
+    } else {
+      const int bottom = hidden.y + hidden.h, right = hidden.x + hidden.w;
+      add(0, 0, area.w, hidden.y);
+      add(0, bottom, area.w, area.h - bottom);
+      add(0, hidden.y, hidden.x, hidden.h);
+      add(right, hidden.y, area.w - right, hidden.h);
+    }
+    if (n == 0) return;
+    SDL_Color bg = toSdl(settings.background);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRects(sdl, strips, n);
   }
 
   void drawSprite(const SpriteRenderer& r) {

@@ -527,5 +527,31 @@ TEST_F(RendererTest, AnOpaqueSkyHidesTheBackgroundAndASeeThroughOneDoesNot) {
   }
 }
 
+TEST_F(RendererTest, AMovedOpaqueSkyLeavesTheBackgroundWhereItUncoversNotTheLastFrame) {
+  struct Case {
+    float dx, dy;      ///< camera move, world units (0.1 = 9.6 pixels)
+    int openX, openY;  ///< a pixel the sky no longer covers
+    int skyX, skyY;    ///< one it still does
+  };
+  const Case cases[] = {{0.1f, 0, 535, 480, 520, 480},
+                        {-0.1f, 0, 4, 480, 20, 480},
+                        {0, 0.1f, 270, 4, 270, 20},
+                        {0, -0.1f, 270, 955, 270, 940},
+                        {0.1f, 0.1f, 535, 4, 520, 20}};
+  sprite("sky", {0, 0, 0}, {1, 1, 1, 1}, -10);
+  auto pixel = [&](int x, int y) { return out.pixels()[static_cast<std::size_t>(y * kW + x)]; };
+  const Vec3 home = engine.camera().position;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+    engine.camera().position = home;
+    out.render(engine);  // the whole area white: a strip left unfilled would stay white
+    ASSERT_TRUE(near(pixel(c.openX, c.openY), kWhite));
+    engine.camera().position = {home.x + c.dx, home.y + c.dy, home.z};
+    out.render(engine);
+    EXPECT_TRUE(near(pixel(c.openX, c.openY), kBackground)) << std::hex << pixel(c.openX, c.openY);
+    EXPECT_TRUE(near(pixel(c.skyX, c.skyY), kWhite)) << std::hex << pixel(c.skyX, c.skyY);
+  }
+}
+
 }  // namespace
 }  // namespace sky
