@@ -37,9 +37,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'
 wall() {
   local key=$1; shift
   : >"$work/$key.ms"; : >"$work/$key.mb"
-  "$@" >/dev/null 2>&1 || true  # warm the page cache
+  "$@" >/dev/null 2>&1 || true  # warm the page cache (and the game's disk cache of art and music)
   for _ in $(seq "$runs"); do
     rm -rf "$work/data"; mkdir -p "$work/data"
+    if [[ -n "${cold:-}" ]]; then rm -rf "$work/cache"; fi  # a first start ever
     local t0 t1
     t0=$(date +%s%N)
     /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >/dev/null 2>&1
@@ -51,9 +52,10 @@ wall() {
   eval "${key}_mb=$(median <"$work/$key.mb" | one)"
 }
 
-game=("$bin/skyblade" --data-dir "$work/data" --quiet)
+game=("$bin/skyblade" --data-dir "$work/data" --cache-dir "$work/cache" --quiet)
 wall bare "$bin/bare_sdl"
 wall menu "${game[@]}" --frames 1
+cold=1 wall menucold "${game[@]}" --frames 1
 wall offscreen "$bin/bare_offscreen"
 wall headless "${game[@]}" --headless --frames 1
 wall stage "${game[@]}" --headless --scene Stage1 --autoplay --seed 1 --frames 3000
@@ -87,16 +89,19 @@ play_n=${f[2]} play_med=${f[4]} play_p99=${f[6]} play_max=${f[8]} over=${f[10]%;
 
 echo
 echo "Release build; Xvfb with Mesa's software GL; SDL_AUDIODRIVER=$SDL_AUDIODRIVER; medians of $runs runs."
+echo "Windowed starts read the game's disk cache of art and music, warmed by a first run (the cold rows empty it before each run)."
 echo "Busiest frame: $busiest_what."
 echo
 echo "| What | Skyblade | Yardstick | Ratio | Goal |"
 echo "|---|---|---|---|---|"
 row() { printf '| %s | %s | %s | %s | %s |\n' "$@"; }
 row "start to the first menu frame and exit, windowed" "${menu_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menu_ms" "$bare_ms")" "≤ 1.2"
+row "the same, first start ever (empty disk cache)" "${menucold_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menucold_ms" "$bare_ms")" "(not a goal)"
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
 row "busiest stage frame, GL draw + present, process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "≤ 2"
 row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "≤ 3"
 row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menu_mb" "$bare_mb")" "≤ 1.15"
+row "peak memory, windowed menu, first start ever" "${menucold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menucold_mb" "$bare_mb")" "(not a goal)"
 row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
 row "shared libraries loaded, windowed" "$game_libs" "bare SDL2 window: $bare_libs" "$(ratio "$game_libs" "$bare_libs")" "fewer"
 row "session play frames ($play_n), main-thread CPU: median / p99 / max" "$play_med / $play_p99 / $play_max ms" "a quarter of a 60 Hz frame: 4.17 ms" "$(ratio "$play_max" 4.1667) (max)" "max ≤ 1, $over over"

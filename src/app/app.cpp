@@ -28,16 +28,19 @@
 #include "platform/anim/effects_system.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/clip_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/random.h"
 #include "platform/data/asset_lookup.h"
+#include "platform/data/cached_sources.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_assets.h"
+#include "platform/paint/sprite_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_prefetch.h"
@@ -114,6 +117,66 @@ void registerGame() {
 }
 
 namespace {
+
+/// Bound of the disk cache: every picture and clip of the game fits about one and a half times.
+constexpr std::uint64_t kCacheBytes = 64ull << 20;
+
+std::shared_ptr<DiskCache> openCache(const Options& opt) {
+#ifdef __EMSCRIPTEN__
+  // No threads to read and write it on, and the page's storage is copied by hand: the pictures
+  // are made as before.
+  (void)opt;
+  return nullptr;
+#else
+  if (opt.noCache) return nullptr;
+  std::filesystem::path dir =
+      opt.cacheDir ? std::filesystem::path(*opt.cacheDir) : defaultCacheDir();
+  if (dir.empty()) return nullptr;
+  return std::make_shared<DiskCache>(dir, content::generatorVersion(), kCacheBytes);
+#endif
+}
+
+void logNotes(DiskCache& cache) {
+  for (const std::string& line : cache.takeNotes()) logWarning(line);
+}
+
+// The cache's reports come from the workers; they are logged here, on the main thread.
+class CacheNotes : public EngineSystem {
+ public:
+  explicit CacheNotes(std::shared_ptr<DiskCache> cache) : cache_(std::move(cache)) {}
+  void endFrame(Engine&) override {
+    if (cache_->hasNotes()) logNotes(*cache_);
+  }
+
+ private:
+  std::shared_ptr<DiskCache> cache_;
+};
+
+/// The disk cache in front of the art and sound catalogues for one run. When the run ends, the
+/// writes it started are finished and the plain catalogues come back (tests run the game
+/// in-process).
+struct CacheInUse {
+  std::shared_ptr<DiskCache> cache;
+  art::SpriteSource plainSprites;
+  sound::ClipSource plainClips;
+
+  explicit CacheInUse(std::shared_ptr<DiskCache> c) : cache(std::move(c)) {
+    if (!cache) return;
+    plainSprites = art::spriteSource();
+    plainClips = sound::clipSource();
+    art::setSpriteSource(cachedSprites(plainSprites, cache));
+    sound::setClipSource(cachedClips(plainClips, cache));
+  }
+  ~CacheInUse() {
+    if (!cache) return;
+    cache->flush();
+    logNotes(*cache);
+    art::setSpriteSource(plainSprites);
+    sound::setClipSource(plainClips);
+  }
+  CacheInUse(const CacheInUse&) = delete;
+  CacheInUse& operator=(const CacheInUse&) = delete;
+};
 
 /// A start-up step that ends the program gives its exit code; nullopt: carry on.
 using Exit = std::optional<int>;
@@ -421,10 +484,12 @@ int runApp(const std::vector<std::string>& args) {
 
   startAds(opt, settings);
   startGame(scene);
-  auto frames = std::make_unique<FrameState>();
-  std::unique_ptr<MixerAudio>& audio = frames->audio;
   // A screenshot run renders offscreen: no window, no sound.
   const bool headless = opt.headless || opt.screenshot.has_value();
+  // Windowed runs read finished art and music from the disk cache.
+  CacheInUse cache(headless ? nullptr : openCache(opt));
+  auto frames = std::make_unique<FrameState>();
+  std::unique_ptr<MixerAudio>& audio = frames->audio;
   if (!headless) {
     audio = MixerAudio::open();
     if (audio) setAudioBackend(audio.get());
@@ -432,6 +497,7 @@ int runApp(const std::vector<std::string>& args) {
   Engine& engine = frames->engine;
   HeadlessDriver& driver = frames->driver;
   installSystems(engine);
+  if (cache.cache) engine.addSystem(std::make_unique<CacheNotes>(cache.cache));
   applySettings(engine, settings);
   std::unique_ptr<Window>& window = frames->window;
   // The first scene is built before the window opens, at the game area's shape: its sprites are
@@ -452,6 +518,7 @@ int runApp(const std::vector<std::string>& args) {
   if (window) {
     driver.run(1);
     window->present();
+    if (cache.cache) cache.cache->trimLater();
     if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
       window->requestQuit();
   }

@@ -22,6 +22,9 @@ Play:
                       $XDG_DATA_HOME/skyblade, else ~/.local/share/skyblade)
   --assets DIR        folder of the game data (default: ../share/games/skyblade beside the
                       executable, else the assets/ link of a build folder)
+  --cache-dir DIR     folder of the finished art and music kept between starts (default:
+                      $XDG_CACHE_HOME/skyblade, else ~/.cache/skyblade); windowed runs only
+  --no-cache          make the art and music at start without reading or writing the cache
   --ads-mode MODE     stand-in video service: always-ready (default), never-ready, failing, skipping
   --ads-game-id ID    game identifier given to the video service (also $SKYBLADE_ADS_GAME_ID or
                       "adsGameId" in <data-dir>/settings.json)
@@ -89,6 +92,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--no-cache") {
+      o.noCache = true;
     } else if (a == "--frames" || a == "--width" || a == "--height") {
       if (!value(v)) return std::nullopt;
       int n = 0;
@@ -112,7 +117,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.seed = n;
     } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--record" ||
                a == "--replay" || a == "--screenshot" || a == "--ads-mode" ||
-               a == "--ads-game-id" || a == "--frame-stats") {
+               a == "--ads-game-id" || a == "--frame-stats" || a == "--cache-dir") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + a + " needs a non-empty value";
@@ -132,6 +137,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.screenshot = v;
       else if (a == "--frame-stats")
         o.frameStats = v;
+      else if (a == "--cache-dir")
+        o.cacheDir = v;
       else if (a == "--ads-mode") {
         if (v != "always-ready" && v != "never-ready" && v != "failing" && v != "skipping") {
           error = "option --ads-mode takes always-ready, never-ready, failing or skipping, not '" +
@@ -148,6 +155,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.keepPlaying && !o.autoplay) {
     error = "--keep-playing needs --autoplay";
+    return std::nullopt;
+  }
+  if (o.cacheDir && o.noCache) {
+    error = "--cache-dir and --no-cache cannot be used together";
     return std::nullopt;
   }
   if (o.record && o.replay) {

@@ -12,6 +12,8 @@ struct Options {
   std::optional<int> frames;  ///< stop after N frames
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;
+  std::optional<std::string> cacheDir;  ///< finished art and music; default defaultCacheDir()
+  bool noCache = false;
   bool dumpState = false;
   std::optional<std::string> stateFile;  ///< windowed: the dumped state written there on SIGUSR1
   std::string scene = "FirstScene";

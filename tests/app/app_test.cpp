@@ -58,6 +58,8 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
       {{"--keep-playing"}, "--keep-playing needs --autoplay"},
       {{"--frame-stats"}, "needs a value"},
+      {{"--cache-dir", ""}, "non-empty"},
+      {{"--cache-dir", "c", "--no-cache"}, "cannot be used together"},
   };
   for (const Case& c : cases) {
     std::string error;
