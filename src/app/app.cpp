@@ -329,9 +329,13 @@ struct FrameState {
 // frame never advances the game by more than a few steps), the picture.
 void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   std::uint64_t loads = s.engine.sceneLoadCount();
+  Renderer& renderer = s.window->renderer();
+  const std::uint64_t texts = renderer.textRasterCount();
+  const std::size_t sprites = renderer.spriteCacheSize();
   s.meter.begin();
   acc += elapsed;
   s.window->pumpEvents();
+  s.meter.mark(FramePhase::Events);
   if (s.engine.paused()) {
     acc = 0;
     // Out of play (in the background): a good moment to fold the store's log into its file.
@@ -353,8 +357,21 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
         s.window->requestQuit();
     }
   }
-  s.window->present();
-  s.meter.end(s.engine.sceneLoadCount() != loads);
+  s.meter.mark(FramePhase::Steps);
+  s.window->draw();
+  s.meter.mark(FramePhase::Draw);
+  s.window->show();
+  s.meter.mark(FramePhase::Present);
+  s.meter.end(s.engine.sceneLoadCount() != loads, [&] {
+    // Counts made by this frame (a device reset starts a new renderer: then they read odd).
+    Renderer& now = s.window->renderer();
+    auto made = [](auto after, auto before) {
+      return std::to_string(static_cast<long long>(after) - static_cast<long long>(before));
+    };
+    return s.engine.activeSceneName() + " at step " + std::to_string(s.engine.frameCount()) +
+           " texts " + made(now.textRasterCount(), texts) + " sprites " +
+           made(now.spriteCacheSize(), sprites);
+  });
 }
 
 volatile std::sig_atomic_t g_stateRequested = 0;
@@ -407,6 +424,7 @@ constexpr double kPlayFrameBudgetMs = 1000.0 / 60.0 / 4.0;
 void writeFrameStats(const FrameMeter& meter, const std::string& file) {
   std::ofstream out(file);
   out << formatSummary(summarize(meter.samples(), kPlayFrameBudgetMs)) << "\n";
+  for (const SlowFrame& f : meter.slowFrames()) out << formatSlowFrame(f) << "\n";
   if (!out) logError("could not write frame statistics to '" + file + "'");
 }
 
@@ -545,6 +563,7 @@ int runApp(const std::vector<std::string>& args) {
   std::optional<Decided> decided;
   FrameMeter& meter = frames->meter;
   meter.recording = opt.frameStats.has_value();
+  meter.budgetMs = kPlayFrameBudgetMs;
   if (window)
     runWindowed(*frames, opt);
   else

@@ -53,4 +53,13 @@ std::string formatSummary(const FrameSummary& s) {
   return line;
 }
 
+std::string formatSlowFrame(const SlowFrame& f) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "frame %llu %s %.3f ms: events %.3f steps %.3f draw %.3f present %.3f",
+                static_cast<unsigned long long>(f.index), f.sample.sceneLoad ? "load" : "play",
+                f.sample.cpuMs, f.phaseMs[0], f.phaseMs[1], f.phaseMs[2], f.phaseMs[3]);
+  return f.note.empty() ? std::string(line) : std::string(line) + "; " + f.note;
+}
+
 }  // namespace sky

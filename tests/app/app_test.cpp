@@ -187,7 +187,8 @@ TEST(HeadlessRunTest, AutoplayWinsStage1) {
 }
 
 // From the menu's play button through won stages: the session moves on by itself, and the frame
-// statistics count its scene loads apart from play frames.
+// statistics count its scene loads apart from play frames, then list the slow frames (every
+// scene load among them) with what they did.
 TEST(HeadlessRunTest, KeepPlayingGoesFromTheMenuThroughStages) {
   TempDir dir("keep_playing");
   auto stats = dir.path / "frames.txt";
@@ -197,15 +198,23 @@ TEST(HeadlessRunTest, KeepPlayingGoesFromTheMenuThroughStages) {
   EXPECT_GE(state["bestStage"].get<int>(), 3) << state.dump();
   EXPECT_EQ(state["scene"].get<std::string>().rfind("Stage", 0), 0u) << state.dump();
   std::ifstream in(stats);
-  std::string word;
+  std::string line, word;
+  ASSERT_TRUE(std::getline(in, line));
+  std::istringstream first(line);
   std::vector<std::string> words;
-  while (in >> word) words.push_back(word);
-  ASSERT_EQ(words.size(), 16u);
+  while (first >> word) words.push_back(word);
+  ASSERT_EQ(words.size(), 16u) << line;
   EXPECT_EQ(words[0], "frames:");
   // 12000 frames in all; the menu's play button and each next stage are loads.
   int play = std::stoi(words[2]), loads = std::stoi(words[13]);
   EXPECT_EQ(play + loads, 12000);
   EXPECT_GE(loads, 3);
+  int loadLines = 0;
+  while (std::getline(in, line)) {
+    EXPECT_EQ(line.rfind("frame ", 0), 0u) << line;
+    if (line.find(" load ") != std::string::npos) ++loadLines;
+  }
+  EXPECT_EQ(loadLines, loads);
 }
 
 TEST(HeadlessRunTest, AReplayReproducesTheRecordedRunExactly) {

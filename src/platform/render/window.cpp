@@ -239,8 +239,16 @@ void Window::setFullscreen(bool on) {
 }
 
 void Window::present() {
+  draw();
+  show();
+}
+
+void Window::draw() {
   updateArea();  // cheap; catches size changes that came without an event
   renderer_->draw(engine_, area_);
+}
+
+void Window::show() {
   SDL_RenderPresent(sdl_);
 }
 

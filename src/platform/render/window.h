@@ -40,6 +40,9 @@ class Window {
   void pumpEvents();
   /// Draws the engine's objects and shows the frame (waits for vsync when it is on).
   void present();
+  /// The two halves of present: draw the frame, then show it.
+  void draw();
+  void show();
 
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
