@@ -43,7 +43,9 @@
 #include "platform/paint/sprite_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/scene_texts.h"
 #include "platform/render/sprite_prefetch.h"
+#include "platform/render/text_cache.h"
 #include "platform/render/window.h"
 #include "platform/services/ads_standin.h"
 #include "platform/services/social_sdk.h"
@@ -252,14 +254,18 @@ RenderSettings renderSettings(const Settings& settings) {
   return rs;
 }
 
-std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings,
-                                   std::shared_ptr<SpritePrefetch> prefetch) {
+/// The window, given the first scene's pictures and texts, which the workers make meanwhile.
+std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.render = renderSettings(settings);
-  wo.render.prefetch = std::move(prefetch);
+  wo.render.prefetch = std::make_shared<SpritePrefetch>();
+  wo.render.prefetch->start(assetsInUse(engine).sprites, art::spriteSource());
+  wo.render.texts =
+      std::make_shared<TextCache>(nullptr, wo.render.fontPath, wo.render.textCacheFrames);
+  requestSceneTexts(*wo.render.texts, engine, {0, 0, engine.screenWidth(), engine.screenHeight()});
   return Window::open(engine, wo);
 }
 
@@ -331,6 +337,7 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   std::uint64_t loads = s.engine.sceneLoadCount();
   Renderer& renderer = s.window->renderer();
   const std::uint64_t texts = renderer.textRasterCount();
+  const std::uint64_t waited = renderer.texts().waited();
   const std::size_t sprites = renderer.spriteCacheSize();
   s.meter.begin();
   acc += elapsed;
@@ -369,8 +376,8 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
       return std::to_string(static_cast<long long>(after) - static_cast<long long>(before));
     };
     return s.engine.activeSceneName() + " at step " + std::to_string(s.engine.frameCount()) +
-           " texts " + made(now.textRasterCount(), texts) + " sprites " +
-           made(now.spriteCacheSize(), sprites);
+           " texts " + made(now.textRasterCount(), texts) + " waited " +
+           made(now.texts().waited(), waited) + " sprites " + made(now.spriteCacheSize(), sprites);
   });
 }
 
@@ -527,11 +534,7 @@ int runApp(const std::vector<std::string>& args) {
     engine.setScreenSize(area.w, area.h);
   }
   if (Exit e = loadFirstScene(engine, scene)) return *e;
-  if (!headless) {
-    auto prefetch = std::make_shared<SpritePrefetch>();
-    prefetch->start(assetsInUse(engine).sprites, art::spriteSource());
-    window = openWindow(engine, opt, settings, std::move(prefetch));
-  }
+  if (!headless) window = openWindow(engine, opt, settings);
   // The first picture shown is whole: the scene's first frame (start steps, layout) has run.
   if (window) {
     driver.run(1);

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/worker_pool.h"
 #include "platform/data/scene_assets.h"
+#include "platform/render/scene_texts.h"
 #include "platform/render/sprite_prefetch.h"
 #include "platform/render/text_cache.h"
 
@@ -112,7 +113,8 @@ struct Renderer::Impl {
 
   SDL_Renderer* sdl;
   RenderSettings settings;
-  TextCache text;
+  std::shared_ptr<TextCache> texts;
+  TextCache& text;
   std::unordered_map<std::string, SpriteTexture> sprites;
   std::vector<WorldItem> items;
   std::vector<GameObject*> canvases;
@@ -131,7 +133,14 @@ struct Renderer::Impl {
   double now = 0;
 
   Impl(SDL_Renderer* r, RenderSettings s)
-      : sdl(r), settings(std::move(s)), text(r, settings.fontPath, settings.textCacheFrames) {}
+      : sdl(r), settings(std::move(s)), texts(adoptTexts(r, settings)), text(*texts) {}
+
+  static std::shared_ptr<TextCache> adoptTexts(SDL_Renderer* r, RenderSettings& s) {
+    std::shared_ptr<TextCache> t = std::move(s.texts);  // a later renderer makes its own
+    if (!t) t = std::make_shared<TextCache>(r, s.fontPath, s.textCacheFrames, s.textWorkers);
+    t->setTarget(r);
+    return t;
+  }
 
   ~Impl() {
     for (auto& [name, s] : sprites)
@@ -177,6 +186,7 @@ struct Renderer::Impl {
     }
     preparedSprites += names.size();
     settings.prefetch.reset();  // what it drew and this scene did not take is not kept
+    requestSceneTexts(text, engine, area);
   }
 
   SpriteTexture makeSprite(const std::string& name, art::Image img) {
@@ -225,16 +235,16 @@ struct Renderer::Impl {
   void frame(Engine& engine, PixelRect a) {
     // Again after the scene's first frame: its start steps may have given out sprites (a
     // stage's background) that no field named before.
+    area = a;
     if (engine.sceneLoadCount() != preparedFor ||
         (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame))
       prepare(engine);
-    area = a;
     now = engine.time();
     camera = engine.camera();
     const Vec2 shake = camera.shake.offset(now);
     camera.position.x += shake.x;
     camera.position.y += shake.y;
-    pixelsPerUnit = static_cast<float>(area.h) / (2.0f * std::max(camera.orthographicSize, 1e-4f));
+    pixelsPerUnit = worldPixelsPerUnit(engine, area.h);
     uiScaleX = static_cast<float>(area.w) / static_cast<float>(std::max(1, engine.screenWidth()));
     uiScaleY = static_cast<float>(area.h) / static_cast<float>(std::max(1, engine.screenHeight()));
 
@@ -470,13 +480,13 @@ struct Renderer::Impl {
 
   void drawTextMesh(const TextMesh& t) {
     if (t.text.empty() || t.color.a <= 0) return;
-    int px = static_cast<int>(std::lround(t.fontSize * pixelsPerUnit));
-    const TextCache::Texture* tex = text.get(t.text, px, t.bold, TextAlign::Center);
-    if (!tex) return;
     const GameObject& o = t.gameObject();
+    const TextCache::Texture tex = text.get(
+        textOwner(o, false), t.text, worldTextPixels(t, pixelsPerUnit), t.bold, TextAlign::Center);
+    if (!tex.texture) return;
     Vec3 scale = o.lossyScale();
-    float w = static_cast<float>(tex->width) * std::fabs(scale.x);
-    float h = static_cast<float>(tex->height) * std::fabs(scale.y);
+    float w = tex.width * std::fabs(scale.x);
+    float h = tex.height * std::fabs(scale.y);
     SDL_FPoint at = toPixels(o.position());
     if (w < 0.05f || h < 0.05f || offArea(at, w + h)) return;
     SDL_FRect dst{at.x - w * 0.5f, at.y - h * 0.5f, w, h};
@@ -485,10 +495,14 @@ struct Renderer::Impl {
       dst.x = w >= areaW ? (areaW - w) * 0.5f : std::clamp(dst.x, 0.0f, areaW - w);
       dst.y = h >= areaH ? (areaH - h) * 0.5f : std::clamp(dst.y, 0.0f, areaH - h);
     }
-    tint(tex->texture, t.color);
-    SDL_RenderCopyExF(sdl, tex->texture, nullptr, &dst, -static_cast<double>(o.rotation()), nullptr,
+    tint(tex.texture, t.color);
+    SDL_RenderCopyExF(sdl, tex.texture, nullptr, &dst, -static_cast<double>(o.rotation()), nullptr,
                       SDL_FLIP_NONE);
   }
+
+  /// Who shows a text, for the stand-in while its new text is rasterised: the object, world
+  /// and UI texts apart.
+  static std::uint64_t textOwner(const GameObject& o, bool ui) { return o.id() * 2 + (ui ? 1 : 0); }
 
   void drawTrail(const TrailRenderer& tr) {
     const GameObject& o = tr.gameObject();
@@ -575,7 +589,7 @@ struct Renderer::Impl {
     if (const UIImage* img = o.get<UIImage>(); img && img->enabled())
       drawImage(*img, rect, times(img->color, dim));
     if (const UIText* t = o.get<UIText>(); t && t->enabled())
-      drawText(*t, rect, uiScale, canvasScale, times(t->color, dim));
+      drawText(o, *t, rect, uiScale, canvasScale, times(t->color, dim));
     for (const GameObject* child : o.children()) drawUINode(*child, rect, uiScale, canvasScale);
   }
 
@@ -612,16 +626,17 @@ struct Renderer::Impl {
     SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
   }
 
-  void drawText(const UIText& t, SDL_FRect rect, float uiScale, float canvasScale, Color c) {
+  void drawText(const GameObject& o, const UIText& t, SDL_FRect rect, float uiScale,
+                float canvasScale, Color c) {
     if (t.text.empty() || c.a <= 0 || uiScale <= 0) return;
     // Rasterised at the laid-out size; animated scale stretches the texture instead of making a
     // new one every frame.
-    int px = static_cast<int>(std::lround(t.fontSize * canvasScale * uiScaleY));
     TextAlign align = parseAlign(t.align);
-    const TextCache::Texture* tex = text.get(t.text, px, t.bold, align);
-    if (!tex) return;
-    float w = static_cast<float>(tex->width) * uiScale;
-    float h = static_cast<float>(tex->height) * uiScale;
+    const TextCache::Texture tex =
+        text.get(textOwner(o, true), t.text, uiTextPixels(t, canvasScale, uiScaleY), t.bold, align);
+    if (!tex.texture) return;
+    float w = tex.width * uiScale;
+    float h = tex.height * uiScale;
     if (rect.w > 0 && w > rect.w) {  // too long for its box: shrink to fit
       h *= rect.w / w;
       w = rect.w;
@@ -635,20 +650,20 @@ struct Renderer::Impl {
     const Color dark{t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a * c.a};
     if (t.shadow.x != 0 || t.shadow.y != 0) {
       SDL_FRect s{dst.x + t.shadow.x * unit, dst.y - t.shadow.y * unit, dst.w, dst.h};
-      tint(tex->texture, dark);
-      SDL_RenderCopyF(sdl, tex->texture, nullptr, &s);
+      tint(tex.texture, dark);
+      SDL_RenderCopyF(sdl, tex.texture, nullptr, &s);
     }
     if (t.outline > 0) {
       const float r = std::max(1.0f, t.outline * unit);
-      tint(tex->texture, dark);
+      tint(tex.texture, dark);
       for (int k = 0; k < 8; ++k) {
         const float a = static_cast<float>(k) * 0.7853982f;
         SDL_FRect o{dst.x + r * std::cos(a), dst.y + r * std::sin(a), dst.w, dst.h};
-        SDL_RenderCopyF(sdl, tex->texture, nullptr, &o);
+        SDL_RenderCopyF(sdl, tex.texture, nullptr, &o);
       }
     }
-    tint(tex->texture, c);
-    SDL_RenderCopyF(sdl, tex->texture, nullptr, &dst);
+    tint(tex.texture, c);
+    SDL_RenderCopyF(sdl, tex.texture, nullptr, &dst);
   }
 };
 
@@ -684,6 +699,9 @@ const std::vector<std::string>& Renderer::lateSprites() const {
 }
 std::uint64_t Renderer::textRasterCount() const {
   return impl_->text.rasterCount();
+}
+const TextCache& Renderer::texts() const {
+  return impl_->text;
 }
 const RenderSettings& Renderer::settings() const {
   return impl_->settings;

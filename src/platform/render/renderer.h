@@ -6,9 +6,11 @@
 //
 // Sprite textures are made for a whole scene at its first draw (see prepare) and kept; a sprite
 // nothing in the scene named is drawn the first time it is seen.
-// Texts are rasterised once per (text, pixel size, bold, alignment) and kept while they are drawn;
-// an entry unused for `textCacheFrames` frames is dropped. A missing font is logged once and
-// texts are not drawn.
+// Texts are rasterised once per (text, pixel size, bold, alignment), on the workers, and kept
+// while they are drawn; an entry unused for `textCacheFrames` frames is dropped. A scene's texts
+// are asked for when it is prepared. A changed text may show its previous value for a frame
+// while the new one is rasterised; a new one is waited for (see TextCache). A missing font is
+// logged once and texts are not drawn.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@ namespace sky {
 
 class Engine;
 class SpritePrefetch;
+class TextCache;
+class WorkerPool;
 
 /// A rectangle in output pixels, origin at the top left (SDL's convention).
 struct PixelRect {
@@ -56,6 +60,11 @@ struct RenderSettings {
   SpriteSource sprites;
   /// Pictures drawn ahead (start-up); the renderer takes them from here instead of drawing.
   std::shared_ptr<SpritePrefetch> prefetch;
+  /// Texts asked for ahead (start-up, made with no target); the renderer draws with this cache
+  /// instead of making its own.
+  std::shared_ptr<TextCache> texts;
+  /// Where texts are rasterised; null: the process's pool.
+  WorkerPool* textWorkers = nullptr;
 };
 
 class Renderer {
@@ -87,6 +96,8 @@ class Renderer {
   std::size_t spriteCacheSize() const;
   /// Texts rasterised so far (cache misses).
   std::uint64_t textRasterCount() const;
+  /// The renderer's texts (counts of texts waited for, stand-ins shown, still rasterising).
+  const TextCache& texts() const;
   const RenderSettings& settings() const;
 
  private:

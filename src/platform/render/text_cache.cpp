@@ -4,9 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -31,6 +34,13 @@ void warnOnce(bool& said, const std::string& message) {
 bool g_saidNoFont = false;
 bool g_saidTtf = false;
 
+// SDL_ttf's start and stop, and FreeType's making and freeing of faces, share one library
+// object: they take turns. Rasterising with different font objects needs no lock.
+std::mutex& ttfLock() {
+  static std::mutex m;
+  return m;
+}
+
 std::uint64_t keyOf(std::string_view text, int px, bool bold, TextAlign align) {
   std::uint64_t h = std::hash<std::string_view>{}(text);
   std::uint64_t extra = (static_cast<std::uint64_t>(px) << 3) |
@@ -40,8 +50,14 @@ std::uint64_t keyOf(std::string_view text, int px, bool bold, TextAlign align) {
 
 TTF_Font* openFont(const std::string& path) {
   if (path.empty()) return nullptr;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), 32);
-  return f;
+  std::lock_guard lock(ttfLock());
+  return TTF_OpenFont(path.c_str(), 32);
+}
+
+void closeFont(TTF_Font* f) {
+  if (!f) return;
+  std::lock_guard lock(ttfLock());
+  TTF_CloseFont(f);
 }
 
 }  // namespace
@@ -63,8 +79,101 @@ std::string findFontFile(const std::string& configured, bool bold) {
   return {};
 }
 
-TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keepFrames)
-    : target_(target), keepFrames_(std::max(1, keepFrames)) {
+// The font files, and font objects for them: TTF_Font is not thread-safe, so each rasterisation
+// borrows a pair of its own (one more is opened when all are lent out).
+struct TextCache::Fonts {
+  struct Pair {
+    TTF_Font* regular = nullptr;
+    TTF_Font* bold = nullptr;  ///< may equal regular, then bold is the font's bold style
+    int regularSize = 0, boldSize = 0;
+  };
+  std::string regularFile, boldFile;  ///< boldFile empty: bold is the regular font's style
+  std::mutex mutex;
+  std::vector<Pair> idle;
+  std::vector<Pair> all;  ///< every pair opened, closed at the end
+
+  static void close(Pair& p) {
+    if (p.bold && p.bold != p.regular) closeFont(p.bold);
+    closeFont(p.regular);
+    p = {};
+  }
+
+  ~Fonts() {
+    for (Pair& p : all) close(p);
+    std::lock_guard lock(ttfLock());
+    TTF_Quit();
+  }
+
+  /// A pair no other thread uses; regular null if the files could not be opened.
+  Pair borrow() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        Pair p = idle.back();
+        idle.pop_back();
+        return p;
+      }
+    }
+    Pair p;
+    p.regular = openFont(regularFile);
+    p.bold = boldFile.empty() ? p.regular : openFont(boldFile);
+    if (!p.bold) p.bold = p.regular;
+    if (!p.regular) return {};
+    std::lock_guard lock(mutex);
+    all.push_back(p);
+    return p;
+  }
+
+  void giveBack(Pair p) {
+    std::lock_guard lock(mutex);
+    // Sizes and styles travel with the font objects.
+    for (Pair& a : all)
+      if (a.regular == p.regular) a = p;
+    idle.push_back(p);
+  }
+
+  SDL_Surface* rasterise(const std::string& text, int px, bool wantBold, TextAlign align) {
+    Pair p = borrow();
+    if (!p.regular) return nullptr;
+    TTF_Font* font = wantBold ? p.bold : p.regular;
+    int& currentSize = (font == p.bold && font != p.regular) ? p.boldSize : p.regularSize;
+    if (currentSize != px) {
+      TTF_SetFontSize(font, px);
+      currentSize = px;
+    }
+    // One font file for both: bold comes from the font style.
+    int style = (wantBold && p.bold == p.regular) ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (TTF_GetFontStyle(font) != style) TTF_SetFontStyle(font, style);
+
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = nullptr;
+    if (text.find('\n') != std::string::npos) {
+      int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                      : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_CENTER;
+      TTF_SetFontWrappedAlign(font, wrapAlign);
+      s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
+    } else {
+      s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    }
+    giveBack(p);
+    return s;
+  }
+};
+
+// One text being rasterised: the worker fills `surface`, the main thread reads it once the
+// job is done.
+struct TextCache::Raster {
+  std::atomic<bool> cancelled{false};
+  SDL_Surface* surface = nullptr;
+  ~Raster() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keepFrames,
+                     WorkerPool* pool)
+    : target_(target), pool_(pool ? *pool : workers()), keepFrames_(std::max(1, keepFrames)) {
   // A font named in the settings that cannot be used is no reason to lose every text.
   std::string configured = fontPath;
   if (!configured.empty() && !fileExists(configured)) {
@@ -79,49 +188,77 @@ TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keep
              "texts are not drawn");
     return;
   }
-  if (TTF_Init() != 0) {
-    warnOnce(g_saidTtf,
-             std::string("SDL_ttf could not start: ") + TTF_GetError() + "; texts are not drawn");
-    return;
+  {
+    std::lock_guard lock(ttfLock());
+    if (TTF_Init() != 0) {
+      warnOnce(g_saidTtf,
+               std::string("SDL_ttf could not start: ") + TTF_GetError() + "; texts are not drawn");
+      return;
+    }
   }
-  ttfStarted_ = true;
+  auto fonts = std::make_shared<Fonts>();
+  // The files are tried here, once: the workers then open more objects of files known good.
+  Fonts::Pair first;
   if (!configured.empty()) {
-    regular_ = bold_ = openFont(configured);
-    if (regular_) return;
-    logWarning("font '" + configured + "' is not a usable font; the default font is used instead");
-    regularFile = findFontFile({}, false);
-    boldFile = findFontFile({}, true);
+    first.regular = first.bold = openFont(configured);
+    if (first.regular) {
+      fonts->regularFile = configured;
+    } else {
+      logWarning("font '" + configured +
+                 "' is not a usable font; the default font is used instead");
+      regularFile = findFontFile({}, false);
+      boldFile = findFontFile({}, true);
+    }
   }
-  regular_ = openFont(regularFile.empty() ? boldFile : regularFile);
-  if (boldFile.empty() || boldFile == regularFile) {
-    bold_ = regular_;
-  } else {
-    bold_ = openFont(boldFile);
-    if (!bold_) bold_ = regular_;
+  if (!first.regular) {
+    std::string regularTry = regularFile.empty() ? boldFile : regularFile;
+    first.regular = openFont(regularTry);
+    std::string boldUsed;
+    if (boldFile.empty() || boldFile == regularFile) {
+      first.bold = first.regular;
+    } else {
+      first.bold = openFont(boldFile);
+      if (first.bold) boldUsed = boldFile;
+      if (!first.bold) first.bold = first.regular;
+    }
+    if (first.regular) {
+      fonts->regularFile = regularTry;
+      fonts->boldFile = boldUsed;
+    } else if (first.bold) {
+      first.regular = first.bold;
+      fonts->regularFile = boldUsed;
+    }
   }
-  if (!regular_) {
-    regular_ = bold_;
-    if (!regular_) warnOnce(g_saidNoFont, "no usable font: texts are not drawn");
+  if (!first.regular) {
+    warnOnce(g_saidNoFont, "no usable font: texts are not drawn");
+    return;  // fonts' destructor stops SDL_ttf again
   }
+  fonts->all.push_back(first);
+  fonts->idle.push_back(first);
+  fonts_ = std::move(fonts);
 }
 
 TextCache::~TextCache() {
+  for (auto& [key, e] : entries_)
+    if (e.raster) e.raster->cancelled = true;
+  // The jobs use the fonts: they end before the fonts are closed.
+  for (auto& [key, e] : entries_) pool_.wait(e.ticket);
   for (auto& [key, e] : entries_) release(e);
-  if (bold_ && bold_ != regular_) TTF_CloseFont(bold_);
-  if (regular_) TTF_CloseFont(regular_);
-  if (ttfStarted_) TTF_Quit();
+  entries_.clear();
+  fonts_.reset();
 }
 
 void TextCache::release(Entry& e) {
   if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
   e.tex = {};
+  if (e.raster) e.raster->cancelled = true;
+  e.raster.reset();
+  e.ticket.reset();
 }
 
-const TextCache::Texture* TextCache::get(std::string_view text, int px, bool bold,
-                                         TextAlign align) {
-  if (text.empty() || !regular_) return nullptr;
-  px = std::clamp(px, kMinPixels, kMaxPixels);
-  std::uint64_t key = keyOf(text, px, bold, align);
+TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, TextAlign align,
+                                   std::uint64_t& key) {
+  key = keyOf(text, px, bold, align);
   auto [it, fresh] = entries_.try_emplace(key);
   Entry& e = it->second;
   bool same = !fresh && e.pixelSize == px && e.bold == bold && e.align == align && e.text == text;
@@ -132,58 +269,99 @@ const TextCache::Texture* TextCache::get(std::string_view text, int px, bool bol
     e.pixelSize = px;
     e.bold = bold;
     e.align = align;
-    rasterise(e);
+    e.keptForScene = 0;
+    e.keptWhenDrawn = false;
+    start(e);
   }
-  e.lastUsed = frame_;
-  return e.tex.texture ? &e.tex : nullptr;
+  return &e;
 }
 
-bool TextCache::rasterise(Entry& e) {
+void TextCache::start(Entry& e) {
   ++rasterCount_;
-  bool wantBold = e.bold;
-  TTF_Font* font = wantBold ? bold_ : regular_;
-  int& currentSize = (font == bold_ && font != regular_) ? boldSize_ : regularSize_;
-  if (currentSize != e.pixelSize) {
-    TTF_SetFontSize(font, e.pixelSize);
-    currentSize = e.pixelSize;
-  }
-  // One font file for both: bold comes from the font style.
-  int style = (wantBold && bold_ == regular_) ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
-  if (TTF_GetFontStyle(font) != style) TTF_SetFontStyle(font, style);
+  e.raster = std::make_shared<Raster>();
+  e.ticket = pool_.submit(
+      [fonts = fonts_, r = e.raster, text = e.text, px = e.pixelSize, bold = e.bold, a = e.align] {
+        if (!r->cancelled) r->surface = fonts->rasterise(text, px, bold, a);
+      });
+}
 
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = nullptr;
-  if (e.text.find('\n') != std::string::npos) {
-    int wrapAlign = e.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                    : e.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                  : TTF_WRAPPED_ALIGN_CENTER;
-    TTF_SetFontWrappedAlign(font, wrapAlign);
-    s = TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), white, 0);
-  } else {
-    s = TTF_RenderUTF8_Blended(font, e.text.c_str(), white);
+bool TextCache::upload(Entry& e) {
+  SDL_Surface* s = e.raster ? e.raster->surface : nullptr;
+  if (s && target_) {
+    e.tex.texture = SDL_CreateTextureFromSurface(target_, s);
+    e.tex.width = static_cast<float>(s->w);
+    e.tex.height = static_cast<float>(s->h);
   }
-  if (!s) return false;
-  e.tex.texture = SDL_CreateTextureFromSurface(target_, s);
-  e.tex.width = s->w;
-  e.tex.height = s->h;
-  SDL_FreeSurface(s);
+  e.raster.reset();
+  e.ticket.reset();
   if (!e.tex.texture) return false;
   SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(e.tex.texture, SDL_ScaleModeLinear);
   return true;
 }
 
+void TextCache::request(std::string_view text, int px, bool bold, TextAlign align, Keep keep) {
+  if (text.empty() || !fonts_) return;
+  std::uint64_t key = 0;
+  Entry& e = *entry(text, std::clamp(px, kMinPixels, kMaxPixels), bold, align, key);
+  if (e.keptForScene != scene_) e.keptWhenDrawn = false;
+  e.keptForScene = scene_;
+  e.keptWhenDrawn = e.keptWhenDrawn || keep == Keep::WholeScene;
+  e.lastUsed = frame_;
+}
+
+TextCache::Texture TextCache::get(std::uint64_t owner, std::string_view text, int px, bool bold,
+                                  TextAlign align) {
+  if (text.empty() || !fonts_) return {};
+  px = std::clamp(px, kMinPixels, kMaxPixels);
+  std::uint64_t key = 0;
+  Entry& e = *entry(text, px, bold, align, key);
+  e.lastUsed = frame_;
+  if (!e.keptWhenDrawn) e.keptForScene = 0;
+  if (e.raster) {
+    if (!pool_.done(e.ticket)) {
+      // Not ready: the owner's text of the last frame stands in for this one, else wait.
+      auto s = shown_.find(owner);
+      if (s != shown_.end() && s->second.key != key && s->second.frame + 1 >= frame_) {
+        auto p = entries_.find(s->second.key);
+        if (p != entries_.end() && p->second.tex.texture) {
+          ++previousShown_;
+          p->second.lastUsed = frame_;
+          s->second.frame = frame_;
+          const float k = static_cast<float>(px) / static_cast<float>(p->second.pixelSize);
+          return {p->second.tex.texture, p->second.tex.width * k, p->second.tex.height * k};
+        }
+      }
+      ++waited_;
+      pool_.wait(e.ticket);
+    }
+    upload(e);
+  }
+  shown_[owner] = {key, frame_};
+  return e.tex;
+}
+
+std::size_t TextCache::pendingCount() const {
+  std::size_t n = 0;
+  for (const auto& [key, e] : entries_)
+    if (e.raster && !pool_.done(e.ticket)) ++n;
+  return n;
+}
+
 void TextCache::endFrame() {
   ++frame_;
   if (frame_ % 30 != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(keepFrames_)) {
+    const Entry& e = it->second;
+    if (e.keptForScene != scene_ && frame_ - e.lastUsed > static_cast<std::uint64_t>(keepFrames_)) {
       release(it->second);
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
+  for (auto it = shown_.begin(); it != shown_.end();)
+    it = frame_ - it->second.frame > 2 ? shown_.erase(it) : std::next(it);
 }
 
 }  // namespace sky

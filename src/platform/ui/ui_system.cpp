@@ -75,8 +75,7 @@ void UISystem::layout(Engine& engine) {
   shifts_.clear();
   for (GameObject* root : roots_) {
     Canvas* canvas = root->get<Canvas>();
-    float scale = std::min(canvas->referenceWidth > 0 ? W / canvas->referenceWidth : 1.0f,
-                           canvas->referenceHeight > 0 ? H / canvas->referenceHeight : 1.0f);
+    float scale = canvas->scaleFor(W, H);
     canvas->scale = scale;
     if (UIRect* r = root->get<UIRect>()) {
       r->screenX = 0;

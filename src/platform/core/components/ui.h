@@ -16,6 +16,12 @@ class Canvas final : public Component {
   float referenceWidth = 1080, referenceHeight = 1920;  ///< canvas units the layout is authored in
   int sortingOrder = 0;
   float scale = 1;  ///< screen pixels per canvas unit, set by the UI system
+  /// Screen pixels per canvas unit on a screen of w x h pixels: the reference fits inside.
+  float scaleFor(float w, float h) const {
+    float sx = referenceWidth > 0 ? w / referenceWidth : 1.0f;
+    float sy = referenceHeight > 0 ? h / referenceHeight : 1.0f;
+    return sx < sy ? sx : sy;
+  }
   static void describe(Schema<Canvas>& s);
 };
 
