@@ -5,7 +5,9 @@
 namespace sky {
 
 void BackgroundManager::describe(Schema<BackgroundManager>& s) {
-  s.field("back", &BackgroundManager::back).field("mount", &BackgroundManager::mount);
+  s.field("back", &BackgroundManager::back)
+      .field("mount", &BackgroundManager::mount)
+      .field("sets", &BackgroundManager::sets);
 }
 
 void BackgroundManager::start() {

@@ -1,6 +1,7 @@
 #pragma once
 // The background holder of the stages and the menu: the back and mountain layers of each group of
-// five stages. It also starts the analytics service.
+// five stages, and optionally each group's layers as one opaque picture (one screen to fill a
+// frame instead of two). It also starts the analytics service.
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -13,6 +14,9 @@ class BackgroundManager final : public Behaviour {
  public:
   std::vector<Sprite> back;
   std::vector<Sprite> mount;
+  /// A set's back and mountain layers as one picture: when a set has one, the back layer shows it
+  /// and the mountain layer shows nothing.
+  std::vector<Sprite> sets;
 
   void start() override;
 

@@ -82,6 +82,10 @@ void GameManager::load() {
     const auto k = static_cast<std::size_t>(set);
     if (k < manager->back.size()) backSprite = manager->back[k];
     if (k < manager->mount.size()) mountSprite = manager->mount[k];
+    if (k < manager->sets.size() && manager->sets[k]) {
+      backSprite = manager->sets[k];
+      mountSprite = {};
+    }
   }
   if (GameObject* fit = resolution.get()) {
     Vec3 scale = fit->localScale();

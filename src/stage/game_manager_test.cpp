@@ -37,6 +37,24 @@ TEST_F(StageControllerTest, LoadStepShowsTheBackgroundSetOfEachGroupOfFiveStages
   }
 }
 
+// A set given as one picture is shown on the back layer alone; a set without one keeps its layers.
+TEST_F(StageControllerTest, LoadStepShowsASetsSinglePictureAloneWhenItHasOne) {
+  struct Case {
+    int stage;
+    const char* back;
+    const char* mount;
+  };
+  for (Case c : {Case{1, "bg_set_0", ""}, {6, "bg_set_1", ""}, {11, "bg_back_2", "bg_mount_2"}}) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    GameManager::stageNumber = c.stage;
+    StageSetup s;
+    s.sets = {"bg_set_0", "bg_set_1"};
+    engine.loadSceneFromJson("Stage", stageScene(s).dump());
+    EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, c.back);
+    EXPECT_EQ(object("mountLayer").get<SpriteRenderer>()->sprite.name, c.mount);
+  }
+}
+
 TEST_F(StageControllerTest, LoadStepFitsOnlyTheXScaleToTheScreen) {
   engine.setScreenSize(540, 1080);
   StageSetup s;

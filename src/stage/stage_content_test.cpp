@@ -445,7 +445,7 @@ TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
     EXPECT_FALSE(p->activeSelf());
   }
   EXPECT_EQ(g.phases[0]->child(0)->childCount(), 2u);
-  EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_back_0");
+  EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_set_0");
 
   driver.runSeconds(2.1);
   EXPECT_TRUE(g.phases[0]->activeSelf());
@@ -468,9 +468,10 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
     SCOPED_TRACE(stageName(n));
     engine.loadScene(stageName(n));
     GameManager& g = gm();
-    // One background set per five stages, the set of the stage's own number.
+    // One background set per five stages, the set of the stage's own number, as one picture.
     const std::string set = std::to_string((n - 1) / kStagesPerBackground);
-    EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_back_" + set);
+    EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_set_" + set);
+    EXPECT_FALSE(object("MountLayer").get<SpriteRenderer>()->sprite);
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     EXPECT_EQ(g.knifeCount, f.knifeCount);
     ASSERT_EQ(g.phases.size(), 4u);

@@ -76,6 +76,8 @@ struct StageSetup {
   int knifeIcons = 16;
   Vec3 resolutionScale{1, 1, 1};
   int backgroundSet = -1;
+  /// BackgroundManager's `sets` (none: the layers only).
+  std::vector<std::string> sets{};
 };
 
 inline Json uiText(const std::string& id, const std::string& text = "", bool active = true,
@@ -134,15 +136,16 @@ inline Json stageScene(const StageSetup& s) {
                                 {{"id", "mountLayer"},
                                  {"name", "mountLayer"},
                                  {"components", Json::array({{{"type", "SpriteRenderer"}}})}}})}};
-  objects.push_back(
-      {{"id", "background"},
-       {"name", "background"},
-       {"tag", "resolution"},
-       {"scale", {s.resolutionScale.x, s.resolutionScale.y, s.resolutionScale.z}},
-       {"components", Json::array({{{"type", "BackgroundManager"},
-                                    {"back", {"bg_back_0", "bg_back_1", "bg_back_2"}},
-                                    {"mount", {"bg_mount_0", "bg_mount_1", "bg_mount_2"}}}})},
-       {"children", Json::array({plain("menuBackground"), stageBg})}});
+  Json manager = {{"type", "BackgroundManager"},
+                  {"back", {"bg_back_0", "bg_back_1", "bg_back_2"}},
+                  {"mount", {"bg_mount_0", "bg_mount_1", "bg_mount_2"}}};
+  if (!s.sets.empty()) manager["sets"] = s.sets;
+  objects.push_back({{"id", "background"},
+                     {"name", "background"},
+                     {"tag", "resolution"},
+                     {"scale", {s.resolutionScale.x, s.resolutionScale.y, s.resolutionScale.z}},
+                     {"components", Json::array({manager})},
+                     {"children", Json::array({plain("menuBackground"), stageBg})}});
 
   objects.push_back({{"id", "perfect"},
                      {"name", "perfect"},

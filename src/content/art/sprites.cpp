@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "content/art/painters.h"
+#include "platform/paint/layers.h"
 
 namespace sky::art {
 namespace {
@@ -19,6 +20,8 @@ using Painter = std::function<void(Canvas&)>;
 struct Entry {
   SpriteInfo info;
   Painter paint;
+  /// Instead of a painter: these pictures, each drawn over the ones before.
+  std::vector<std::string> layers;
 };
 
 // Built field by field: brace-initialised temporaries here trip GCC's -O3 uninitialised
@@ -34,6 +37,12 @@ void add(std::vector<Entry>& out, std::string name, int w, int h, float ppu, Pai
   e.info.pivotY = pivotY;
   e.paint = std::move(paint);
   out.push_back(std::move(e));
+}
+
+void addLayers(std::vector<Entry>& out, std::string name, int w, int h, float ppu,
+               std::vector<std::string> layers) {
+  add(out, std::move(name), w, h, ppu, nullptr);
+  out.back().layers = std::move(layers);
 }
 
 void addPoses(std::vector<Entry>& out, const std::string& prefix, int w, int h,
@@ -89,6 +98,9 @@ std::vector<Entry> buildEntries() {
         [i](Canvas& c) { paintSkyBack(c, i); });
     add(e, "bg_mount_" + std::to_string(i), 540, 960, kBackgroundPpu,
         [i](Canvas& c) { paintMountains(c, i); });
+    // The two layers as one opaque picture: a stage fills the screen once, not twice.
+    addLayers(e, "bg_set_" + std::to_string(i), 540, 960, kBackgroundPpu,
+              {"bg_back_" + std::to_string(i), "bg_mount_" + std::to_string(i)});
   }
   add(e, "menu_background", 540, 960, kBackgroundPpu, paintMenuBackground);
 
@@ -149,6 +161,11 @@ std::optional<SpriteInfo> findSprite(std::string_view name) {
 Image drawSprite(std::string_view name) {
   for (const Entry& e : entries()) {
     if (e.info.name != name) continue;
+    if (!e.layers.empty()) {
+      Image img = drawSprite(e.layers.front());
+      for (std::size_t i = 1; i < e.layers.size(); ++i) drawOver(img, drawSprite(e.layers[i]));
+      return img;
+    }
     // One scratch canvas per thread, reused for small pictures; a background's (16 bytes a
     // pixel, 8 MB) is given back at once rather than kept by every thread that drew one.
     constexpr std::size_t kKeptScratch = 256 * 256 * 4;

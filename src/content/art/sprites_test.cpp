@@ -48,9 +48,11 @@ bool startsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-// Backgrounds and the tint rectangle cover their whole rectangle.
+// Backgrounds (a sky, or a sky with its mountains over it) and the tint rectangle cover their
+// whole rectangle.
 bool fullBleed(const std::string& name) {
-  return startsWith(name, "bg_back_") || name == "menu_background" || name == "ui_white";
+  return startsWith(name, "bg_back_") || startsWith(name, "bg_set_") || name == "menu_background" ||
+         name == "ui_white";
 }
 
 TEST(ArtSprites, CatalogueHoldsEveryNameTheGameUses) {
@@ -67,6 +69,7 @@ TEST(ArtSprites, CatalogueHoldsEveryNameTheGameUses) {
   for (int i = 0; i < kBackgroundSets; ++i) {
     required.push_back("bg_back_" + std::to_string(i));
     required.push_back("bg_mount_" + std::to_string(i));
+    required.push_back("bg_set_" + std::to_string(i));
   }
   for (const char* n : {"coin",          "blood_splash",
                         "fire_particle", "smoke_puff",

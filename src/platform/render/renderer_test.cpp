@@ -13,6 +13,7 @@
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
+#include "platform/paint/layers.h"
 #include "platform/testing/log_capture.h"
 #include "platform/testing/solid_sprites.h"
 #include "platform/testing/temp_dir.h"
@@ -392,6 +393,59 @@ TEST(RenderToFile, WritesAPngAndReturnsPixels) {
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
   EXPECT_EQ(renderToPixels(e, 90, 160).size(), 90u * 160u);
   EXPECT_FALSE(renderToPng(e, (dir / "missing" / "frame.png").string(), 90, 160));
+}
+
+// A picture made of two layers (drawOver) looks on screen like the two layers drawn one over the
+// other: every alpha from clear to solid, over an opaque picture.
+TEST(RendererLayers, APictureDrawnOverAnotherLooksLikeTheTwoLayersDrawnInTurn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  constexpr int kSide = 16;
+  auto picture = [](bool top) {
+    art::Image img{kSide, kSide, {}};
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const auto r = static_cast<std::uint32_t>(x * 16), g = static_cast<std::uint32_t>(y * 16);
+        const std::uint32_t a = top ? static_cast<std::uint32_t>(x + y * kSide) : 255;  // 0..255
+        img.pixels.push_back(top ? (g << 24 | 0x30u << 16 | r << 8 | a)
+                                 : (r << 24 | g << 16 | 0x80u << 8 | 0xffu));
+      }
+    return img;
+  };
+  art::Image both = picture(false);
+  art::drawOver(both, picture(true));
+  RenderSettings settings;
+  settings.sprites.info = [](std::string_view n) -> std::optional<art::SpriteInfo> {
+    if (n != "below" && n != "above" && n != "both") return std::nullopt;
+    return art::SpriteInfo{std::string(n), kSide, kSide, 96.0f, 0.5f, 0.5f};
+  };
+  settings.sprites.draw = [&](std::string_view n) {
+    return n == "both" ? both : picture(n == "above");
+  };
+  auto frame = [&](std::initializer_list<const char*> layers) {
+    Engine e;
+    e.setScreenSize(kW, kH);
+    int order = 0;
+    for (const char* name : layers) {
+      auto& r = e.createObject(name).add<SpriteRenderer>();
+      r.sprite.name = name;
+      r.sortingOrder = order++;
+    }
+    return renderToPixels(e, kW, kH, settings);
+  };
+  const auto layered = frame({"below", "above"}), composed = frame({"both"});
+  const auto belowOnly = frame({"below"});
+  ASSERT_EQ(layered.size(), composed.size());
+  int checked = 0, covered = 0;
+  for (int y = 480 - kSide / 2; y < 480 + kSide / 2; ++y)
+    for (int x = 270 - kSide / 2; x < 270 + kSide / 2; ++x, ++checked) {
+      const std::size_t i = static_cast<std::size_t>(y * kW + x);
+      // SDL's blender divides by 256, not 255: a few levels off an exact blend.
+      ASSERT_TRUE(near(layered[i], composed[i], 3))
+          << x << "," << y << std::hex << " layers " << layered[i] << " one " << composed[i];
+      covered += !near(layered[i], belowOnly[i], 8);
+    }
+  EXPECT_EQ(checked, kSide * kSide);
+  EXPECT_GT(covered, kSide * kSide / 2) << "the top layer shows";
 }
 
 }  // namespace
