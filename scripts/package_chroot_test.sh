@@ -28,6 +28,19 @@ owner=$(chroot "$root" stat -c %U /home/player/.local/share/skyblade/prefs.sqlit
 [ "$owner" = player ] || fail "the profile belongs to $owner"
 echo "package test: profile in ~player/.local/share/skyblade: $(ls "$profile" | tr '\n' ' ')"
 
+# The libraries the game opens itself (sound, texts, pictures) came with the package's Depends:
+# a screenshot draws texts and writes a PNG, a window with SDL's dummy drivers opens the sound.
+chroot "$root" runuser -l player -c 'skyblade --screenshot /tmp/shot.png' \
+  >/dev/null 2>"$root/tmp/stderr.txt" || fail "the screenshot failed: $(cat "$root/tmp/stderr.txt")"
+head -c 8 "$root/tmp/shot.png" | od -An -c | grep -q 'P   N   G' || fail "the screenshot is no PNG"
+chroot "$root" runuser -l player -c \
+  'SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy skyblade --frames 30' \
+  >/dev/null 2>>"$root/tmp/stderr.txt" || fail "the windowed game failed: $(cat "$root/tmp/stderr.txt")"
+! grep -e 'no sound' -e 'no texts' -e 'cannot' "$root/tmp/stderr.txt" ||
+  fail "a library the game opens itself is missing"
+echo "package test: sound, texts and screenshots work as player"
+rm -f "$root/tmp/shot.png"
+
 chroot "$root" apt-get purge -y -q skyblade >/dev/null
 left=0
 while IFS= read -r path; do

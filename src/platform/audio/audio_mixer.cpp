@@ -1,7 +1,6 @@
 #include "platform/audio/audio_mixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +9,7 @@
 
 #include "platform/audio/clip_source.h"
 #include "platform/audio/limiter.h"
+#include "platform/audio/mixer_library.h"
 #include "platform/core/log.h"
 #include "platform/core/worker_pool.h"
 
@@ -87,6 +87,12 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
     logWarning("no sound: no sound card or sound server found");
     return nullptr;
   }
+  std::string missing;
+  const MixerLibrary* mix = mixerLibrary(&missing);
+  if (!mix) {
+    logWarning("no sound: " + missing);
+    return nullptr;
+  }
   bool owns = SDL_WasInit(SDL_INIT_AUDIO) == 0;
   if (owns && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logWarning(std::string("no sound: ") + SDL_GetError());
@@ -94,21 +100,21 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
   }
   // Float samples: SDL sums float channels without clamping, so the master bus sees the true
   // sum and limits it; SDL converts to whatever the device takes afterwards.
-  if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
+  if (mix->OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr,
+                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
       0) {
-    logWarning(std::string("no sound: ") + Mix_GetError());
+    logWarning(std::string("no sound: ") + SDL_GetError());
     if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  std::unique_ptr<MixerAudio> m(new MixerAudio(owns));
+  std::unique_ptr<MixerAudio> m(new MixerAudio(*mix, owns));
   int rate = kDeviceRate, channels = 2;
   Uint16 format = AUDIO_F32SYS;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mix->QuerySpec(&rate, &format, &channels);
   m->busChannels_ = std::max(1, channels);
   m->limiter_ = std::make_unique<Limiter>(m->busChannels_, rate);
-  Mix_SetPostMix(&MixerAudio::masterBus, m.get());
-  m->owner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), nullptr);
+  mix->SetPostMix(&MixerAudio::masterBus, m.get());
+  m->owner_.assign(static_cast<std::size_t>(mix->AllocateChannels(kFirstChannels)), nullptr);
   return m;
 }
 
@@ -120,16 +126,16 @@ void MixerAudio::masterBus(void* self, std::uint8_t* stream, int bytes) {
   m->limiter_->process(reinterpret_cast<float*>(stream), frames);
 }
 
-MixerAudio::MixerAudio(bool owns) : ownsAudioSubsystem_(owns) {}
+MixerAudio::MixerAudio(const MixerLibrary& mix, bool owns) : mix_(mix), ownsAudioSubsystem_(owns) {}
 
 MixerAudio::~MixerAudio() {
   finishPreparing();  // the workers' jobs use the open device's format
   if (audioBackend() == this) setAudioBackend(nullptr);
-  Mix_HaltChannel(-1);
-  Mix_SetPostMix(nullptr, nullptr);
+  mix_.HaltChannel(-1);
+  mix_.SetPostMix(nullptr, nullptr);
   for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
+    if (c) mix_.FreeChunk(c);
+  mix_.CloseAudio();
   if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -141,7 +147,7 @@ struct MixerAudio::Made {
 namespace {
 
 // Runs on a worker: the recipe, then SDL_mixer's conversion to the device format.
-MixerAudio::Made makeChunk(const std::string& clip) {
+MixerAudio::Made makeChunk(const MixerLibrary& mix, const std::string& clip) {
   MixerAudio::Made m;
   const sound::ClipSource& source = sound::clipSource();
   sound::Pcm pcm = source ? source.make(clip) : sound::Pcm{};
@@ -151,8 +157,8 @@ MixerAudio::Made makeChunk(const std::string& clip) {
   }
   std::vector<std::uint8_t> wav = wavFile(pcm);
   pcm = {};
-  m.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-  if (!m.chunk) m.problem = "sound clip '" + clip + "' not loaded: " + Mix_GetError();
+  m.chunk = mix.LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!m.chunk) m.problem = "sound clip '" + clip + "' not loaded: " + SDL_GetError();
   return m;
 }
 }  // namespace
@@ -161,7 +167,7 @@ void MixerAudio::prepare(const std::vector<std::string>& clips) {
   for (const std::string& c : clips) {
     if (chunks_.contains(c) || pending_.contains(c)) continue;
     auto made = std::make_shared<Made>();
-    auto ticket = workers().submit([made, c] { *made = makeChunk(c); });
+    auto ticket = workers().submit([made, c, &mix = mix_] { *made = makeChunk(mix, c); });
     pending_[c] = {std::move(ticket), std::move(made)};
   }
 }
@@ -184,7 +190,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   collect(clip);
   if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
   lateClips_.push_back(clip);
-  Made m = makeChunk(clip);
+  Made m = makeChunk(mix_, clip);
   if (!m.problem.empty()) logWarning(m.problem);
   chunks_[clip] = m.chunk;
   return m.chunk;
@@ -211,7 +217,7 @@ MixerAudio::Voice& MixerAudio::voiceFor(AudioSource& src) {
 void MixerAudio::halt(Voice& v) {
   for (int ch : v.channels)
     if (owner_[static_cast<std::size_t>(ch)] == &v) {
-      Mix_HaltChannel(ch);
+      mix_.HaltChannel(ch);
       owner_[static_cast<std::size_t>(ch)] = nullptr;
     }
   v.channels.clear();
@@ -219,10 +225,10 @@ void MixerAudio::halt(Voice& v) {
 
 int MixerAudio::freeChannel() {
   for (std::size_t i = 0; i < owner_.size(); ++i)
-    if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+    if (!mix_.Playing(static_cast<int>(i))) return static_cast<int>(i);
   if (owner_.size() >= kMaxChannels) return -1;
   int first = static_cast<int>(owner_.size());
-  owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(first * 2)), nullptr);
+  owner_.resize(static_cast<std::size_t>(mix_.AllocateChannels(first * 2)), nullptr);
   return static_cast<int>(owner_.size()) > first ? first : -1;
 }
 
@@ -233,13 +239,13 @@ void MixerAudio::play(AudioSource& src, const AudioClip& clip, float volume, boo
   Voice& v = voiceFor(src);
   if (loop) halt(v);
   std::erase_if(v.channels, [&](int ch) {
-    return owner_[static_cast<std::size_t>(ch)] != &v || !Mix_Playing(ch);
+    return owner_[static_cast<std::size_t>(ch)] != &v || !mix_.Playing(ch);
   });
   int ch = freeChannel();
   if (ch < 0) return;  // every channel busy: this sound is skipped
-  Mix_Volume(ch, mixVolume(volume));
-  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) return;
-  if (paused_) Mix_Pause(ch);
+  mix_.Volume(ch, mixVolume(volume));
+  if (mix_.PlayChannelTimed(ch, c, loop ? -1 : 0, -1) < 0) return;
+  if (paused_) mix_.Pause(ch);
   owner_[static_cast<std::size_t>(ch)] = &v;
   v.channels.push_back(ch);
 }
@@ -252,16 +258,16 @@ bool MixerAudio::isPlaying(const AudioSource& src) const {
   const Voice* v = find(src);
   if (!v) return false;
   return std::any_of(v->channels.begin(), v->channels.end(), [&](int ch) {
-    return owner_[static_cast<std::size_t>(ch)] == v && Mix_Playing(ch);
+    return owner_[static_cast<std::size_t>(ch)] == v && mix_.Playing(ch);
   });
 }
 
 void MixerAudio::setPaused(bool paused) {
   paused_ = paused;
   if (paused)
-    Mix_Pause(-1);
+    mix_.Pause(-1);
   else
-    Mix_Resume(-1);
+    mix_.Resume(-1);
 }
 
 void MixerAudio::forget(AudioSource& src) {
@@ -273,10 +279,10 @@ void MixerAudio::forget(AudioSource& src) {
 }
 
 int MixerAudio::playingChannelCount() const {
-  return Mix_Playing(-1);
+  return mix_.Playing(-1);
 }
 int MixerAudio::pausedChannelCount() const {
-  return Mix_Paused(-1);
+  return mix_.Paused(-1);
 }
 
 }  // namespace sky

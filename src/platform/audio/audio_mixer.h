@@ -1,7 +1,7 @@
 #pragma once
-// The sound device, through SDL_mixer. Clips are made when a scene that may play them loads
-// (see prepare) and kept as mixer chunks; every play takes a free mixer channel, so effects of one
-// source overlap.
+// The sound device, through SDL_mixer (opened at the first device open). Clips are made when a
+// scene that may play them loads (see prepare) and kept as mixer chunks; every play takes a free
+// mixer channel, so effects of one source overlap.
 //
 // A missing sound device never stops the game: open() then returns null after one log line,
 // and the game runs without a backend (audio sources still count their plays).
@@ -20,13 +20,15 @@ struct Mix_Chunk;
 namespace sky {
 
 class Limiter;
+struct MixerLibrary;
 
 /// Mixer volume (0..128) for a source volume (0..1, clamped).
 int mixVolume(float volume);
 
 class MixerAudio : public AudioBackend {
  public:
-  /// Opens the default sound device (44100 Hz stereo); null, with one log line, if there is none.
+  /// Opens the default sound device (22050 Hz stereo); null, with one log line, if there is none
+  /// or SDL_mixer cannot be loaded.
   static std::unique_ptr<MixerAudio> open();
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
@@ -61,7 +63,7 @@ class MixerAudio : public AudioBackend {
   struct Voice {
     std::vector<int> channels;
   };
-  explicit MixerAudio(bool ownsAudioSubsystem);
+  MixerAudio(const MixerLibrary& mix, bool ownsAudioSubsystem);
   Mix_Chunk* chunk(const std::string& clip);
   /// Takes the clip from the workers if it is being made (waits for it).
   void collect(const std::string& clip);
@@ -71,6 +73,7 @@ class MixerAudio : public AudioBackend {
   int freeChannel();
   static void masterBus(void* self, std::uint8_t* stream, int bytes);
 
+  const MixerLibrary& mix_;
   std::unordered_map<const AudioSource*, std::unique_ptr<Voice>> voices_;
   std::vector<const Voice*> owner_;  ///< per channel: the voice that last started it
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  ///< null: the clip has no sound

@@ -1,12 +1,10 @@
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <SDL_image.h>
-#endif
 
 #include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/image_library.h"
 #include "platform/render/renderer.h"
 
 namespace sky {
@@ -62,17 +60,18 @@ const std::vector<std::uint32_t>& OffscreenRenderer::render(Engine& engine) {
 
 bool OffscreenRenderer::savePng(const std::string& file) const {
   if (!surface_) return false;
-#ifdef __EMSCRIPTEN__
   // The browser build links no image writer: screenshots are a desktop feature.
-  logError("could not write '" + file + "': no PNG writer in this build");
-  return false;
-#else
-  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-    logError("could not write '" + file + "': " + IMG_GetError());
+  std::string missing;
+  const ImageLibrary* img = imageLibrary(&missing);
+  if (!img) {
+    logError("could not write '" + file + "': " + missing);
+    return false;
+  }
+  if (img->SavePNG(surface_, file.c_str()) != 0) {
+    logError("could not write '" + file + "': " + SDL_GetError());
     return false;
   }
   return true;
-#endif
 }
 
 bool renderToPng(Engine& engine, const std::string& file, int w, int h, RenderSettings settings) {

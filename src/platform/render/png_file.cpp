@@ -1,9 +1,8 @@
 #include "platform/render/png_file.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <SDL_image.h>
-#endif
+
+#include "platform/render/image_library.h"
 
 namespace sky {
 
@@ -12,11 +11,13 @@ bool writePng(const art::Image& img, const std::string& file, std::string& error
     error = "nothing to write to " + file + ": the picture is empty";
     return false;
   }
-#ifdef __EMSCRIPTEN__
   // The browser build links no image writer; its icons are painted by the desktop build.
-  error = "cannot write " + file + ": no PNG writer in this build";
-  return false;
-#else
+  std::string missing;
+  const ImageLibrary* png = imageLibrary(&missing);
+  if (!png) {
+    error = "cannot write " + file + ": " + missing;
+    return false;
+  }
   // 0xRRGGBBAA words are SDL's packed RGBA8888, whatever the byte order.
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(img.pixels.data()), img.width,
@@ -25,11 +26,10 @@ bool writePng(const art::Image& img, const std::string& file, std::string& error
     error = "cannot write " + file + ": " + SDL_GetError();
     return false;
   }
-  const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-  if (!ok) error = "cannot write " + file + ": " + IMG_GetError();
+  const bool ok = png->SavePNG(s, file.c_str()) == 0;
+  if (!ok) error = "cannot write " + file + ": " + SDL_GetError();
   SDL_FreeSurface(s);
   return ok;
-#endif
 }
 
 }  // namespace sky

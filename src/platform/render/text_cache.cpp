@@ -1,7 +1,6 @@
 #include "platform/render/text_cache.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/ttf_library.h"
 
 namespace sky {
 namespace {
@@ -48,16 +48,16 @@ std::uint64_t keyOf(std::string_view text, int px, bool bold, TextAlign align) {
   return h ^ (extra * 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
 }
 
-TTF_Font* openFont(const std::string& path) {
+TTF_Font* openFont(const TtfLibrary& ttf, const std::string& path) {
   if (path.empty()) return nullptr;
   std::lock_guard lock(ttfLock());
-  return TTF_OpenFont(path.c_str(), 32);
+  return ttf.OpenFont(path.c_str(), 32);
 }
 
-void closeFont(TTF_Font* f) {
+void closeFont(const TtfLibrary& ttf, TTF_Font* f) {
   if (!f) return;
   std::lock_guard lock(ttfLock());
-  TTF_CloseFont(f);
+  ttf.CloseFont(f);
 }
 
 }  // namespace
@@ -87,21 +87,23 @@ struct TextCache::Fonts {
     TTF_Font* bold = nullptr;  ///< may equal regular, then bold is the font's bold style
     int regularSize = 0, boldSize = 0;
   };
+  explicit Fonts(const TtfLibrary& library) : ttf(library) {}
+  const TtfLibrary& ttf;
   std::string regularFile, boldFile;  ///< boldFile empty: bold is the regular font's style
   std::mutex mutex;
   std::vector<Pair> idle;
   std::vector<Pair> all;  ///< every pair opened, closed at the end
 
-  static void close(Pair& p) {
-    if (p.bold && p.bold != p.regular) closeFont(p.bold);
-    closeFont(p.regular);
+  void close(Pair& p) {
+    if (p.bold && p.bold != p.regular) closeFont(ttf, p.bold);
+    closeFont(ttf, p.regular);
     p = {};
   }
 
   ~Fonts() {
     for (Pair& p : all) close(p);
     std::lock_guard lock(ttfLock());
-    TTF_Quit();
+    ttf.Quit();
   }
 
   /// A pair no other thread uses; regular null if the files could not be opened.
@@ -115,8 +117,8 @@ struct TextCache::Fonts {
       }
     }
     Pair p;
-    p.regular = openFont(regularFile);
-    p.bold = boldFile.empty() ? p.regular : openFont(boldFile);
+    p.regular = openFont(ttf, regularFile);
+    p.bold = boldFile.empty() ? p.regular : openFont(ttf, boldFile);
     if (!p.bold) p.bold = p.regular;
     if (!p.regular) return {};
     std::lock_guard lock(mutex);
@@ -138,12 +140,12 @@ struct TextCache::Fonts {
     TTF_Font* font = wantBold ? p.bold : p.regular;
     int& currentSize = (font == p.bold && font != p.regular) ? p.boldSize : p.regularSize;
     if (currentSize != px) {
-      TTF_SetFontSize(font, px);
+      ttf.SetFontSize(font, px);
       currentSize = px;
     }
     // One font file for both: bold comes from the font style.
     int style = (wantBold && p.bold == p.regular) ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
-    if (TTF_GetFontStyle(font) != style) TTF_SetFontStyle(font, style);
+    if (ttf.GetFontStyle(font) != style) ttf.SetFontStyle(font, style);
 
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = nullptr;
@@ -151,10 +153,10 @@ struct TextCache::Fonts {
       int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                       : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
-      TTF_SetFontWrappedAlign(font, wrapAlign);
-      s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
+      ttf.SetFontWrappedAlign(font, wrapAlign);
+      s = ttf.RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
     } else {
-      s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+      s = ttf.RenderUTF8_Blended(font, text.c_str(), white);
     }
     giveBack(p);
     return s;
@@ -188,19 +190,25 @@ TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keep
              "texts are not drawn");
     return;
   }
+  std::string missing;
+  const TtfLibrary* ttf = ttfLibrary(&missing);
+  if (!ttf) {
+    warnOnce(g_saidTtf, "no texts: " + missing);
+    return;
+  }
   {
     std::lock_guard lock(ttfLock());
-    if (TTF_Init() != 0) {
+    if (ttf->Init() != 0) {
       warnOnce(g_saidTtf,
-               std::string("SDL_ttf could not start: ") + TTF_GetError() + "; texts are not drawn");
+               std::string("SDL_ttf could not start: ") + SDL_GetError() + "; texts are not drawn");
       return;
     }
   }
-  auto fonts = std::make_shared<Fonts>();
+  auto fonts = std::make_shared<Fonts>(*ttf);
   // The files are tried here, once: the workers then open more objects of files known good.
   Fonts::Pair first;
   if (!configured.empty()) {
-    first.regular = first.bold = openFont(configured);
+    first.regular = first.bold = openFont(*ttf, configured);
     if (first.regular) {
       fonts->regularFile = configured;
     } else {
@@ -212,12 +220,12 @@ TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keep
   }
   if (!first.regular) {
     std::string regularTry = regularFile.empty() ? boldFile : regularFile;
-    first.regular = openFont(regularTry);
+    first.regular = openFont(*ttf, regularTry);
     std::string boldUsed;
     if (boldFile.empty() || boldFile == regularFile) {
       first.bold = first.regular;
     } else {
-      first.bold = openFont(boldFile);
+      first.bold = openFont(*ttf, boldFile);
       if (first.bold) boldUsed = boldFile;
       if (!first.bold) first.bold = first.regular;
     }
