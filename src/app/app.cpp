@@ -523,6 +523,7 @@ int runApp(const std::vector<std::string>& args) {
   HeadlessDriver& driver = frames->driver;
   installSystems(engine);
   if (cache.cache) engine.addSystem(std::make_unique<CacheNotes>(cache.cache));
+  if (headless) engine.system<AnimationSystem>()->preloadAll = false;
   applySettings(engine, settings);
   std::unique_ptr<Window>& window = frames->window;
   // The first scene is built before the window opens, at the game area's shape: its sprites are

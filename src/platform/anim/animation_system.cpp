@@ -142,7 +142,7 @@ void AnimationSystem::afterUpdate(Engine& engine, double dt) {
   if (!scanned_) {
     // Every controller is read now, with the first scene, so that none is read during play
     // when an object made from a template first shows.
-    preloadControllers();
+    if (preloadAll) preloadControllers();
     animators_.scan(engine);
     scanned_ = true;
   }

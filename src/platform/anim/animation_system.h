@@ -24,8 +24,12 @@ class AnimationSystem : public EngineSystem {
   /// The controller of that name, read on first use and cached. A controller that cannot be
   /// read is logged once and gives null; its animators stay still.
   std::shared_ptr<const AnimController> controller(const std::string& name);
-  /// Reads every controller of the asset folder not read yet (done by the first frame).
+  /// Reads every controller of the asset folder not read yet (done by the first frame when
+  /// preloadAll is set).
   void preloadControllers();
+  /// Read every controller with the first scene, so that none is read during play. A run
+  /// without frames to keep smooth (headless) reads each at first use instead.
+  bool preloadAll = true;
   /// Uses `c` for animators naming `name` instead of reading a file.
   void setController(const std::string& name, AnimController c);
 
