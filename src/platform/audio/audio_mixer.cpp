@@ -17,6 +17,9 @@ namespace sky {
 namespace {
 
 constexpr int kDeviceRate = 22050;  // the rate every clip is made at: no resampling
+// 512 frames at 22050 Hz: a throw is heard 23 ms after its tap, and closing the device (which
+// waits out the buffer being played) takes about as long.
+constexpr int kBufferFrames = 512;
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
 
@@ -100,7 +103,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
   }
   // Float samples: SDL sums float channels without clamping, so the master bus sees the true
   // sum and limits it; SDL converts to whatever the device takes afterwards.
-  if (mix->OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr,
+  if (mix->OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 2, kBufferFrames, nullptr,
                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
       0) {
     logWarning(std::string("no sound: ") + SDL_GetError());
