@@ -1,6 +1,7 @@
 #include "content/art/sprites.h"
 
 #include <functional>
+#include <mutex>
 
 #include "content/art/painters.h"
 #include "platform/paint/layers.h"
@@ -169,6 +170,13 @@ Image drawSprite(std::string_view name) {
     // One scratch canvas per thread, reused for small pictures; a background's (16 bytes a
     // pixel, 8 MB) is given back at once rather than kept by every thread that drew one.
     constexpr std::size_t kKeptScratch = 256 * 256 * 4;
+    // Large pictures are painted one at a time: the workers drawing a scene's backgrounds
+    // side by side would hold an 8 MB float canvas each.
+    static std::mutex largeCanvas;
+    std::unique_lock<std::mutex> oneLarge(largeCanvas, std::defer_lock);
+    if (static_cast<std::size_t>(e.info.width) * static_cast<std::size_t>(e.info.height) * 4 >
+        kKeptScratch)
+      oneLarge.lock();
     thread_local std::vector<float> scratch;
     Canvas c(e.info.width, e.info.height, std::move(scratch));
     e.paint(c);
