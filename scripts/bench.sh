@@ -52,10 +52,25 @@ wall() {
   eval "${key}_mb=$(median <"$work/$key.mb" | one)"
 }
 
+# first KEY command...: median milliseconds from launch to the first frame shown, which both the
+# game and the bare window print when SKYBLADE_LAUNCH_NS holds the launch time.
+first() {
+  local key=$1; shift
+  : >"$work/$key.first"
+  for _ in $(seq "$runs"); do
+    rm -rf "$work/data"; mkdir -p "$work/data"
+    SKYBLADE_LAUNCH_NS=$(date +%s%N) "$@" 2>&1 >/dev/null | awk '/^first_frame_ms/ { print $2 }' >>"$work/$key.first"
+  done
+  eval "${key}_first=$(median <"$work/$key.first" | one)"
+}
+
 game=("$bin/skyblade" --data-dir "$work/data" --cache-dir "$work/cache" --quiet)
 wall bare "$bin/bare_sdl"
 wall menu "${game[@]}" --frames 1
 cold=1 wall menucold "${game[@]}" --frames 1
+"${game[@]}" --frames 1 >/dev/null 2>&1 || true  # the cold runs emptied the disk cache
+first bare "$bin/bare_sdl"
+first menu "${game[@]}" --frames 1
 wall offscreen "$bin/bare_offscreen"
 wall headless "${game[@]}" --headless --frames 1
 wall stage "${game[@]}" --headless --scene Stage1 --autoplay --seed 1 --frames 3000
@@ -97,6 +112,7 @@ echo "|---|---|---|---|---|"
 row() { printf '| %s | %s | %s | %s | %s |\n' "$@"; }
 row "start to the first menu frame and exit, windowed" "${menu_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menu_ms" "$bare_ms")" "≤ 1.2"
 row "the same, first start ever (empty disk cache)" "${menucold_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menucold_ms" "$bare_ms")" "(not a goal)"
+row "start to the first menu frame shown (exit not counted)" "${menu_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$menu_first" "$bare_first")" "≤ 1.2"
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
 row "busiest stage frame, GL draw + present, process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "≤ 2"
 row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "≤ 3"

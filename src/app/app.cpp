@@ -4,7 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -179,6 +181,17 @@ struct CacheInUse {
   CacheInUse(const CacheInUse&) = delete;
   CacheInUse& operator=(const CacheInUse&) = delete;
 };
+
+// Start-up benches put the launch time (CLOCK_REALTIME nanoseconds) in SKYBLADE_LAUNCH_NS and
+// read the time to the first frame shown from stderr, beside a bare window's.
+void reportFirstFrame() {
+  const char* launched = std::getenv("SKYBLADE_LAUNCH_NS");
+  if (!launched || !*launched) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const double ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+  std::fprintf(stderr, "first_frame_ms %.1f\n", (ns - std::strtod(launched, nullptr)) / 1e6);
+}
 
 /// A start-up step that ends the program gives its exit code; nullopt: carry on.
 using Exit = std::optional<int>;
@@ -540,6 +553,7 @@ int runApp(const std::vector<std::string>& args) {
   if (window) {
     driver.run(1);
     window->present();
+    reportFirstFrame();
     if (cache.cache) cache.cache->trimLater();
     if (opt.frames && engine.frameCount() >= static_cast<std::uint64_t>(*opt.frames))
       window->requestQuit();
