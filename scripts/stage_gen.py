@@ -173,9 +173,10 @@ def pigeon_count(n):
 
 
 def load_ease():
-    """Per-stage ease and layout variant, set by playing the chart: an ease above 0 means slower
-    bats, more spare knives and fewer blinking bats (below 0 the other way); the variant picks
-    another layout from the same recipe."""
+    """Per-stage ease, layout variant and dart speed, set by playing the chart: an ease above 0
+    means slower bats, more spare knives and fewer blinking bats (below 0 the other way); the
+    variant picks another layout from the same recipe; a dart speed (units per second, optional,
+    0 for none) opens the stage with the dart pair."""
     try:
         with open(EASE) as f:
             data = json.load(f)
@@ -184,12 +185,27 @@ def load_ease():
     return {int(k): (v if isinstance(v, list) else [v, 0]) for k, v in data.items()}
 
 
-def stage(n, ease=0.0, variant=0):
+def dart_pair(w, objects, speed):
+    """Two bats darting across the whole screen, one each way, high and low: at this pace a tap
+    early or late by a few hundredths of a second misses, however steady the aim."""
+    for y, (x0, x1) in ((1.4, (-2.4, 2.4)), (2.6, (2.4, -2.4))):
+        w.add(objects, "Bat", [(x0, y), (x1, y)], "linear",
+              [prop("speed", "float", round(speed, 2)), prop("type", "string", "MoveTowards")])
+
+
+def stage(n, ease=0.0, variant=0, darts=0.0):
     rng = random.Random(1000 + n + 7919 * variant)
     s, pos = divmod(n - 1, 5)
     level = level_of(n)
     shapes = SHAPES_BY_SET[s]
     bigs = big_kinds(n)
+    if darts:
+        # The stage opens with the dart pair; its big bats come as middle bats in the lightest
+        # of the later waves, so that a player who passed the opening has room for misses.
+        for _ in bigs[0]:
+            lightest = min((1, 2, 3), key=lambda q: sum(KNIVES[k] for k in bigs[q]))
+            bigs[lightest].append("MiddleBat")
+        bigs[0] = []
     bat_speed = TUNING["bat_speed"][0] + TUNING["bat_speed"][1] * level
     lerp_speed = TUNING["lerp_speed"][0] + TUNING["lerp_speed"][1] * level
     big_speed = TUNING["big_speed"][0] + TUNING["big_speed"][1] * level
@@ -205,9 +221,18 @@ def stage(n, ease=0.0, variant=0):
     w = MapWriter()
     needs, movements, types, blinkers = [], set(), set(), 0
     pigeons_left = pigeon_count(n)
-    pigeon_phases = sorted(rng.sample(range(4), min(4, pigeons_left))) if pigeons_left else []
+    # No pigeons with the dart pair: the opening tests timing alone.
+    lanes = [1, 2, 3] if darts else range(4)
+    pigeon_phases = (sorted(rng.sample(lanes, min(len(lanes), pigeons_left)))
+                     if pigeons_left else [])
     for p in range(4):
         objects = w.layer(f"phase {p}")
+        if p == 0 and darts:
+            dart_pair(w, objects, darts)
+            needs.append(2)
+            movements.add("MoveTowards")
+            types.add("linear")
+            continue
         bats = 2 + int(level * 0.42) + (1 if p == 3 and level > 1 else 0)
         most = 7 if p == 0 else 5
         need = sum(KNIVES[k] for k in bigs[p])
@@ -260,7 +285,8 @@ def stage(n, ease=0.0, variant=0):
         needs.append(sum(KNIVES[k] for k in kinds))
         if p in pigeon_phases:
             pobjects = w.layer(f"pigeons {p}")
-            count = 1 + (pigeons_left > 4 and p < pigeons_left - 4)
+            extra = pigeons_left - len(lanes)  # phases that get a second pigeon
+            count = 1 + (extra > 0 and pigeon_phases.index(p) < extra)
             for k in range(count):
                 y = rng.uniform(-0.6, 0.0) + 0.4 * k
                 # A lane along one side, reaching further in as the levels rise.
@@ -281,13 +307,16 @@ def stage(n, ease=0.0, variant=0):
                        prop("type", "string", "MoveTowards")])
     fix_mix(w, movements, types, n)
     if n > 1 and blinkers == 0:
-        first_bat(w)["properties"].insert(0, prop("disappearBehavior", "bool", True))
+        first_bat(w, skip="phase 0" if darts else None)["properties"].insert(
+            0, prop("disappearBehavior", "bool", True))
 
     # Knives: every phase brings what it needs and some to spare, whatever is left from the
     # phase before (a person has little left), within 16 held and 7 added.
     held, adds = 0, []
     for p, need in enumerate(needs):
         want = need + math.ceil(a + max(0.35, b - db * level) * need)
+        if p == 0 and darts:
+            want = need + 1  # one to spare: the opening is the stage's test
         add = min(want, 16) if p == 0 else min(want, 7, 16 - held)
         adds.append(add)
         held += add - need
@@ -301,16 +330,16 @@ def stage(n, ease=0.0, variant=0):
             "type": "map", "version": "1.8", "width": 12}
 
 
-def targets(w):
+def targets(w, skip=None):
     for layer in w.layers:
-        if layer["name"].startswith("phase"):
+        if layer["name"].startswith("phase") and layer["name"] != skip:
             for o in layer["objects"]:
                 if o.get("point"):
                     yield o
 
 
-def first_bat(w):
-    return next(o for o in targets(w) if o["type"] == "Bat" and
+def first_bat(w, skip=None):
+    return next(o for o in targets(w, skip) if o["type"] == "Bat" and
                 not any(p["name"] == "disappearBehavior" for p in o["properties"]))
 
 
@@ -353,8 +382,7 @@ def main():
     ease = load_ease()
     for n in range(first, last + 1):
         with open(f"{OUT}/Stage{n}.tmj", "w") as f:
-            e, variant = ease.get(n, [0.0, 0])
-            json.dump(stage(n, e, variant), f, indent=1)
+            json.dump(stage(n, *ease.get(n, [0.0, 0])), f, indent=1)
             f.write("\n")
 
 
