@@ -2,10 +2,10 @@
 # Plays every stage with every autoplay skill profile over many seeds (release build, headless,
 # one run per core at a time) and writes docs/difficulty.csv and docs/difficulty.png: the win
 # rate per stage and profile, and how far a run from Stage1 gets. Usage:
-#   scripts/difficulty.sh [seeds per stage and profile, default 50]
+#   scripts/difficulty.sh [seeds per stage and profile, default 100]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seeds=${1:-50}
+seeds=${1:-100}
 start=$(date +%s.%N)
 
 need=()
