@@ -41,7 +41,7 @@ int codeFor(int err, int ioCode) {
 
 int injected(sqlite3_file* f, int ioCode) {
   auto* s = reinterpret_cast<ShimFile*>(f);
-  const int err = storageStep(*s->path);
+  const int err = ioCode == SQLITE_IOERR_FSYNC ? storageSyncStep(*s->path) : storageStep(*s->path);
   return err == 0 ? SQLITE_OK : codeFor(err, ioCode);
 }
 

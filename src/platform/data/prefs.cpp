@@ -66,22 +66,24 @@ bool exec(sqlite3* db, const char* sql, Failure& failure) {
   return rc == SQLITE_OK;
 }
 
-// Sets up a connection opened for writing: journal, integrity, table.
-bool configure(sqlite3* db, bool onDisk, Failure& failure) {
+// Sets up a connection opened for writing: journal, integrity, table. A new store (`fresh`: no
+// file or an empty one) is made without syncs: it holds nothing yet, and one torn by a power cut
+// is moved aside at the next start like any damaged store. Changes are synced as usual.
+bool configure(sqlite3* db, bool onDisk, bool fresh, Failure& failure) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  const char* synchronous = nullptr;
   if (onDisk) {
     if (sqlite3_db_readonly(db, "main") == 1) {
       failure = {SQLITE_READONLY, "the file is read-only"};
       return false;
     }
+    if (fresh && !exec(db, "PRAGMA synchronous = OFF", failure)) return false;
     // The first statement that reads the file: a file that is no database fails here.
     const auto mode = queryText(db, "PRAGMA journal_mode = WAL", failure);
     if (!mode) return false;
     // Without WAL (a file system without shared memory) keep full syncs for a consistent file.
-    if (!exec(db, *mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
-              failure)) {
-      return false;
-    }
+    synchronous = *mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
+    if (!fresh && !exec(db, synchronous, failure)) return false;
     const auto check = queryText(db, "PRAGMA quick_check", failure);
     if (!check) return false;
     if (*check != "ok") {
@@ -89,7 +91,8 @@ bool configure(sqlite3* db, bool onDisk, Failure& failure) {
       return false;
     }
   }
-  return exec(db, kCreateTable, failure);
+  if (!exec(db, kCreateTable, failure)) return false;
+  return !fresh || !synchronous || exec(db, synchronous, failure);
 }
 
 // A file that does not even start like a database is judged before SQLite opens it, so that its
@@ -203,6 +206,8 @@ bool Prefs::connectForWriting(int& rc, std::string& message) {
     }
   }
   const std::string name = file_.empty() ? ":memory:" : file_.string();
+  std::error_code ec;
+  const bool fresh = !file_.empty() && (!fs::exists(file_, ec) || fs::file_size(file_, ec) == 0);
   sqlite3* db = nullptr;
   const int openRc = sqlite3_open_v2(
       name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -210,7 +215,7 @@ bool Prefs::connectForWriting(int& rc, std::string& message) {
   if (openRc != SQLITE_OK) {
     failure = {db ? sqlite3_extended_errcode(db) : openRc,
                db ? sqlite3_errmsg(db) : sqlite3_errstr(openRc)};
-  } else if (configure(db, !file_.empty(), failure)) {
+  } else if (configure(db, !file_.empty(), fresh, failure)) {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* del = nullptr;

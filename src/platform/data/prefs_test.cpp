@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/storage_faults.h"
 #include "platform/testing/log_capture.h"
 #include "platform/testing/temp_dir.h"
 
@@ -117,6 +118,36 @@ TEST(PrefsFileTest, CheckpointEmptiesTheLogAndKeepsTheValues) {
   EXPECT_EQ(p->getInt("coinScore", -1), 19);
   p.reset();
   EXPECT_EQ(Prefs::open(file)->getInt("coinScore", -1), 19);
+}
+
+// Making a store asks the disk for no sync (there is nothing in it to keep yet), and neither does
+// opening one; its changes are then synced when the log is folded in, as always.
+TEST(PrefsFileTest, OpeningOrMakingAStoreSyncsNothingAndItsChangesAreSyncedLater) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> before;
+  };
+  const Case cases[] = {
+      {"no file", [](const fs::path&) {}},
+      {"an empty file", [](const fs::path& f) { writeFile(f, ""); }},
+      {"a store with a value", [](const fs::path& f) { Prefs::open(f)->setInt("bestStage", 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    c.before(file);
+    const std::uint64_t syncs = storageSyncs();
+    auto p = Prefs::open(file);
+    EXPECT_EQ(storageSyncs(), syncs);
+    ASSERT_TRUE(p->setInt("coinScore", 7));
+    p->checkpoint();
+    EXPECT_GT(storageSyncs(), syncs);  // not left without syncs
+    p.reset();
+    auto again = Prefs::open(file);
+    EXPECT_EQ(again->getInt("coinScore", 0), 7);
+    EXPECT_EQ(again->integrityCheck(), "ok");
+  }
 }
 
 // No set folds the log in itself: a worker does, once the log is long, and the log then starts

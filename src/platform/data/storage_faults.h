@@ -22,9 +22,13 @@ struct StorageFaults {
 StorageFaults& storageFaults();
 /// Write-side steps taken so far (crash tests choose their kill point from it).
 std::uint64_t storageSteps();
+/// Syncs of the preferences store asked of the disk so far (each is a write-side step too).
+std::uint64_t storageSyncs();
 
 /// Called before each write-side step on `path`: counts it, kills the process when asked, and
 /// returns the errno to fail it with (0: go on).
 int storageStep(std::string_view path);
+/// storageStep for a sync: counted in storageSyncs as well.
+int storageSyncStep(std::string_view path);
 
 }  // namespace sky
