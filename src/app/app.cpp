@@ -123,7 +123,7 @@ void registerGame() {
 namespace {
 
 /// Bound of the disk cache: every picture and clip of the game fits about one and a half times.
-constexpr std::uint64_t kCacheBytes = 64ull << 20;
+[[maybe_unused]] constexpr std::uint64_t kCacheBytes = 64ull << 20;  // unused in the browser
 
 std::shared_ptr<DiskCache> openCache(const Options& opt) {
 #ifdef __EMSCRIPTEN__
