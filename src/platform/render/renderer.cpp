@@ -152,7 +152,7 @@ struct Renderer::Impl {
     auto it = sprites.find(name);
     if (it == sprites.end()) {
       lateSprites.push_back(name);
-      it = sprites.emplace(name, makeSprite(name, draw(name))).first;
+      it = sprites.emplace(name, makeSprite(name, shape(draw(name)))).first;
     }
     return it->second.texture ? &it->second : nullptr;
   }
@@ -170,38 +170,60 @@ struct Renderer::Impl {
     std::vector<std::string> names;
     for (std::string& n : assetsInUse(engine).sprites)
       if (!sprites.contains(n)) names.push_back(std::move(n));
-    std::vector<art::Image> images(names.size());
+    std::vector<Shaped> shaped(names.size());
     std::vector<WorkerPool::Ticket> jobs;
     WorkerPool& pool = workers();
     SpritePrefetch* ahead = settings.prefetch.get();
     for (std::size_t i = 0; i < names.size(); ++i)
       if (!ahead || !ahead->has(names[i]))
-        jobs.push_back(pool.submit([this, &names, &images, i] { images[i] = draw(names[i]); }));
+        jobs.push_back(
+            pool.submit([this, &names, &shaped, i] { shaped[i] = shape(draw(names[i])); }));
     for (std::size_t i = 0; ahead && i < names.size(); ++i)
-      if (auto img = ahead->take(names[i])) images[i] = std::move(*img);
+      if (auto img = ahead->take(names[i]))
+        jobs.push_back(
+            pool.submit([&shaped, i, img = std::make_shared<art::Image>(std::move(*img))] {
+              shaped[i] = shape(std::move(*img));
+            }));
     pool.waitAll(jobs);
     for (std::size_t i = 0; i < names.size(); ++i) {
-      sprites.emplace(names[i], makeSprite(names[i], std::move(images[i])));
-      images[i] = {};  // the texture holds the pixels now
+      sprites.emplace(names[i], makeSprite(names[i], std::move(shaped[i])));
+      shaped[i] = {};  // the texture holds the pixels now
     }
     preparedSprites += names.size();
     settings.prefetch.reset();  // what it drew and this scene did not take is not kept
     requestSceneTexts(text, engine, area);
   }
 
-  SpriteTexture makeSprite(const std::string& name, art::Image img) {
+  /// A picture made ready for its texture; the pixel work is done on the workers, so the main
+  /// thread only uploads.
+  struct Shaped {
+    art::Image img;  ///< 0xAARRGGBB words
+    SDL_Rect crop{};
+    bool opaque = false;
+  };
+  static Shaped shape(art::Image img) {
+    Shaped s;
+    if (img.empty() || img.width <= 0 || img.height <= 0) return s;
+    s.crop = keptPart(img);
+    s.opaque = allOpaque(img, s.crop);
+    // 0xAARRGGBB words, the layout of the software target: SDL's blitters have fast paths for it
+    // (tinted, faded and scaled blends), where 0xRRGGBBAA takes the per-pixel generic path.
+    for (std::uint32_t& px : img.pixels) px = (px >> 8) | (px << 24);
+    s.img = std::move(img);
+    return s;
+  }
+
+  SpriteTexture makeSprite(const std::string& name, Shaped shaped) {
     SpriteTexture st;
     auto info = settings.sprites.info ? settings.sprites.info(name) : std::nullopt;
-    if (!info || img.empty() || img.width <= 0 || img.height <= 0) {
+    const art::Image& img = shaped.img;
+    if (!info || img.empty()) {
       logWarning("sprite '" + name + "' is not in the art catalogue; it is not drawn");
       return st;
     }
     st.info = *info;
-    st.crop = keptPart(img);
-    st.opaque = allOpaque(img, st.crop);
-    // 0xAARRGGBB words, the layout of the software target: SDL's blitters have fast paths for it
-    // (tinted, faded and scaled blends), where 0xRRGGBBAA takes the per-pixel generic path.
-    for (std::uint32_t& px : img.pixels) px = (px >> 8) | (px << 24);
+    st.crop = shaped.crop;
+    st.opaque = shaped.opaque;
     st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                    st.crop.w, st.crop.h);
     if (!st.texture) {
