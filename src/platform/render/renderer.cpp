@@ -654,8 +654,9 @@ struct Renderer::Impl {
     // Rasterised at the laid-out size; animated scale stretches the texture instead of making a
     // new one every frame.
     TextAlign align = parseAlign(t.align);
-    const TextCache::Texture tex =
-        text.get(textOwner(o, true), t.text, uiTextPixels(t, canvasScale, uiScaleY), t.bold, align);
+    const TextRim rim = uiTextRim(t, canvasScale, uiScaleY);
+    const TextCache::Texture tex = text.get(
+        textOwner(o, true), t.text, uiTextPixels(t, canvasScale, uiScaleY), t.bold, align, rim);
     if (!tex.texture) return;
     float w = tex.width * uiScale;
     float h = tex.height * uiScale;
@@ -667,7 +668,15 @@ struct Renderer::Impl {
               : align == TextAlign::Right ? rect.x + rect.w - w
                                           : rect.x + (rect.w - w) * 0.5f;
     SDL_FRect dst{x, rect.y + (rect.h - h) * 0.5f, w, h};
-    // Rim and shadow: the same cached letters, drawn dark underneath.
+    if (!rim.none()) {  // the rim and shadow are in the texture, around the letters
+      const float k = tex.width > 0 ? w / tex.width : 1.0f;
+      dst = {dst.x - tex.left * k, dst.y - tex.top * k, dst.w + (tex.left + tex.right) * k,
+             dst.h + (tex.top + tex.bottom) * k};
+      tint(tex.texture, c);
+      SDL_RenderCopyF(sdl, tex.texture, nullptr, &dst);
+      return;
+    }
+    // A coloured rim and shadow: the same cached letters, drawn underneath in that colour.
     const float unit = canvasScale * uiScaleY * uiScale;  // output pixels per canvas unit
     const Color dark{t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a * c.a};
     if (t.shadow.x != 0 || t.shadow.y != 0) {

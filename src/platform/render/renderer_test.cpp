@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/paint/layers.h"
+#include "platform/render/text_cache.h"
 #include "platform/testing/log_capture.h"
 #include "platform/testing/solid_sprites.h"
 #include "platform/testing/temp_dir.h"
@@ -351,6 +353,81 @@ TEST_F(RendererTest, UITextIsDrawnInItsRect) {
   EXPECT_GT(inkIn(70, 230, 470, 330), 200);
   EXPECT_EQ(inkIn(0, 340, kW, kH), 0);
   EXPECT_EQ(inkIn(0, 0, kW, 220), 0);
+}
+
+// A black rim and shadow are made with the text's texture: dark pixels only around the letters
+// (as far as the rim reaches) and below them (the shadow); a coloured rim is still drawn in its
+// colour.
+TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
+  engine.addSystem(std::make_unique<UISystem>());
+  sprite("sky", {0, 0, 0}, {1, 1, 1, 1}, -10);  // white under the white letters
+  auto ui = makeCanvas(engine);
+  auto& t = ui.element(engine, {0, 200}, {400, 100}).add<UIText>();
+  t.text = "Rim 42";
+  t.fontSize = 40;
+  t.color = {1, 1, 1, 1};
+  // A changed text shows the one before until the workers have made it: wait for the new one.
+  auto settled = [&] {
+    layoutAndRender();
+    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
+    layoutAndRender();
+  };
+  settled();
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  // The letters' box: drawn dark on the white sky.
+  t.color = {0, 0, 0, 1};
+  settled();
+  int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+  auto darkAt = [&](int x, int y) {
+    const std::uint32_t p = out.pixels()[static_cast<std::size_t>(y * kW + x)];
+    return ((p >> 24) & 0xff) < 128 && ((p >> 16) & 0xff) < 128 && ((p >> 8) & 0xff) < 128;
+  };
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (darkAt(x, y)) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_GT(x1, x0);
+  t.color = {1, 1, 1, 1};
+  struct Case {
+    float outline;
+    Vec2 shadow;
+    int left, top, right, bottom;  ///< how far past the letters' box dark pixels may reach
+  };
+  const Case cases[] = {{0, {0, 0}, 0, 0, 0, 0},
+                        {3, {0, 0}, 3, 3, 3, 3},
+                        {0, {0, -5}, 0, -5, 0, 5},
+                        {3, {4, -5}, 3, 3, 4, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.outline << " " << c.shadow.x << "," << c.shadow.y);
+    t.outline = c.outline;
+    t.shadow = c.shadow;
+    settled();
+    int dark = 0, outside = 0, reachDown = y1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        if (!darkAt(x, y)) continue;
+        ++dark;
+        reachDown = std::max(reachDown, y);
+        outside += x < x0 - c.left - 1 || x > x1 + c.right + 1 || y < y0 - std::max(0, c.top) - 1 ||
+                   y > y1 + c.bottom + 1;
+      }
+    if (c.outline == 0 && c.shadow.y == 0) {
+      EXPECT_EQ(dark, 0) << "white letters on white, nothing dark";
+      continue;
+    }
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GE(reachDown, y1 + c.bottom - 1) << "the rim or shadow reaches down";
+  }
+  t.outline = 3;
+  t.shadow = {};
+  t.outlineColor = {1, 0, 0, 1};
+  settled();
+  int red = 0;
+  for (std::uint32_t p : out.pixels())
+    red += ((p >> 24) & 0xff) > 200 && ((p >> 16) & 0xff) < 80 && ((p >> 8) & 0xff) < 80;
+  EXPECT_GT(red, 100) << "a red rim";
 }
 
 TEST_F(RendererTest, ParticlesAndTrailsAreDrawnWhereTheyAre) {

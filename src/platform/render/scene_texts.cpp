@@ -23,6 +23,19 @@ int uiTextPixels(const UIText& t, float canvasScale, float uiScaleY) {
   return static_cast<int>(std::lround(t.fontSize * canvasScale * uiScaleY));
 }
 
+TextRim uiTextRim(const UIText& t, float canvasScale, float uiScaleY) {
+  const Color& c = t.outlineColor;
+  if (c.r != 0 || c.g != 0 || c.b != 0 || c.a <= 0) return {};
+  if (t.outline <= 0 && t.shadow.x == 0 && t.shadow.y == 0) return {};
+  const float unit = canvasScale * uiScaleY;  // pixels per canvas unit at the rasterised size
+  TextRim rim;
+  rim.radius = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * unit))) : 0;
+  rim.shadowX = static_cast<int>(std::lround(t.shadow.x * unit));
+  rim.shadowY = static_cast<int>(std::lround(-t.shadow.y * unit));
+  rim.alpha = static_cast<std::uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
+  return rim;
+}
+
 namespace {
 
 struct Sizes {
@@ -37,9 +50,9 @@ void requestTree(TextCache& cache, const GameObject& o, const Sizes& sizes, floa
   if (const Canvas* c = o.get<Canvas>()) canvasScale = c->scaleFor(sizes.screenW, sizes.screenH);
   if (const UIText* t = o.get<UIText>())
     cache.request(t->text, uiTextPixels(*t, canvasScale, sizes.uiScaleY), t->bold,
-                  parseAlign(t->align), keep);
+                  parseAlign(t->align), uiTextRim(*t, canvasScale, sizes.uiScaleY), keep);
   if (const TextMesh* t = o.get<TextMesh>())
-    cache.request(t->text, worldTextPixels(*t, sizes.pixelsPerUnit), t->bold, TextAlign::Center,
+    cache.request(t->text, worldTextPixels(*t, sizes.pixelsPerUnit), t->bold, TextAlign::Center, {},
                   keep);
   for (const GameObject* child : o.children()) requestTree(cache, *child, sizes, canvasScale, keep);
 }

@@ -7,6 +7,7 @@ namespace sky {
 
 class Engine;
 class TextCache;
+struct TextRim;
 class TextMesh;
 class UIText;
 
@@ -16,6 +17,9 @@ float worldPixelsPerUnit(const Engine& engine, int areaHeight);
 int worldTextPixels(const TextMesh& t, float pixelsPerUnit);
 /// The pixel size a UI text is rasterised at; `uiScaleY`: output pixels per screen pixel.
 int uiTextPixels(const UIText& t, float canvasScale, float uiScaleY);
+/// The rim and shadow rasterised with a UI text (none unless they are black: a tinted texture
+/// keeps only a black rim as it is).
+TextRim uiTextRim(const UIText& t, float canvasScale, float uiScaleY);
 
 /// Asks `cache` for the text of every object of the scene, shown or hidden, and of the loaded
 /// templates, as they would be drawn into `area` (output pixels). A UI text outside any canvas

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -41,11 +43,81 @@ std::mutex& ttfLock() {
   return m;
 }
 
-std::uint64_t keyOf(std::string_view text, int px, bool bold, TextAlign align) {
+std::uint64_t keyOf(std::string_view text, int px, bool bold, TextAlign align, TextRim rim) {
   std::uint64_t h = std::hash<std::string_view>{}(text);
   std::uint64_t extra = (static_cast<std::uint64_t>(px) << 3) |
                         (static_cast<std::uint64_t>(bold) << 2) | static_cast<std::uint64_t>(align);
+  if (!rim.none())
+    extra ^= (static_cast<std::uint64_t>(rim.alpha) << 16 |
+              static_cast<std::uint64_t>(rim.radius & 0xff) << 24 |
+              static_cast<std::uint64_t>(rim.shadowX & 0xff) << 32 |
+              static_cast<std::uint64_t>(rim.shadowY & 0xff) << 40);
   return h ^ (extra * 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+struct Margins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+Margins marginsOf(TextRim rim) {
+  if (rim.none()) return {};
+  const int r = std::max(0, rim.radius);
+  return {std::max(r, -rim.shadowX), std::max(r, -rim.shadowY), std::max(r, rim.shadowX),
+          std::max(r, rim.shadowY)};
+}
+
+// The letters (white, coverage in alpha) with the shadow, then eight copies of them around them
+// in black, then the letters on top: what drawing them ten times would give, made once. Colour
+// is straight white-to-black, so a tint colours the letters and leaves the rim black.
+SDL_Surface* withRim(SDL_Surface* letters, TextRim rim) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(letters, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return nullptr;
+  const Margins m = marginsOf(rim);
+  const int w = src->w, h = src->h, outW = w + m.left + m.right, outH = h + m.top + m.bottom;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) {
+    SDL_FreeSurface(src);
+    return nullptr;
+  }
+  auto coverage = [&](int x, int y) -> float {  // the letters' alpha at a letters' pixel
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * src->pitch);
+    return static_cast<float>(row[x] >> 24) / 255.0f;
+  };
+  struct Offset {
+    int x, y;
+  };
+  std::vector<Offset> stamps;
+  if (rim.shadowX != 0 || rim.shadowY != 0) stamps.push_back({rim.shadowX, rim.shadowY});
+  if (rim.radius > 0)
+    for (int k = 0; k < 8; ++k) {
+      const double a = k * 0.78539816339744831;
+      stamps.push_back({static_cast<int>(std::lround(rim.radius * std::cos(a))),
+                        static_cast<int>(std::lround(rim.radius * std::sin(a)))});
+    }
+  const float dark = static_cast<float>(rim.alpha) / 255.0f;
+  for (int y = 0; y < outH; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < outW; ++x) {
+      const int lx = x - m.left, ly = y - m.top;
+      float alpha = 0;
+      for (const Offset& o : stamps) {
+        const float a = dark * coverage(lx - o.x, ly - o.y);
+        alpha = a + alpha * (1 - a);
+      }
+      const float g = coverage(lx, ly);
+      const float white = g;  // premultiplied: the black under it adds nothing
+      alpha = g + alpha * (1 - g);
+      const auto a8 = static_cast<std::uint32_t>(std::lround(alpha * 255.0f));
+      const auto c8 =
+          alpha > 0 ? static_cast<std::uint32_t>(std::lround(white / alpha * 255.0f)) : 0u;
+      row[x] = a8 ? (a8 << 24 | c8 << 16 | c8 << 8 | c8) : 0u;
+    }
+  }
+  SDL_FreeSurface(src);
+  return out;
 }
 
 TTF_Font* openFont(const TtfLibrary& ttf, const std::string& path) {
@@ -265,11 +337,13 @@ void TextCache::release(Entry& e) {
 }
 
 TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, TextAlign align,
-                                   std::uint64_t& key) {
-  key = keyOf(text, px, bold, align);
+                                   TextRim rim, std::uint64_t& key) {
+  if (rim.none()) rim = {};
+  key = keyOf(text, px, bold, align, rim);
   auto [it, fresh] = entries_.try_emplace(key);
   Entry& e = it->second;
-  bool same = !fresh && e.pixelSize == px && e.bold == bold && e.align == align && e.text == text;
+  bool same = !fresh && e.pixelSize == px && e.bold == bold && e.align == align && e.rim == rim &&
+              e.text == text;
   if (!same) {
     // A new text, or (rarely) another text with the same key: this slot is redrawn.
     release(e);
@@ -277,6 +351,7 @@ TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, Tex
     e.pixelSize = px;
     e.bold = bold;
     e.align = align;
+    e.rim = rim;
     e.keptForScene = 0;
     e.keptWhenDrawn = false;
     start(e);
@@ -287,18 +362,29 @@ TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, Tex
 void TextCache::start(Entry& e) {
   ++rasterCount_;
   e.raster = std::make_shared<Raster>();
-  e.ticket = pool_.submit(
-      [fonts = fonts_, r = e.raster, text = e.text, px = e.pixelSize, bold = e.bold, a = e.align] {
-        if (!r->cancelled) r->surface = fonts->rasterise(text, px, bold, a);
-      });
+  e.ticket = pool_.submit([fonts = fonts_, r = e.raster, text = e.text, px = e.pixelSize,
+                           bold = e.bold, a = e.align, rim = e.rim] {
+    if (r->cancelled) return;
+    r->surface = fonts->rasterise(text, px, bold, a);
+    if (r->surface && !rim.none()) {
+      SDL_Surface* framed = withRim(r->surface, rim);
+      SDL_FreeSurface(r->surface);
+      r->surface = framed;
+    }
+  });
 }
 
 bool TextCache::upload(Entry& e) {
   SDL_Surface* s = e.raster ? e.raster->surface : nullptr;
   if (s && target_) {
     e.tex.texture = SDL_CreateTextureFromSurface(target_, s);
-    e.tex.width = static_cast<float>(s->w);
-    e.tex.height = static_cast<float>(s->h);
+    const Margins m = marginsOf(e.rim);
+    e.tex.left = static_cast<float>(m.left);
+    e.tex.top = static_cast<float>(m.top);
+    e.tex.right = static_cast<float>(m.right);
+    e.tex.bottom = static_cast<float>(m.bottom);
+    e.tex.width = static_cast<float>(s->w - m.left - m.right);
+    e.tex.height = static_cast<float>(s->h - m.top - m.bottom);
   }
   e.raster.reset();
   e.ticket.reset();
@@ -308,10 +394,11 @@ bool TextCache::upload(Entry& e) {
   return true;
 }
 
-void TextCache::request(std::string_view text, int px, bool bold, TextAlign align, Keep keep) {
+void TextCache::request(std::string_view text, int px, bool bold, TextAlign align, TextRim rim,
+                        Keep keep) {
   if (text.empty() || !fonts_) return;
   std::uint64_t key = 0;
-  Entry& e = *entry(text, std::clamp(px, kMinPixels, kMaxPixels), bold, align, key);
+  Entry& e = *entry(text, std::clamp(px, kMinPixels, kMaxPixels), bold, align, rim, key);
   if (e.keptForScene != scene_) e.keptWhenDrawn = false;
   e.keptForScene = scene_;
   e.keptWhenDrawn = e.keptWhenDrawn || keep == Keep::WholeScene;
@@ -319,11 +406,11 @@ void TextCache::request(std::string_view text, int px, bool bold, TextAlign alig
 }
 
 TextCache::Texture TextCache::get(std::uint64_t owner, std::string_view text, int px, bool bold,
-                                  TextAlign align) {
+                                  TextAlign align, TextRim rim) {
   if (text.empty() || !fonts_) return {};
   px = std::clamp(px, kMinPixels, kMaxPixels);
   std::uint64_t key = 0;
-  Entry& e = *entry(text, px, bold, align, key);
+  Entry& e = *entry(text, px, bold, align, rim, key);
   e.lastUsed = frame_;
   if (!e.keptWhenDrawn) e.keptForScene = 0;
   if (e.raster) {
@@ -337,7 +424,9 @@ TextCache::Texture TextCache::get(std::uint64_t owner, std::string_view text, in
           p->second.lastUsed = frame_;
           s->second.frame = frame_;
           const float k = static_cast<float>(px) / static_cast<float>(p->second.pixelSize);
-          return {p->second.tex.texture, p->second.tex.width * k, p->second.tex.height * k};
+          const Texture& was = p->second.tex;
+          return {was.texture, was.width * k, was.height * k, was.left * k,
+                  was.top * k, was.right * k, was.bottom * k};
         }
       }
       ++waited_;

@@ -23,6 +23,16 @@ namespace sky {
 enum class TextAlign { Left, Center, Right };
 TextAlign parseAlign(std::string_view name);
 
+/// A black rim and drop shadow drawn into a text's texture when it is rasterised: one texture to
+/// draw instead of the letters ten times a frame. Pixels at the text's own size.
+struct TextRim {
+  int radius = 0;                ///< rim width, pixels (0: no rim)
+  int shadowX = 0, shadowY = 0;  ///< drop shadow offset, pixels, y down ({0, 0}: no shadow)
+  std::uint8_t alpha = 0;        ///< opacity of the rim and the shadow, 0..255
+  bool none() const { return alpha == 0 || (radius <= 0 && shadowX == 0 && shadowY == 0); }
+  friend bool operator==(const TextRim&, const TextRim&) = default;
+};
+
 /// The font file to use: `configured` if set, else $SKYBLADE_FONT, else DejaVu Sans (bold or
 /// regular) from the system fonts; empty if none of them exists.
 std::string findFontFile(const std::string& configured, bool bold);
@@ -42,7 +52,10 @@ class TextCache {
 
   struct Texture {
     SDL_Texture* texture = nullptr;
-    float width = 0, height = 0;  ///< pixels to draw it at (the text's own size)
+    float width = 0, height = 0;  ///< pixels to draw the letters at (the text's own size)
+    /// Rim and shadow around the letters, in the same pixels: the texture is the letters' box
+    /// grown by these.
+    float left = 0, top = 0, right = 0, bottom = 0;
   };
   /// How long a text asked for ahead is kept while it is not drawn.
   enum class Keep {
@@ -50,14 +63,14 @@ class TextCache {
     WholeScene,  ///< until the next newScene: texts of objects made again and again
   };
   /// Starts rasterising a text the scene may show.
-  void request(std::string_view text, int pixelSize, bool bold, TextAlign align,
+  void request(std::string_view text, int pixelSize, bool bold, TextAlign align, TextRim rim = {},
                Keep keep = Keep::UntilDrawn);
   /// Texts asked for before this may be dropped once unused.
   void newScene() { ++scene_; }
   /// The text at a pixel size for `owner` (an object's id); no texture for an empty text, a
   /// missing font or a failed rasterisation.
-  Texture get(std::uint64_t owner, std::string_view text, int pixelSize, bool bold,
-              TextAlign align);
+  Texture get(std::uint64_t owner, std::string_view text, int pixelSize, bool bold, TextAlign align,
+              TextRim rim = {});
   /// Ends a frame: entries not used for `keepFrames` frames are dropped now and then.
   void endFrame();
 
@@ -81,6 +94,7 @@ class TextCache {
     int pixelSize = 0;
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    TextRim rim;
     std::shared_ptr<Raster> raster;  ///< until uploaded
     WorkerPool::Ticket ticket;       ///< the rasterisation, until uploaded
     Texture tex;
@@ -92,7 +106,8 @@ class TextCache {
     std::uint64_t key = 0;
     std::uint64_t frame = 0;
   };
-  Entry* entry(std::string_view text, int px, bool bold, TextAlign align, std::uint64_t& key);
+  Entry* entry(std::string_view text, int px, bool bold, TextAlign align, TextRim rim,
+               std::uint64_t& key);
   void start(Entry& e);
   bool upload(Entry& e);
   void release(Entry& e);

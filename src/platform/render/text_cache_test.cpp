@@ -58,6 +58,8 @@ class TextCacheTest : public ::testing::Test {
     cv.referenceWidth = 2 * kW;
     cv.referenceHeight = 2 * kH;
     coins = &uiText(canvas, "coins", {0, 400}, "Coins 120");  // rows 240-320
+    coins->outline = 4;                                       // a 2 px rim, made with the text
+    coins->shadow = {0, -5};
     panel = &engine.createObject("panel", &canvas);
     panel->add<UIRect>().size = {2 * kW, 2 * kH};
     uiText(*panel, "message", {0, -300}, "Out of Knives !");  // rows 590-670
