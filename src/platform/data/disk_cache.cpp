@@ -179,7 +179,9 @@ bool DiskCache::readRaw(std::string_view key, Shape& shape,
   std::string storedKey(keyBytes, '\0');
   if (!readAll(in.fd, storedKey.data(), keyBytes)) return miss("is truncated");
   if (storedKey != fullKey) return miss("belongs to another key");
-  if (fileBytes != kHeaderBytes + keyBytes + payloadBytes) return miss("has the wrong length");
+  // A length past the cache's bound is no entry of ours, whatever the file's size.
+  if (payloadBytes > maxBytes_ || fileBytes != kHeaderBytes + keyBytes + payloadBytes)
+    return miss("has the wrong length");
   void* into = payloadFor(static_cast<std::size_t>(payloadBytes));
   if (!into && payloadBytes > 0) return miss("has a payload of the wrong size");
   if (!readAll(in.fd, into, static_cast<std::size_t>(payloadBytes))) return miss("is truncated");
