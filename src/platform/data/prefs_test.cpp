@@ -137,6 +137,8 @@ TEST(PrefsFileTest, OpeningOrMakingAStoreSyncsNothingAndItsChangesAreSyncedLater
     TempDir dir;
     const auto file = dir / "prefs.sqlite3";
     c.before(file);
+    // The count is the process's: a store of an earlier test folding its log in would add to it.
+    prefs().waitForBackgroundCheckpoints();
     const std::uint64_t syncs = storageSyncs();
     auto p = Prefs::open(file);
     EXPECT_EQ(storageSyncs(), syncs);
