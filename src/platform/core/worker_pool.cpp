@@ -3,6 +3,9 @@
 #include <algorithm>
 
 namespace sky {
+namespace {
+thread_local bool t_worker = false;
+}  // namespace
 
 struct WorkerPool::Task {
   enum class State { Queued, Running, Done };
@@ -42,7 +45,12 @@ void WorkerPool::run(const Ticket& t, std::unique_lock<std::mutex>& lock) {
   finished_.notify_all();
 }
 
+bool WorkerPool::onWorkerThread() {
+  return t_worker;
+}
+
 void WorkerPool::work() {
+  t_worker = true;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

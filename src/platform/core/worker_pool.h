@@ -31,6 +31,8 @@ class WorkerPool {
   void waitAll(const std::vector<Ticket>& tickets);
   bool done(const Ticket& ticket) const;
   int threadCount() const { return static_cast<int>(threads_.size()); }
+  /// True on a thread of any worker pool (a job's own thread).
+  static bool onWorkerThread();
 
   /// Workers for this machine: a few, leaving a core to the main thread; none in a build
   /// without threads.

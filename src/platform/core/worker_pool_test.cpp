@@ -23,6 +23,22 @@ TEST(WorkerPoolTest, EveryJobRunsOnceAndItsResultIsSeenAfterTheWait) {
   }
 }
 
+// A job knows whether it runs on a worker's thread; inline jobs run on their caller's.
+TEST(WorkerPoolTest, AJobOnAWorkerKnowsIt) {
+  EXPECT_FALSE(WorkerPool::onWorkerThread());
+  for (int threads : {0, 2}) {
+    SCOPED_TRACE(threads);
+    WorkerPool pool(threads);
+    std::atomic<int> onWorker{-1};
+    auto t = pool.submit([&] { onWorker = WorkerPool::onWorkerThread() ? 1 : 0; });
+    // Not pool.wait: a job still queued would then run here, on this thread.
+    while (onWorker < 0) std::this_thread::yield();
+    pool.wait(t);
+    EXPECT_EQ(onWorker, threads > 0 ? 1 : 0);
+  }
+  EXPECT_FALSE(WorkerPool::onWorkerThread());
+}
+
 TEST(WorkerPoolTest, WithoutThreadsAJobIsDoneWhenSubmitted) {
   WorkerPool pool(0);
   const auto caller = std::this_thread::get_id();

@@ -2,7 +2,25 @@
 
 #include <cstdio>
 
+#include "platform/core/worker_pool.h"
+
 namespace sky {
+namespace {
+
+// A worker writes what it made at once (a copy of a 2 MB picture waiting for its write would
+// only add to the start's peak); any other thread hands a copy to the workers.
+template <class T>
+void keep(DiskCache& cache, const std::string& key, DiskCache::Shape shape,
+          const std::vector<T>& data) {
+  if (WorkerPool::onWorkerThread()) {
+    cache.write(key, shape,
+                {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * sizeof(T)});
+    return;
+  }
+  cache.writeLater(key, shape, std::make_shared<const std::vector<T>>(data));
+}
+
+}  // namespace
 
 std::string spriteCacheKey(const art::SpriteInfo& info) {
   char shape[96];
@@ -31,9 +49,7 @@ art::SpriteSource cachedSprites(art::SpriteSource source, std::shared_ptr<DiskCa
       return img;
     }
     img = source.draw(name);
-    if (!img.empty())
-      cache->writeLater(key, {img.width, img.height},
-                        std::make_shared<const std::vector<std::uint32_t>>(img.pixels));
+    if (!img.empty()) keep(*cache, key, {img.width, img.height}, img.pixels);
     return img;
   };
   return out;
@@ -54,9 +70,7 @@ sound::ClipSource cachedClips(sound::ClipSource source, std::shared_ptr<DiskCach
       return pcm;
     }
     pcm = source.make(name);
-    if (!pcm.samples.empty())
-      cache->writeLater(key, {pcm.sampleRate, pcm.channels},
-                        std::make_shared<const std::vector<std::int16_t>>(pcm.samples));
+    if (!pcm.samples.empty()) keep(*cache, key, {pcm.sampleRate, pcm.channels}, pcm.samples);
     return pcm;
   };
   return out;
