@@ -78,8 +78,10 @@ int scenes(const char* out) {
            fh / 2.0f, 1);
       blit(frame, fw, fh, sky::art::drawSprite("bg_mount_" + std::to_string(s)), fw / 2.0f,
            fh / 2.0f, 1);
-      if (s == 3)
-        blit(frame, fw, fh, sky::art::drawSprite("rage_backdrop"), fw / 2.0f, fh / 2.0f, 7.5f);
+      if (s == 3) {  // the rage glow along the bottom and the top edge
+        blit(frame, fw, fh, sky::art::drawSprite("rage_backdrop"), fw / 2.0f, fh - 192.0f, 1);
+        blit(frame, fw, fh, sky::art::drawSprite("rage_backdrop_top"), fw / 2.0f, 48.0f, 1);
+      }
       blit(frame, fw, fh, sky::art::drawSprite("bat_fly_1"), 130, 260, k);
       blit(frame, fw, fh, sky::art::drawSprite("middlebat_fly_0"), 390, 380, k);
       blit(frame, fw, fh, sky::art::drawSprite("bigbat_fly_2"), 200, 520, k);

@@ -5,6 +5,7 @@
 //   busiest_frame [--stage N] --software       draws it once more with the software renderer
 //                                              (callgrind measures sky_bench_frame)
 //   busiest_frame [--stage N] --software --png FILE   also writes that frame as a PNG file
+//   --glowing   only frames where the rage backdrop shows (alpha above 0) are candidates
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -32,6 +33,15 @@ double processCpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+/// The rage backdrop's alpha (0 when it is hidden or there is none).
+float backdropAlpha(const sky::Engine& e) {
+  for (const auto& o : e.objects())
+    if (auto* s = o->get<sky::SpriteRenderer>();
+        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy())
+      return s->color.a;
+  return 0;
+}
+
 std::size_t liveObjects(const sky::Engine& e) {
   std::size_t n = 0;
   for (const auto& o : e.objects()) n += !o->destroying() && o->activeInHierarchy();
@@ -39,8 +49,10 @@ std::size_t liveObjects(const sky::Engine& e) {
 }
 
 /// Plays the stage from its start; stops after `stopAt` frames (0: the whole stage, up to a
-/// cap) and returns the frame with the most live objects.
-std::uint64_t play(sky::Engine& engine, int stage, std::uint64_t stopAt, std::size_t& most) {
+/// cap) and returns the frame with the most live objects (`glowing`: of those where the rage
+/// backdrop shows).
+std::uint64_t play(sky::Engine& engine, int stage, std::uint64_t stopAt, std::size_t& most,
+                   bool glowing = false) {
   sky::GameManager::resetLevelState();
   sky::GameManager::stageNumber = stage;
   sky::seedRandom(1);
@@ -53,7 +65,7 @@ std::uint64_t play(sky::Engine& engine, int stage, std::uint64_t stopAt, std::si
   const std::uint64_t cap = stopAt ? stopAt : 9000;
   while (engine.frameCount() < cap) {
     driver.run(1);
-    if (std::size_t n = liveObjects(engine); n > most) {
+    if (std::size_t n = liveObjects(engine); n > most && (!glowing || backdropAlpha(engine) > 0)) {
       most = n;
       best = engine.frameCount();
     }
@@ -73,7 +85,7 @@ extern "C" __attribute__((noinline)) void sky_bench_frame(sky::OffscreenRenderer
 
 int main(int argc, char** argv) {
   int stage = 18, frames = 300;
-  bool gl = false, software = false;
+  bool gl = false, software = false, glowing = false;
   std::string png;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--stage") == 0 && i + 1 < argc)
@@ -82,14 +94,17 @@ int main(int argc, char** argv) {
       gl = true;
     else if (std::strcmp(argv[i], "--software") == 0)
       software = true;
+    else if (std::strcmp(argv[i], "--glowing") == 0)
+      glowing = true;
     else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
       png = argv[++i];
     else if (gl && std::atoi(argv[i]) > 0)
       frames = std::atoi(argv[i]);
   }
   if (gl == software) {
-    std::fprintf(stderr,
-                 "usage: busiest_frame [--stage N] --gl [FRAMES] | --software [--png FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: busiest_frame [--stage N] [--glowing] --gl [FRAMES] | --software [--png FILE]\n");
     return 2;
   }
   sky::registerGame();
@@ -99,7 +114,7 @@ int main(int argc, char** argv) {
     sky::Engine scout;
     sky::installSystems(scout);
     scout.setScreenSize(540, 960);
-    at = play(scout, stage, 0, most);
+    at = play(scout, stage, 0, most, glowing);
   }
   sky::Engine engine;
   sky::installSystems(engine);
@@ -114,14 +129,12 @@ int main(int argc, char** argv) {
   }
   std::size_t n = 0;
   play(engine, stage, at, n);
+  const float glow = backdropAlpha(engine);
   bool rage = false;
-  float glow = 0;  // the backdrop's alpha: 0 while the streak has not warmed it up
   for (const auto& o : engine.objects())
     if (auto* s = o->get<sky::SpriteRenderer>();
-        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy()) {
+        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy())
       rage = true;
-      glow = s->color.a;
-    }
   std::printf("stage %d frame %llu: %zu live objects, rage %s (backdrop alpha %.2f)\n", stage,
               static_cast<unsigned long long>(at), n, rage ? "on" : "off", glow);
   if (software) {

@@ -34,6 +34,7 @@ void Knife::start() {
   KnifeHit = false;
   oldPos = gameObject().position();
   background = findWithTag("background");
+  rageTint = findWithTag("rageTint");
   fire = findWithTag("fire");
 }
 

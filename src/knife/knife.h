@@ -32,6 +32,7 @@ class Knife final : public Behaviour {
   bool fireKnifeHit = false;
   bool KnifeHit = false;
   ObjectRef background;
+  ObjectRef rageTint;  ///< the stage background, tinted by the streak (may be missing)
   ObjectRef fire;
   Vec3 oldPos{};
   Vec3 newPos{};

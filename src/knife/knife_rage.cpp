@@ -49,11 +49,13 @@ void Knife::registerRisingHit() {
 
   if (GameManager::correctHits == kWarmUpStreak) {
     setTriggerOn(background, "begin");
+    setTriggerOn(rageTint, "begin");
     if (GameObject* flames = rageFlames()) flames->setActive(true);
   }
   if (GameManager::correctHits == kRageStreak && !GameManager::onFire) {
     GameManager::onFire = true;
     setTriggerOn(background, "start");
+    setTriggerOn(rageTint, "start");
     setTriggerOn(fire, "start");
     if (GameObject* flames = rageFlames())
       if (auto* audio = flames->get<AudioSource>()) audio->play();
@@ -64,10 +66,12 @@ Sequence Knife::EndRage() {
   GameManager::onFire = false;
   GameManager::correctHits = 0;
   setTriggerOn(background, "end");
+  setTriggerOn(rageTint, "end");
   setTriggerOn(fire, "end");
   stopSoundOf(rageFlames());
   co_await waitSeconds(kEndRageResetDelay);
   resetTriggerOn(background, "end");
+  resetTriggerOn(rageTint, "end");
   resetTriggerOn(fire, "end");
   if (GameObject* flames = rageFlames()) flames->setActive(false);
 }
@@ -76,6 +80,7 @@ void Knife::EndRageFast() {
   GameManager::onFire = false;
   GameManager::correctHits = 0;
   setTriggerOn(background, "end");
+  setTriggerOn(rageTint, "end");
   GameObject* flames = rageFlames();
   stopSoundOf(flames);
   if (flames) flames->setActive(false);

@@ -33,7 +33,10 @@ class KnifeScene : public ::testing::Test {
   void SetUp() override {
     seedRandom(7);
     setAudioBackend(&audio);
-    engine.loadSceneFromJson("KnifeFixture", R"({"include": ["StageRage"]})");
+    // The rage furniture and a background the streak tints, as in a stage.
+    engine.loadSceneFromJson("KnifeFixture", R"({"include": ["StageRage"], "objects": [
+        {"name": "Sky", "tag": "rageTint", "components": [
+          {"type": "SpriteRenderer"}, {"type": "Animator", "controller": "rage_tint"}]}]})");
     knifeTemplate = engine.loadTemplate("1)knife Variant");
     driver.run(1);
   }

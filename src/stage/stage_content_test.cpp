@@ -446,6 +446,7 @@ TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
   }
   EXPECT_EQ(g.phases[0]->child(0)->childCount(), 2u);
   EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_set_0");
+  EXPECT_EQ(engine.findWithTag("rageTint"), &object("BackLayer")) << "the streak tints the sky";
 
   driver.runSeconds(2.1);
   EXPECT_TRUE(g.phases[0]->activeSelf());

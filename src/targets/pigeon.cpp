@@ -36,6 +36,7 @@ void Pigeon::describe(Schema<Pigeon>& s) {
 
 void Pigeon::start() {
   background = findWithTag("background");
+  rageTint = findWithTag("rageTint");
   fire = findWithTag("fire");
   startSequence(Appearance());
   rb2D = gameObject().get<Rigidbody2D>();
@@ -59,9 +60,11 @@ Sequence Pigeon::NoKnifeDyingDown() {
 Sequence Pigeon::EndRage() {
   GameManager::correctHits = 0;
   if (auto* a = animatorOf(background)) a->setTrigger("end");
+  if (auto* a = animatorOf(rageTint)) a->setTrigger("end");
   if (auto* a = animatorOf(fire)) a->setTrigger("end");
   co_await waitSeconds(0.3);
   if (auto* a = animatorOf(background)) a->resetTrigger("end");
+  if (auto* a = animatorOf(rageTint)) a->resetTrigger("end");
   if (auto* a = animatorOf(fire)) a->resetTrigger("end");
   if (fire)
     if (auto* flames = fire->child(0)) flames->setActive(false);

@@ -26,6 +26,7 @@ class Pigeon final : public Behaviour {
   float speed = 30;
   Ref<Rigidbody2D> rb2D;
   ObjectRef background;
+  ObjectRef rageTint;  ///< the stage background, tinted by the streak (may be missing)
   ObjectRef fire;
   bool colorChanged = false;
   Color rageColor;

@@ -165,20 +165,34 @@ void paintSpark(Canvas& c) {
   fill(c, Path().circle(o, r * 0.14f), rgb(0xffffff));
 }
 
+// The rage glow rises from the flames along the bottom of the screen: a band over the lower
+// 40 % only (a whole-screen overlay cost a full screen of blending every frame of a streak).
 void paintRageBackdrop(Canvas& c) {
-  const Stop colour[] = {{0.0f, rgb(0x4a0610)}, {0.55f, rgb(0xa8160e)}, {1.0f, rgb(0xff7a1a)}};
+  const Stop colour[] = {{0.0f, rgb(0xa8160e)}, {0.5f, rgb(0xd83a12)}, {1.0f, rgb(0xff7a1a)}};
   for (int y = 0; y < c.height; ++y) {
-    const float v = (static_cast<float>(y) + 0.5f) / h(c);
+    const float v = (static_cast<float>(y) + 0.5f) / h(c);  // 0 at the band's top, 1 at the bottom
     const Rgba col = gradientAt(colour, v);
     for (int x = 0; x < c.width; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / w(c);
-      const float side = std::pow(std::fabs(u - 0.5f) * 2, 2.5f);
-      const float bottom = std::pow(v, 3.0f);
-      const float top = std::pow(1 - v, 6.0f);
-      const float a = std::min(1.0f, 0.18f + 0.9f * std::max({side, bottom, top}) +
-                                         0.1f * std::fabs(std::sin(u * 9 + v * 4)) * v);
-      plot(c, x, y, withAlpha(col, a));
+      const float side = std::pow(std::fabs(u - 0.5f) * 2, 2.5f) * v;
+      const float rise = std::pow(v, 2.2f);
+      const float a = std::min(1.0f, 1.05f * std::max(rise, 0.8f * side) +
+                                         0.1f * std::fabs(std::sin(u * 9 + v * 4)) * rise);
+      if (y == c.height - 1 || a >= 0.999f)
+        plot(c, x, y, withAlpha(col, 1.0f));
+      else if (a > 0.004f)
+        plot(c, x, y, withAlpha(col, a));
     }
+  }
+}
+
+// Its dark red edge along the top of the screen.
+void paintRageBackdropTop(Canvas& c) {
+  for (int y = 0; y < c.height; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f) / h(c);  // 0 at the screen's top edge
+    const float a = y == 0 ? 1.0f : std::pow(1 - v, 2.5f);
+    if (a > 0.004f)
+      for (int x = 0; x < c.width; ++x) plot(c, x, y, rgb(0x4a0610, a));
   }
 }
 

@@ -20,6 +20,7 @@ void paintFireParticle(Canvas& c);
 void paintSmokePuff(Canvas& c);
 void paintSpark(Canvas& c);
 void paintRageBackdrop(Canvas& c);
+void paintRageBackdropTop(Canvas& c);
 void paintTrail(Canvas& c);
 
 /// Background sets 0..3: deep blue, purple dusk, green aurora, crimson.

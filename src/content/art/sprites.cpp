@@ -90,8 +90,9 @@ std::vector<Entry> buildEntries() {
   add(e, "fire_particle", 32, 32, kPpu, paintFireParticle);
   add(e, "smoke_puff", 64, 64, kPpu, paintSmokePuff);
   add(e, "spark", 32, 32, kPpu, paintSpark);
-  // Small and stretched: 72x128 at 12.8 px per unit covers the 5.6 x 10 view.
-  add(e, "rage_backdrop", 72, 128, 12.8f, paintRageBackdrop);
+  // At the backgrounds' scale: a 540x960 screen draws them at their own size.
+  add(e, "rage_backdrop", 540, 384, kBackgroundPpu, paintRageBackdrop);
+  add(e, "rage_backdrop_top", 540, 96, kBackgroundPpu, paintRageBackdropTop);
   add(e, "trail", 32, 128, kPpu, paintTrail, 0.5f, 1.0f);
 
   for (int i = 0; i < kBackgroundSets; ++i) {

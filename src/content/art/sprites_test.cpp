@@ -71,21 +71,37 @@ TEST(ArtSprites, CatalogueHoldsEveryNameTheGameUses) {
     required.push_back("bg_mount_" + std::to_string(i));
     required.push_back("bg_set_" + std::to_string(i));
   }
-  for (const char* n : {"coin",          "blood_splash",
-                        "fire_particle", "smoke_puff",
-                        "spark",         "rage_backdrop",
-                        "trail",         "menu_background",
-                        "ui_button",     "ui_button_round",
-                        "ui_panel",      "ui_knife_icon",
-                        "ui_phase_icon", "ui_phase_icon_boss",
-                        "ui_sound_on",   "ui_sound_off",
-                        "ui_vibrate_on", "ui_vibrate_off",
-                        "ui_settings",   "ui_play",
-                        "ui_next",       "ui_back",
-                        "ui_restart",    "ui_video",
-                        "ui_lock",       "ui_coin_icon",
-                        "ui_perfect",    "ui_win_light",
-                        "ui_white",      "ui_title"})
+  for (const char* n : {"coin",
+                        "blood_splash",
+                        "fire_particle",
+                        "smoke_puff",
+                        "spark",
+                        "rage_backdrop",
+                        "rage_backdrop_top",
+                        "trail",
+                        "menu_background",
+                        "ui_button",
+                        "ui_button_round",
+                        "ui_panel",
+                        "ui_knife_icon",
+                        "ui_phase_icon",
+                        "ui_phase_icon_boss",
+                        "ui_sound_on",
+                        "ui_sound_off",
+                        "ui_vibrate_on",
+                        "ui_vibrate_off",
+                        "ui_settings",
+                        "ui_play",
+                        "ui_next",
+                        "ui_back",
+                        "ui_restart",
+                        "ui_video",
+                        "ui_lock",
+                        "ui_coin_icon",
+                        "ui_perfect",
+                        "ui_win_light",
+                        "ui_white",
+                        "ui_title"})
     required.push_back(n);
 
   std::set<std::string> names;
@@ -120,10 +136,6 @@ TEST(ArtSprites, EverySpriteDrawsAtItsSizeWithSensibleAlpha) {
     const Stats s = statsOf(img);
     if (fullBleed(info.name)) {
       EXPECT_EQ(s.opaque, info.width * info.height);
-    } else if (info.name == "rage_backdrop") {
-      // A glow laid over the scene: solid at the rim, see-through in the middle.
-      EXPECT_GT(s.opaque, 0);
-      EXPECT_GT(s.partial, info.width * info.height / 2);
     } else {
       EXPECT_GT(s.opaque, 0) << "something solid";
       EXPECT_GT(s.clear, 0) << "and clear surroundings";
