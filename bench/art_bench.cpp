@@ -15,7 +15,8 @@ BENCHMARK(BM_DrawAllSprites)->Unit(benchmark::kMillisecond);
 
 void BM_DrawStageSet(benchmark::State& state) {
   // What a stage needs at its start: one background set and the flying targets.
-  const char* names[] = {"bg_back_0", "bg_mount_0",   "bat_fly_0", "bat_fly_1",    "bat_fly_2",
+  // (the set's sky and mountains as the one picture a stage shows).
+  const char* names[] = {"bg_set_0",  "bat_fly_0",    "bat_fly_1", "bat_fly_2",
                          "bat_fly_3", "weapon_knife", "coin",      "ui_knife_icon"};
   for (auto _ : state)
     for (const char* n : names) benchmark::DoNotOptimize(sky::art::drawSprite(n));

@@ -78,6 +78,9 @@ wall stage "${game[@]}" --headless --scene Stage1 --autoplay --seed 1 --frames 3
 # The busiest frame: process CPU per presented frame (median of 3 runs of 300 frames).
 gl() { for _ in 1 2 3; do "$@" 300 2>/dev/null | awk '/cpu_ms_per_frame/ { print $2 }'; done | median; }
 busiest_gl=$(gl "$bin/busiest_frame" --gl | awk '{ printf "%.2f", $1 }')
+# The busiest frame among those where the rage glow shows (the one above may be just before it).
+glowing_gl=$(gl "$bin/busiest_frame" --glowing --gl | awk '{ printf "%.2f", $1 }')
+glowing_what=$("$bin/busiest_frame" --glowing --software 2>/dev/null | head -n 1)
 sprites_gl=$(gl "$bin/sprites300" | awk '{ printf "%.2f", $1 }')
 busiest_what=$("$bin/busiest_frame" --software 2>/dev/null | head -n 1)
 
@@ -87,6 +90,7 @@ instr() {
     --callgrind-out-file="$work/cg.out" "$@" 2>&1 | awk '/Collected :/ { printf "%.1f", $4 / 1e6 }'
 }
 busiest_instr=$(instr "$bin/busiest_frame" --software)
+glowing_instr=$(instr "$bin/busiest_frame" --glowing --software)
 sprites_instr=$(instr "$bin/sprites300" --software)
 
 # Shared libraries loaded (the dynamic loader's initialisers run, including dlopen'ed drivers).
@@ -105,7 +109,7 @@ play_n=${f[2]} play_med=${f[4]} play_p99=${f[6]} play_max=${f[8]} over=${f[10]%;
 echo
 echo "Release build; Xvfb with Mesa's software GL; SDL_AUDIODRIVER=$SDL_AUDIODRIVER; medians of $runs runs."
 echo "Windowed starts read the game's disk cache of art and music, warmed by a first run (the cold rows empty it before each run)."
-echo "Busiest frame: $busiest_what."
+echo "Busiest frame: $busiest_what; with the rage glow showing: $glowing_what."
 echo
 echo "| What | Skyblade | Yardstick | Ratio | Goal |"
 echo "|---|---|---|---|---|"
@@ -116,6 +120,8 @@ row "start to the first menu frame shown (exit not counted)" "${menu_first} ms" 
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
 row "busiest stage frame, GL draw + present, process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "≤ 2"
 row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "≤ 3"
+row "busiest frame with the rage glow showing, GL process CPU" "${glowing_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$glowing_gl" "$sprites_gl")" "(≤ 2)"
+row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "(≤ 3)"
 row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menu_mb" "$bare_mb")" "≤ 1.15"
 row "peak memory, windowed menu, first start ever" "${menucold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menucold_mb" "$bare_mb")" "(not a goal)"
 row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
