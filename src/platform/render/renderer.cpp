@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/worker_pool.h"
 #include "platform/data/scene_assets.h"
+#include "platform/render/pipeline_warmup.h"
 #include "platform/render/scene_texts.h"
 #include "platform/render/sprite_prefetch.h"
 #include "platform/render/text_cache.h"
@@ -124,6 +125,7 @@ struct Renderer::Impl {
   std::uint64_t preparedAtFrame = 0;
   std::size_t preparedSprites = 0;
   std::vector<std::string> lateSprites;
+  PipelineWarmup warmup;
 
   // This frame.
   PixelRect area;
@@ -280,6 +282,7 @@ struct Renderer::Impl {
     const bool bars = area.x > 0 || area.y > 0 || area.w < outW || area.h < outH;
     SDL_RenderSetViewport(sdl, nullptr);
     SDL_RenderSetClipRect(sdl, nullptr);
+    warmup.step(sdl, settings.smoothScaling);  // covered by the frame below
     if (bars) {
       SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
       SDL_RenderClear(sdl);
