@@ -67,6 +67,18 @@ void GameManager::describe(Schema<GameManager>& s) {
       .op("countDownTimer", &GameManager::countDownTimer);
 }
 
+// The next stage's set by the usual rule is drawn while this stage plays: a new set's big
+// pictures would otherwise be drawn in the frame that loads it. (A map naming another set has
+// its pictures drawn at its load, as before.)
+void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t set) {
+  const auto next = static_cast<std::size_t>(stageNumber / 5);
+  if (next == set) return;
+  if (next < manager.sets.size() && manager.sets[next])
+    engine().expectSprites({manager.sets[next].name});
+  else if (next < manager.back.size() && next < manager.mount.size())
+    engine().expectSprites({manager.back[next].name, manager.mount[next].name});
+}
+
 // Fits the background to the stage's set (by default one set of layers per five stages) and to
 // the screen's aspect ratio.
 void GameManager::load() {
@@ -86,6 +98,7 @@ void GameManager::load() {
       backSprite = manager->sets[k];
       mountSprite = {};
     }
+    expectNextSet(*manager, k);
   }
   if (GameObject* fit = resolution.get()) {
     Vec3 scale = fit->localScale();

@@ -17,6 +17,7 @@ namespace sky {
 
 class UIText;
 class UIImage;
+class BackgroundManager;
 
 class GameManager final : public Behaviour, public AdsListener {
  public:
@@ -122,6 +123,8 @@ class GameManager final : public Behaviour, public AdsListener {
   static void describe(Schema<GameManager>& s);
 
  private:
+  /// Asks for the next stage's background to be drawn ahead (`set`: this stage's).
+  void expectNextSet(const BackgroundManager& manager, std::size_t set);
   void endOfPhaseTest();
   void changePhase();
   void winStage();

@@ -3,7 +3,11 @@
 // none on first sight or first play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "app/app.h"
 #include "app/autoplay.h"
@@ -13,6 +17,8 @@
 #include "platform/core/random.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
+#include "platform/data/scene_assets.h"
+#include "platform/paint/sprite_source.h"
 #include "platform/render/renderer.h"
 #include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
@@ -63,6 +69,65 @@ TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
     EXPECT_GE(engine.sceneLoadCount() - loads, 2u);
     EXPECT_GT(out.renderer()->preparedSpriteCount(), 20u);
     EXPECT_GE(audio->cachedClipCount(), 8u);
+  }
+  setPrefs(nullptr);
+}
+
+// A stage hints the next stage's background set; it is drawn while this stage plays, once, and
+// it is what the next stage shows.
+TEST(PreparedAssetsTest, TheNextStagesBackgroundIsDrawnAheadOnce) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  sky::testing::TempDir dir;
+  registerGame();
+  GameManager::resetLevelState();
+  SharedVariables::resetForTests();
+  setPersistentDataPath(dir.path());
+  setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
+  setAds(std::make_unique<StandInAds>());
+  seedRandom(2);
+  {
+    struct Counts {
+      std::mutex m;
+      std::map<std::string, int> drawn;
+    };
+    auto counts = std::make_shared<Counts>();
+    RenderSettings rs;
+    rs.sprites = art::spriteSource();
+    rs.sprites.draw = [counts, base = rs.sprites.draw](std::string_view n) {
+      {
+        std::lock_guard lock(counts->m);
+        ++counts->drawn[std::string(n)];
+      }
+      return base(n);
+    };
+    Engine engine;
+    installSystems(engine);
+    engine.setScreenSize(90, 160);
+    OffscreenRenderer out(90, 160, rs);
+    ASSERT_TRUE(out.ok());
+    GameManager::stageNumber = 5;
+    engine.loadScene("Stage5");
+    HeadlessDriver driver(engine);
+    Autoplayer player(engine);
+    player.keepPlaying = true;
+    driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
+    const std::vector<std::string> hinted = engine.expectedSprites();
+    ASSERT_FALSE(hinted.empty()) << "Stage5 did not name the next set's background";
+    while (engine.activeSceneName() != "Stage6" && engine.frameCount() < 60 * 240) {
+      driver.run(1);
+      out.render(engine);
+    }
+    ASSERT_EQ(engine.activeSceneName(), "Stage6") << "the autoplayer did not win Stage5";
+    driver.run(1);
+    out.render(engine);
+    const auto shown = assetsInUse(engine).sprites;
+    std::lock_guard lock(counts->m);
+    for (const std::string& name : hinted) {
+      SCOPED_TRACE(name);
+      EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end());
+      EXPECT_EQ(counts->drawn[name], 1);
+    }
+    EXPECT_TRUE(out.renderer()->lateSprites().empty());
   }
   setPrefs(nullptr);
 }

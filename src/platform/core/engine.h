@@ -109,6 +109,15 @@ class Engine {
   std::uint64_t sceneLoadCount() const { return sceneLoads_; }
   /// The frame count when the current scene was loaded (its start steps run in the next frame).
   std::uint64_t sceneLoadFrame() const { return sceneLoadFrame_; }
+  /// Sprites a later scene is likely to show (the next stage's background): a renderer draws
+  /// them ahead while this scene plays. Replaces the earlier hint.
+  void expectSprites(std::vector<std::string> names) {
+    expectedSprites_ = std::move(names);
+    ++expectedSpritesVersion_;
+  }
+  const std::vector<std::string>& expectedSprites() const { return expectedSprites_; }
+  /// Changes with every expectSprites.
+  std::uint64_t expectedSpritesVersion() const { return expectedSpritesVersion_; }
   /// Loads a template by name (cached). Throws LoadError on a bad file.
   TemplateRef loadTemplate(const std::string& name);
   /// The templates loaded so far, by name.
@@ -197,6 +206,8 @@ class Engine {
   double time_ = 0, dt_ = 0;
   std::uint64_t frame_ = 0;
   std::uint64_t sceneLoads_ = 0, sceneLoadFrame_ = 0;
+  std::vector<std::string> expectedSprites_;
+  std::uint64_t expectedSpritesVersion_ = 0;
   bool paused_ = false;
   bool suspended_ = false;
   bool inSequencePhase_ = false;

@@ -125,6 +125,14 @@ struct Renderer::Impl {
   std::uint64_t preparedAtFrame = 0;
   std::size_t preparedSprites = 0;
   std::vector<std::string> lateSprites;
+  struct Shaped;
+  struct Expected {
+    WorkerPool::Ticket ticket;
+    std::shared_ptr<Shaped> shaped;
+  };
+  std::unordered_map<std::string, Expected> expected;  ///< drawn ahead, no texture yet
+  std::uint64_t expectedVersion = 0;
+  std::size_t spritesDrawnAhead = 0;
   PipelineWarmup warmup;
 
   // This frame.
@@ -173,13 +181,20 @@ struct Renderer::Impl {
     for (std::string& n : assetsInUse(engine).sprites)
       if (!sprites.contains(n)) names.push_back(std::move(n));
     std::vector<Shaped> shaped(names.size());
+    std::vector<std::shared_ptr<Shaped>> drawnAhead(names.size());
     std::vector<WorkerPool::Ticket> jobs;
     WorkerPool& pool = workers();
     SpritePrefetch* ahead = settings.prefetch.get();
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (!ahead || !ahead->has(names[i]))
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (auto a = expected.find(names[i]); a != expected.end()) {
+        jobs.push_back(a->second.ticket);  // asked for ahead: its picture is (being) drawn
+        drawnAhead[i] = a->second.shaped;
+        expected.erase(a);
+      } else if (!ahead || !ahead->has(names[i])) {
         jobs.push_back(
             pool.submit([this, &names, &shaped, i] { shaped[i] = shape(draw(names[i])); }));
+      }
+    }
     for (std::size_t i = 0; ahead && i < names.size(); ++i)
       if (auto img = ahead->take(names[i]))
         jobs.push_back(
@@ -188,12 +203,39 @@ struct Renderer::Impl {
             }));
     pool.waitAll(jobs);
     for (std::size_t i = 0; i < names.size(); ++i) {
+      if (drawnAhead[i]) shaped[i] = std::move(*drawnAhead[i]);
       sprites.emplace(names[i], makeSprite(names[i], std::move(shaped[i])));
       shaped[i] = {};  // the texture holds the pixels now
     }
     preparedSprites += names.size();
     settings.prefetch.reset();  // what it drew and this scene did not take is not kept
     requestSceneTexts(text, engine, area);
+  }
+
+  // Pictures a later scene is expected to show are drawn on the workers while this one plays,
+  // and their textures made one per frame: a big picture's upload is a millisecond or more.
+  void drawExpected(Engine& engine, bool upload) {
+    if (engine.expectedSpritesVersion() != expectedVersion) {
+      expectedVersion = engine.expectedSpritesVersion();
+      for (const std::string& name : engine.expectedSprites()) {
+        if (sprites.contains(name) || expected.contains(name)) continue;
+        if (!settings.sprites.info || !settings.sprites.draw || !settings.sprites.info(name))
+          continue;  // unknown: logged if a scene ever shows it
+        auto shaped = std::make_shared<Shaped>();
+        // The job keeps its own copy of the source: it may outlive this renderer.
+        auto ticket = workers().submit(
+            [shaped, name, source = settings.sprites] { *shaped = shape(source.draw(name)); });
+        expected.emplace(name, Expected{std::move(ticket), std::move(shaped)});
+      }
+    }
+    if (!upload) return;
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+      if (!workers().done(it->second.ticket)) continue;
+      sprites.emplace(it->first, makeSprite(it->first, std::move(*it->second.shaped)));
+      ++spritesDrawnAhead;
+      expected.erase(it);
+      return;
+    }
   }
 
   /// A picture made ready for its texture; the pixel work is done on the workers, so the main
@@ -260,9 +302,11 @@ struct Renderer::Impl {
     // Again after the scene's first frame: its start steps may have given out sprites (a
     // stage's background) that no field named before.
     area = a;
-    if (engine.sceneLoadCount() != preparedFor ||
-        (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame))
-      prepare(engine);
+    const bool preparing =
+        engine.sceneLoadCount() != preparedFor ||
+        (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame);
+    if (preparing) prepare(engine);
+    drawExpected(engine, !preparing);  // no upload on top of a scene's
     now = engine.time();
     camera = engine.camera();
     const Vec2 shake = camera.shake.offset(now);
@@ -727,6 +771,9 @@ void Renderer::prepare(Engine& engine) {
 }
 std::size_t Renderer::preparedSpriteCount() const {
   return impl_->preparedSprites;
+}
+std::size_t Renderer::spritesDrawnAhead() const {
+  return impl_->spritesDrawnAhead;
 }
 const std::vector<std::string>& Renderer::lateSprites() const {
   return impl_->lateSprites;

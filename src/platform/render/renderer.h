@@ -88,6 +88,8 @@ class Renderer {
   void prepare(Engine& engine);
   /// Sprites made by prepare.
   std::size_t preparedSpriteCount() const;
+  /// Sprites made ahead of the scene that shows them (Engine::expectSprites), one per frame.
+  std::size_t spritesDrawnAhead() const;
   /// Sprites made later, at first sight (prepare missed them), in that order.
   const std::vector<std::string>& lateSprites() const;
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -281,6 +283,57 @@ TEST_F(RendererTest, TheSameTextIsRasterisedOnceAndUnusedTextsAreDropped) {
   t.gameObject().setActive(false);
   for (int i = 0; i < 60; ++i) quick.render(engine);
   EXPECT_EQ(quick.renderer()->textCacheSize(), 0u);
+}
+
+// Pictures a later scene is expected to show are drawn ahead on the workers and made textures one
+// per frame; the scene that shows them does not draw them again, also when they are not ready.
+TEST_F(RendererTest, ExpectedSpritesAreDrawnAheadOnceAndTexturedOnePerFrame) {
+  struct Counts {
+    std::mutex m;
+    std::map<std::string, int> drawn;
+    int of(const std::string& n) {
+      std::lock_guard lock(m);
+      return drawn[n];
+    }
+  };
+  auto counts = std::make_shared<Counts>();
+  auto s = testSettings();
+  s.sprites.draw = [counts, base = s.sprites.draw](std::string_view n) {
+    {
+      std::lock_guard lock(counts->m);
+      ++counts->drawn[std::string(n)];
+    }
+    return base(n);
+  };
+  OffscreenRenderer ahead(kW, kH, s);
+  ASSERT_TRUE(ahead.ok());
+  ahead.render(engine);
+  engine.expectSprites({"sky", "banner", "nosuch"});
+  std::size_t made = 0;
+  while (made < 2) {
+    ahead.render(engine);
+    std::size_t now = ahead.renderer()->spritesDrawnAhead();
+    ASSERT_LE(now - made, 1u) << "more than one texture in a frame";
+    made = now;
+    if (made < 2) std::this_thread::yield();
+  }
+  sprite("sky", {0, 0, 0});
+  ahead.render(engine);
+  EXPECT_EQ(ahead.pixels()[static_cast<std::size_t>(480 * kW + 270)], kWhite);
+  EXPECT_TRUE(ahead.renderer()->lateSprites().empty());
+  EXPECT_EQ(counts->of("sky"), 1);
+  EXPECT_EQ(counts->of("banner"), 1);
+  EXPECT_EQ(counts->of("nosuch"), 0);  // not in the catalogue: never drawn
+
+  // Expected, then needed at once by a new scene: the scene waits for that same drawing.
+  engine.expectSprites({"red"});
+  ahead.render(engine);
+  engine.loadSceneFromJson("Next", R"({"objects": []})");
+  sprite("red", {0, 0, 0});  // in the new scene before its first frame
+  ahead.render(engine);
+  EXPECT_EQ(ahead.pixels()[static_cast<std::size_t>(480 * kW + 270)], kRed);
+  EXPECT_EQ(counts->of("red"), 1);
+  EXPECT_TRUE(ahead.renderer()->lateSprites().empty());
 }
 
 // A canvas 540 x 960 (scale 1) with one element.
