@@ -102,16 +102,17 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
     return nullptr;
   }
   // Float samples: SDL sums float channels without clamping, so the master bus sees the true
-  // sum and limits it; SDL converts to whatever the device takes afterwards.
-  if (mix->OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 2, kBufferFrames, nullptr,
-                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
-      0) {
+  // sum and limits it; SDL converts to whatever the device takes afterwards. One channel: every
+  // clip is mono and none is panned, so the clips are kept (and mixed) at half the size stereo
+  // would take; SDL spreads the bus over the device's channels.
+  if (mix->OpenAudioDevice(kDeviceRate, AUDIO_F32SYS, 1, kBufferFrames, nullptr,
+                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
     logWarning(std::string("no sound: ") + SDL_GetError());
     if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::unique_ptr<MixerAudio> m(new MixerAudio(*mix, owns));
-  int rate = kDeviceRate, channels = 2;
+  int rate = kDeviceRate, channels = 1;
   Uint16 format = AUDIO_F32SYS;
   mix->QuerySpec(&rate, &format, &channels);
   m->busChannels_ = std::max(1, channels);
