@@ -67,7 +67,8 @@ def report(stages, runs, rate, reach):
             boss = b % 5 == 0
             if d > (0.25 if boss else 0.15) + 1e-9:
                 drops.append(f"{p} {a}->{b} {d:.2f}")
-            if a % 5 == 0 and rate[b, p] < rate[a, p] - 1e-9:
+            # perfect wins everything, so only the human profiles must find it easier
+            if a % 5 == 0 and p != "perfect" and rate[b, p] <= rate[a, p] + 1e-9:
                 drops.append(f"{p} after boss {a}->{b} not easier")
     check(not drops, "steps: " + " ".join(drops))
     if 6 in stages:
@@ -83,8 +84,8 @@ def report(stages, runs, rate, reach):
             group = [rate[s, p] for s in range(first, first + 5) if s in stages]
             if len(group) >= 2:
                 slope = statistics.linear_regression(range(len(group)), group).slope
-                if slope > 1e-9:
-                    falls.append(f"{p} {first}-{first + 4} rises")
+                if slope > -1e-9:  # flat is not falling
+                    falls.append(f"{p} {first}-{first + 4} does not fall")
     check(not falls, "rates fall over each set of five: " + " ".join(falls))
     print("\n".join(lines))
 
