@@ -36,6 +36,7 @@
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/random.h"
+#include "platform/core/worker_pool.h"
 #include "platform/data/asset_lookup.h"
 #include "platform/data/cached_sources.h"
 #include "platform/data/data_dir.h"
@@ -528,10 +529,8 @@ int runApp(const std::vector<std::string>& args) {
   CacheInUse cache(headless ? nullptr : openCache(opt));
   auto frames = std::make_unique<FrameState>();
   std::unique_ptr<MixerAudio>& audio = frames->audio;
-  if (!headless) {
-    audio = MixerAudio::open();
-    if (audio) setAudioBackend(audio.get());
-  }
+  // The sound library (and what it pulls in) loads on a worker while the first scene is built.
+  if (!headless) workers().submit([] { MixerAudio::loadLibrary(); });
   Engine& engine = frames->engine;
   HeadlessDriver& driver = frames->driver;
   installSystems(engine);
@@ -548,7 +547,14 @@ int runApp(const std::vector<std::string>& args) {
     engine.setScreenSize(area.w, area.h);
   }
   if (Exit e = loadFirstScene(engine, scene)) return *e;
-  if (!headless) window = openWindow(engine, opt, settings);
+  if (!headless) {
+    audio = MixerAudio::open();
+    if (audio) {
+      setAudioBackend(audio.get());
+      audio->prepare(assetsInUse(engine).clips);  // the scene loaded before there was a device
+    }
+    window = openWindow(engine, opt, settings);
+  }
   // The first picture shown is whole: the scene's first frame (start steps, layout) has run.
   if (window) {
     driver.run(1);

@@ -85,6 +85,10 @@ bool soundDeviceLikely() {
 }
 }  // namespace
 
+void MixerAudio::loadLibrary() {
+  mixerLibrary();
+}
+
 std::unique_ptr<MixerAudio> MixerAudio::open() {
   if (!soundDeviceLikely()) {
     logWarning("no sound: no sound card or sound server found");

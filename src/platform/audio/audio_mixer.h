@@ -30,6 +30,9 @@ class MixerAudio : public AudioBackend {
   /// Opens the default sound device (22050 Hz stereo); null, with one log line, if there is none
   /// or SDL_mixer cannot be loaded.
   static std::unique_ptr<MixerAudio> open();
+  /// Loads the sound library ahead of open(), on any thread (open waits for a load under way);
+  /// logs nothing.
+  static void loadLibrary();
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
