@@ -508,6 +508,9 @@ int runApp(const std::vector<std::string>& args) {
     return 0;
   }
   setLogQuiet(opt.quiet);
+  // A window's sound library (and what it pulls in) loads on a worker while the folders open and
+  // the first scene is built.
+  if (!opt.headless && !opt.screenshot) workers().submit([] { MixerAudio::loadLibrary(); });
   Settings settings;
   std::unique_ptr<DataDirLock> folderLock;
   if (Exit e = openFolders(opt, settings, folderLock)) return *e;
@@ -529,8 +532,6 @@ int runApp(const std::vector<std::string>& args) {
   CacheInUse cache(headless ? nullptr : openCache(opt));
   auto frames = std::make_unique<FrameState>();
   std::unique_ptr<MixerAudio>& audio = frames->audio;
-  // The sound library (and what it pulls in) loads on a worker while the first scene is built.
-  if (!headless) workers().submit([] { MixerAudio::loadLibrary(); });
   Engine& engine = frames->engine;
   HeadlessDriver& driver = frames->driver;
   installSystems(engine);
