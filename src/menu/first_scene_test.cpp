@@ -98,6 +98,9 @@ TEST_F(FirstSceneTest, HoldsTheProfileTheServicesAndTheBackgrounds) {
   ASSERT_TRUE(bm);
   EXPECT_EQ(bm->back.size(), 8u);
   EXPECT_EQ(bm->mount.size(), 8u);
+  // The first stage's background is drawn ahead while the menu shows.
+  ASSERT_EQ(bm->sets.size(), 8u);
+  EXPECT_EQ(engine.expectedSprites(), std::vector<std::string>{bm->sets[0].name});
   ASSERT_GE(holder.childCount(), 2u);
   ASSERT_TRUE(holder.child(0)->get<SpriteRenderer>());
   EXPECT_EQ(holder.child(0)->get<SpriteRenderer>()->sprite.name, "menu_background");

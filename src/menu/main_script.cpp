@@ -10,6 +10,7 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/weapon_catalogue.h"
+#include "stage/background_manager.h"
 #include "stage/game_manager.h"
 #include "stage/level_rules.h"
 #include "stage/stage_map.h"
@@ -54,6 +55,13 @@ void MainScript::load() {
     Vec3 s = r->localScale();
     s.x = static_cast<float>(engine().screenWidth()) / static_cast<float>(engine().screenHeight());
     r->setLocalScale(s);
+    // The background of the stage the play button opens is drawn while the menu shows, as a
+    // stage has the next one's drawn.
+    if (const auto* backgrounds = r->get<BackgroundManager>()) {
+      const auto set = static_cast<std::size_t>(std::max(0, GameManager::stageNumber - 1) / 5);
+      if (set < backgrounds->sets.size() && backgrounds->sets[set])
+        engine().expectSprites({backgrounds->sets[set].name});
+    }
   }
 }
 

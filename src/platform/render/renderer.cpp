@@ -215,7 +215,10 @@ struct Renderer::Impl {
   // Pictures a later scene is expected to show are drawn on the workers while this one plays,
   // and their textures made one per frame: a big picture's upload is a millisecond or more.
   void drawExpected(Engine& engine, bool upload) {
-    if (engine.expectedSpritesVersion() != expectedVersion) {
+    // Not in a scene's first half second: its own start (and the window's) comes first.
+    constexpr std::uint64_t kSettleFrames = 30;
+    const bool settled = engine.frameCount() >= engine.sceneLoadFrame() + kSettleFrames;
+    if (settled && engine.expectedSpritesVersion() != expectedVersion) {
       expectedVersion = engine.expectedSpritesVersion();
       for (const std::string& name : engine.expectedSprites()) {
         if (sprites.contains(name) || expected.contains(name)) continue;

@@ -309,6 +309,13 @@ TEST_F(RendererTest, ExpectedSpritesAreDrawnAheadOnceAndTexturedOnePerFrame) {
   ASSERT_TRUE(ahead.ok());
   ahead.render(engine);
   engine.expectSprites({"sky", "banner", "nosuch"});
+  // Nothing is drawn ahead in a scene's first half second.
+  for (int i = 0; i < 29; ++i) {
+    engine.step(1.0 / 60.0);
+    ahead.render(engine);
+  }
+  EXPECT_EQ(counts->of("sky"), 0);
+  engine.step(1.0 / 60.0);
   std::size_t made = 0;
   while (made < 2) {
     ahead.render(engine);
