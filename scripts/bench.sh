@@ -97,6 +97,8 @@ sprites_instr=$(instr "$bin/sprites300" --software)
 libs() { LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -o 'calling init: [^ ]*' | sort -u | wc -l; }
 game_libs=$(libs "${game[@]}" --frames 1)
 bare_libs=$(libs "$bin/bare_sdl")
+headless_libs=$(libs "${game[@]}" --headless --frames 1)
+offscreen_libs=$(libs "$bin/bare_offscreen")
 
 # A windowed session played by the autoplayer, menu to stages and back, with the game's own
 # per-frame measure of main-thread CPU.
@@ -126,5 +128,6 @@ row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} M
 row "peak memory, windowed menu, first start ever" "${menucold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menucold_mb" "$bare_mb")" "(not a goal)"
 row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
 row "shared libraries loaded, windowed" "$game_libs" "bare SDL2 window: $bare_libs" "$(ratio "$game_libs" "$bare_libs")" "fewer"
+row "shared libraries loaded, headless" "$headless_libs" "SDL2 + Box2D offscreen: $offscreen_libs" "$(ratio "$headless_libs" "$offscreen_libs")" "fewer"
 row "session play frames ($play_n), main-thread CPU: median / p99 / max" "$play_med / $play_p99 / $play_max ms" "a quarter of a 60 Hz frame: 4.17 ms" "$(ratio "$play_max" 4.1667) (max)" "max ≤ 1, $over over"
 row "session scene-load frames ($loads), main-thread CPU, max" "$load_max ms" "8 ms" "$(ratio "$load_max" 8)" "≤ 1"
