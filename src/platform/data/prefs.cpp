@@ -77,10 +77,17 @@ bool configure(sqlite3* db, bool onDisk, bool fresh, Failure& failure) {
       failure = {SQLITE_READONLY, "the file is read-only"};
       return false;
     }
-    if (fresh && !exec(db, "PRAGMA synchronous = OFF", failure)) return false;
+    // A new store needs no rollback journal either to become a WAL store.
+    if (fresh && (!exec(db, "PRAGMA synchronous = OFF", failure) ||
+                  !exec(db, "PRAGMA journal_mode = OFF", failure))) {
+      return false;
+    }
     // The first statement that reads the file: a file that is no database fails here.
-    const auto mode = queryText(db, "PRAGMA journal_mode = WAL", failure);
+    auto mode = queryText(db, "PRAGMA journal_mode = WAL", failure);
     if (!mode) return false;
+    // No WAL here: a new store goes back to SQLite's own rollback journal.
+    if (fresh && *mode != "wal" && !(mode = queryText(db, "PRAGMA journal_mode = DELETE", failure)))
+      return false;
     // Without WAL (a file system without shared memory) keep full syncs for a consistent file.
     synchronous = *mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
     if (!fresh && !exec(db, synchronous, failure)) return false;

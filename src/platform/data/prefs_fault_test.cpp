@@ -112,6 +112,24 @@ TEST(PrefsFaultTest, AStoreThatCannotBeCreatedKeepsChangesUntilItCan) {
   EXPECT_EQ(log.count(LogLevel::Error, {"cannot be written"}), 1) << log.dump();
 }
 
+// A new store becomes a WAL store without ever writing a rollback journal: it opens, and keeps
+// what is set, on a disk where a journal could not be written.
+TEST(PrefsFaultTest, ANewStoreNeedsNoRollbackJournal) {
+  FaultsOff off;
+  TempDir dir;
+  const auto file = dir / "prefs.sqlite3";
+  storageFaults().failWith = EIO;
+  storageFaults().pathPart = "-journal";
+  LogCapture log;
+  auto p = Prefs::open(file);
+  EXPECT_TRUE(p->setInt("coinScore", 12));
+  EXPECT_TRUE(p->allWritten());
+  p.reset();
+  storageFaults() = {};
+  EXPECT_EQ(Prefs::open(file)->getInt("coinScore", 0), 12);
+  EXPECT_TRUE(log.lines().empty()) << log.dump();
+}
+
 // Real read-only files and folders. Root ignores permission bits, so as root the store is made
 // read-only by a read-only bind mount instead.
 class ReadOnly {
