@@ -131,3 +131,6 @@ row "shared libraries loaded, windowed" "$game_libs" "bare SDL2 window: $bare_li
 row "shared libraries loaded, headless" "$headless_libs" "SDL2 + Box2D offscreen: $offscreen_libs" "$(ratio "$headless_libs" "$offscreen_libs")" "fewer"
 row "session play frames ($play_n), main-thread CPU: median / p99 / max" "$play_med / $play_p99 / $play_max ms" "a quarter of a 60 Hz frame: 4.17 ms" "$(ratio "$play_max" 4.1667) (max)" "max ≤ 1, $over over"
 row "session scene-load frames ($loads), main-thread CPU, max" "$load_max ms" "8 ms" "$(ratio "$load_max" 8)" "≤ 1"
+echo
+echo "The session's slowest frames, main-thread CPU by phase (from --frame-stats):"
+tail -n +2 "$work/frames.txt" | sort -t ' ' -k 4 -g -r | head -n 5 || true
