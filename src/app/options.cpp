@@ -43,7 +43,8 @@ Headless and tools:
   --keep-playing      with --autoplay: start from the menu's play button, go on to the next
                       stage after a win and restart after a loss
   --frame-stats FILE  write the main-thread CPU time of the shown frames (median, p99, max; play
-                      frames and scene loads apart) to FILE at exit
+                      frames and scene loads apart) to FILE at exit, then each scene load and
+                      slow frame with what its parts cost
   --dump-state        print the profile and the level state as one JSON object at exit
   --state-file FILE   windowed: write that JSON object to FILE whenever the process gets SIGUSR1
                       (end-to-end scripts watch the game through it)
