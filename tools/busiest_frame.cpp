@@ -33,11 +33,12 @@ double processCpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-/// The rage backdrop's alpha (0 when it is hidden or there is none).
+/// The alpha of the rage backdrop's top edge, which shows whenever the glow does (0 when it is
+/// hidden or there is none).
 float backdropAlpha(const sky::Engine& e) {
   for (const auto& o : e.objects())
     if (auto* s = o->get<sky::SpriteRenderer>();
-        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy())
+        s && s->sprite.name == "rage_backdrop_top" && s->enabled() && o->activeInHierarchy())
       return s->color.a;
   return 0;
 }
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
   bool rage = false;
   for (const auto& o : engine.objects())
     if (auto* s = o->get<sky::SpriteRenderer>();
-        s && s->sprite.name == "rage_backdrop" && s->enabled() && o->activeInHierarchy())
+        s && s->sprite.name == "rage_backdrop_top" && s->enabled() && o->activeInHierarchy())
       rage = true;
   std::printf("stage %d frame %llu: %zu live objects, rage %s (backdrop alpha %.2f)\n", stage,
               static_cast<unsigned long long>(at), n, rage ? "on" : "off", glow);

@@ -33,10 +33,12 @@ class KnifeScene : public ::testing::Test {
   void SetUp() override {
     seedRandom(7);
     setAudioBackend(&audio);
-    // The rage furniture and a background the streak tints, as in a stage.
+    // The rage furniture and a background whose rage pictures the streak shows, as in a stage.
     engine.loadSceneFromJson("KnifeFixture", R"({"include": ["StageRage"], "objects": [
         {"name": "Sky", "tag": "rageTint", "components": [
-          {"type": "SpriteRenderer"}, {"type": "Animator", "controller": "rage_tint"}]}]})");
+          {"type": "SpriteRenderer"}, {"type": "Animator", "controller": "rage_tint"}],
+         "children": [{"name": "Glow", "components": [{"type": "SpriteRenderer"}]},
+                      {"name": "Raging", "components": [{"type": "SpriteRenderer"}]}]}]})");
     knifeTemplate = engine.loadTemplate("1)knife Variant");
     driver.run(1);
   }

@@ -1,5 +1,6 @@
 // The rage furniture as the player sees it: the backdrop glows with the streak and fades when the
 // rage ends; the flames grow when rage turns on.
+#include <array>
 #include <memory>
 
 #include "knife/knife_test_scene.h"
@@ -15,34 +16,46 @@ class StageRageLook : public testing::KnifeScene {
     engine.addSystem(std::make_unique<AnimationSystem>());
     KnifeScene::SetUp();
   }
-  float backdropAlpha() { return engine.findWithTag("background")->get<SpriteRenderer>()->color.a; }
-  /// The background's tint, green channel: 1 untinted, lower as it reddens.
-  float tintGreen() { return engine.findWithTag("rageTint")->get<SpriteRenderer>()->color.g; }
+  /// The top edge's alpha: it rises with the warm-up and pulses with the streak.
+  float backdropAlpha() {
+    return engine.findWithTag("background")->child(0)->get<SpriteRenderer>()->color.a;
+  }
+  /// Which of the background's pictures show: its sky, its glow picture, its raging picture.
+  std::array<bool, 3> shown() {
+    GameObject* sky = engine.findWithTag("rageTint");
+    auto shows = [](GameObject* o) { return o->get<SpriteRenderer>()->color.a > 0; };
+    return {shows(sky), shows(sky->findChild("Glow")), shows(sky->findChild("Raging"))};
+  }
   sky::testing::LogCapture log;
 };
 
 TEST_F(StageRageLook, TheBackdropFollowsWarmUpRageAndItsEnd) {
+  using Shown = std::array<bool, 3>;
   driver.runSeconds(0.5);
   EXPECT_EQ(backdropAlpha(), 0) << "calm: nothing shows";
-  EXPECT_EQ(tintGreen(), 1) << "calm: the background as it is";
+  EXPECT_EQ(shown(), (Shown{true, false, false})) << "calm: the background as it is";
 
   for (int i = 0; i < 3; ++i) hit(risingKnife());
-  driver.runSeconds(0.6);
-  const float warm = backdropAlpha(), warmTint = tintGreen();
+  driver.runSeconds(0.1);
+  EXPECT_EQ(shown(), (Shown{false, true, false})) << "the warm-up shows the glow picture at once";
+  driver.runSeconds(0.5);
+  const float warm = backdropAlpha();
   EXPECT_GT(warm, 0.1f);
-  EXPECT_LT(warmTint, 0.9f) << "the warm-up reddens the background";
+  EXPECT_EQ(shown(), (Shown{false, true, false})) << "and keeps it while the glow pulses";
 
   hit(risingKnife());
   driver.runSeconds(0.4);
   EXPECT_GT(backdropAlpha(), warm + 0.2f) << "rage glows brighter than the warm-up";
-  EXPECT_LT(tintGreen(), warmTint - 0.1f) << "and reddens it more";
+  EXPECT_EQ(shown(), (Shown{false, false, true})) << "and shows the raging picture";
   const float fireScale = engine.findWithTag("fire")->localScale().y;
   EXPECT_GT(fireScale, 0.9f) << "the flames stand up at rage";
+  driver.runSeconds(1.0);
+  EXPECT_EQ(shown(), (Shown{false, false, true})) << "raging stays while its edge pulses";
 
   hit(risingKnife(true));
   driver.runSeconds(0.6);
   EXPECT_EQ(backdropAlpha(), 0) << "faded out after the end";
-  EXPECT_EQ(tintGreen(), 1) << "the background as it was";
+  EXPECT_EQ(shown(), (Shown{true, false, false})) << "the background as it was";
   EXPECT_FALSE(flames().activeSelf());
   EXPECT_EQ(log.count(LogLevel::Error, {}), 0) << log.dump();
 }

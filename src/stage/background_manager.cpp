@@ -7,7 +7,9 @@ namespace sky {
 void BackgroundManager::describe(Schema<BackgroundManager>& s) {
   s.field("back", &BackgroundManager::back)
       .field("mount", &BackgroundManager::mount)
-      .field("sets", &BackgroundManager::sets);
+      .field("sets", &BackgroundManager::sets)
+      .field("glow", &BackgroundManager::glow)
+      .field("raging", &BackgroundManager::raging);
 }
 
 void BackgroundManager::start() {

@@ -17,6 +17,10 @@ class BackgroundManager final : public Behaviour {
   /// A set's back and mountain layers as one picture: when a set has one, the back layer shows it
   /// and the mountain layer shows nothing.
   std::vector<Sprite> sets;
+  /// A set's picture as rage's glow and full rage show it (sky reddened, glow at the bottom), one
+  /// opaque picture each: the back layer's "Glow" and "Raging" children show them in those states.
+  std::vector<Sprite> glow;
+  std::vector<Sprite> raging;
 
   void start() override;
 

@@ -73,10 +73,14 @@ void GameManager::describe(Schema<GameManager>& s) {
 void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t set) {
   const auto next = static_cast<std::size_t>(stageNumber / 5);
   if (next == set) return;
+  std::vector<std::string> names;
   if (next < manager.sets.size() && manager.sets[next])
-    engine().expectSprites({manager.sets[next].name});
+    names = {manager.sets[next].name};
   else if (next < manager.back.size() && next < manager.mount.size())
-    engine().expectSprites({manager.back[next].name, manager.mount[next].name});
+    names = {manager.back[next].name, manager.mount[next].name};
+  for (const auto* rage : {&manager.glow, &manager.raging})
+    if (next < rage->size() && (*rage)[next]) names.push_back((*rage)[next].name);
+  if (!names.empty()) engine().expectSprites(std::move(names));
 }
 
 // Fits the background to the stage's set (by default one set of layers per five stages) and to
@@ -89,7 +93,7 @@ void GameManager::load() {
   background = holder;
   if (!holder) return;
   const int set = backgroundSet >= 0 ? backgroundSet : (stageNumber - 1) / 5;
-  Sprite backSprite, mountSprite;
+  Sprite backSprite, mountSprite, glowSprite, ragingSprite;
   if (auto* manager = holder->get<BackgroundManager>(); manager && set >= 0) {
     const auto k = static_cast<std::size_t>(set);
     if (k < manager->back.size()) backSprite = manager->back[k];
@@ -98,6 +102,8 @@ void GameManager::load() {
       backSprite = manager->sets[k];
       mountSprite = {};
     }
+    if (k < manager->glow.size()) glowSprite = manager->glow[k];
+    if (k < manager->raging.size()) ragingSprite = manager->raging[k];
     expectNextSet(*manager, k);
   }
   if (GameObject* fit = resolution.get()) {
@@ -110,8 +116,15 @@ void GameManager::load() {
   GameObject* stageBackground = holder->child(1);
   if (!stageBackground) return;
   stageBackground->setActive(true);
-  if (GameObject* layer = stageBackground->child(0))
+  if (GameObject* layer = stageBackground->child(0)) {
     if (auto* sprite = layer->get<SpriteRenderer>()) sprite->sprite = backSprite;
+    // Rage's steady states show these instead of the layer; a set without them shows its sky.
+    const std::pair<const char*, Sprite> rage[] = {{"Glow", glowSprite}, {"Raging", ragingSprite}};
+    for (const auto& [name, picture] : rage)
+      if (GameObject* child = layer->findChild(name))
+        if (auto* sprite = child->get<SpriteRenderer>())
+          sprite->sprite = picture ? picture : backSprite;
+  }
   if (GameObject* layer = stageBackground->child(1))
     if (auto* sprite = layer->get<SpriteRenderer>()) sprite->sprite = mountSprite;
 }

@@ -38,6 +38,7 @@ TEST_F(StageControllerTest, LoadStepShowsTheBackgroundSetOfEachGroupOfFiveStages
 }
 
 // A set given as one picture is shown on the back layer alone; a set without one keeps its layers.
+// Its rage pictures go to the back layer's Glow and Raging children.
 TEST_F(StageControllerTest, LoadStepShowsASetsSinglePictureAloneWhenItHasOne) {
   struct Case {
     int stage;
@@ -49,9 +50,16 @@ TEST_F(StageControllerTest, LoadStepShowsASetsSinglePictureAloneWhenItHasOne) {
     GameManager::stageNumber = c.stage;
     StageSetup s;
     s.sets = {"bg_set_0", "bg_set_1"};
+    s.glow = {"bg_set_0_glow"};
     engine.loadSceneFromJson("Stage", stageScene(s).dump());
     EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, c.back);
     EXPECT_EQ(object("mountLayer").get<SpriteRenderer>()->sprite.name, c.mount);
+    // Rage shows the set's own rage picture; a set without one shows what the back layer shows.
+    auto rage = [&](const char* name) {
+      return object("backLayer").findChild(name)->get<SpriteRenderer>()->sprite.name;
+    };
+    EXPECT_EQ(rage("Glow"), c.stage == 1 ? "bg_set_0_glow" : c.back);
+    EXPECT_EQ(rage("Raging"), c.back);
   }
 }
 

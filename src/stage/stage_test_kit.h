@@ -78,6 +78,8 @@ struct StageSetup {
   int backgroundSet = -1;
   /// BackgroundManager's `sets` (none: the layers only).
   std::vector<std::string> sets{};
+  /// BackgroundManager's `glow` (the sets' rage pictures; none: rage shows the set's sky).
+  std::vector<std::string> glow{};
 };
 
 inline Json uiText(const std::string& id, const std::string& text = "", bool active = true,
@@ -130,16 +132,24 @@ inline Json stageScene(const StageSetup& s) {
       {"id", "stageBackground"},
       {"name", "stageBackground"},
       {"active", false},
-      {"children", Json::array({{{"id", "backLayer"},
-                                 {"name", "backLayer"},
-                                 {"components", Json::array({{{"type", "SpriteRenderer"}}})}},
-                                {{"id", "mountLayer"},
-                                 {"name", "mountLayer"},
-                                 {"components", Json::array({{{"type", "SpriteRenderer"}}})}}})}};
+      {"children",
+       Json::array(
+           {{{"id", "backLayer"},
+             {"name", "backLayer"},
+             {"components", Json::array({{{"type", "SpriteRenderer"}}})},
+             {"children",
+              Json::array(
+                  {{{"name", "Glow"}, {"components", Json::array({{{"type", "SpriteRenderer"}}})}},
+                   {{"name", "Raging"},
+                    {"components", Json::array({{{"type", "SpriteRenderer"}}})}}})}},
+            {{"id", "mountLayer"},
+             {"name", "mountLayer"},
+             {"components", Json::array({{{"type", "SpriteRenderer"}}})}}})}};
   Json manager = {{"type", "BackgroundManager"},
                   {"back", {"bg_back_0", "bg_back_1", "bg_back_2"}},
                   {"mount", {"bg_mount_0", "bg_mount_1", "bg_mount_2"}}};
   if (!s.sets.empty()) manager["sets"] = s.sets;
+  if (!s.glow.empty()) manager["glow"] = s.glow;
   objects.push_back({{"id", "background"},
                      {"name", "background"},
                      {"tag", "resolution"},

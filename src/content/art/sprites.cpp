@@ -23,6 +23,8 @@ struct Entry {
   Painter paint;
   /// Instead of a painter: these pictures, each drawn over the ones before.
   std::vector<std::string> layers;
+  /// Instead of a painter: the picture made from other pictures.
+  std::function<Image()> compose;
 };
 
 // Built field by field: brace-initialised temporaries here trip GCC's -O3 uninitialised
@@ -44,6 +46,26 @@ void addLayers(std::vector<Entry>& out, std::string name, int w, int h, float pp
                std::vector<std::string> layers) {
   add(out, std::move(name), w, h, ppu, nullptr);
   out.back().layers = std::move(layers);
+}
+
+// A stage's set as rage shows it in a steady state: the sky reddened and the glow rising from the
+// bottom, as the tint and the glow band would draw them (their levels at the top of the pulse),
+// in one opaque picture instead of a tinted copy and a big faded blend every frame.
+struct RageLevel {
+  float green, blue;  ///< the sky's tint (red stays 1)
+  float glow;         ///< the bottom glow band's alpha
+};
+
+void addRageSet(std::vector<Entry>& out, const std::string& set, const std::string& name,
+                RageLevel level) {
+  add(out, name, 540, 960, kBackgroundPpu, nullptr);
+  out.back().compose = [set, level] {
+    Image img = drawSprite(set);
+    tint(img, 1, level.green, level.blue);
+    const Image glow = drawSprite("rage_backdrop");
+    drawOver(img, glow, img.height - glow.height, level.glow);
+    return img;
+  };
 }
 
 void addPoses(std::vector<Entry>& out, const std::string& prefix, int w, int h,
@@ -103,6 +125,10 @@ std::vector<Entry> buildEntries() {
     // The two layers as one opaque picture: a stage fills the screen once, not twice.
     addLayers(e, "bg_set_" + std::to_string(i), 540, 960, kBackgroundPpu,
               {"bg_back_" + std::to_string(i), "bg_mount_" + std::to_string(i)});
+    // The levels of assets/anim/rage_tint.json's Glow and Raging (and rage_backdrop.json's glow).
+    const std::string set = "bg_set_" + std::to_string(i);
+    addRageSet(e, set, set + "_glow", {0.8f, 0.76f, 0.3f});
+    addRageSet(e, set, set + "_raging", {0.58f, 0.5f, 0.85f});
   }
   add(e, "menu_background", 540, 960, kBackgroundPpu, paintMenuBackground);
 
@@ -163,6 +189,7 @@ std::optional<SpriteInfo> findSprite(std::string_view name) {
 Image drawSprite(std::string_view name) {
   for (const Entry& e : entries()) {
     if (e.info.name != name) continue;
+    if (e.compose) return e.compose();
     if (!e.layers.empty()) {
       Image img = drawSprite(e.layers.front());
       for (std::size_t i = 1; i < e.layers.size(); ++i) drawOver(img, drawSprite(e.layers[i]));

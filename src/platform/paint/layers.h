@@ -10,4 +10,12 @@ namespace sky::art {
 /// leaves `below` as it is.
 void drawOver(Image& below, const Image& above);
 
+/// Draws `above` (as wide as `below`) over `below` with its top edge on row `top` and its alpha
+/// scaled by `alpha` (0..1), as a faded sprite would be drawn; rows outside `below` are skipped.
+void drawOver(Image& below, const Image& above, int top, float alpha);
+
+/// Multiplies every pixel's colour by (r, g, b) (each 0..1), as a colour-modulated sprite is
+/// drawn; alpha stays.
+void tint(Image& img, float r, float g, float b);
+
 }  // namespace sky::art

@@ -585,6 +585,68 @@ TEST(RendererLayers, APictureDrawnOverAnotherLooksLikeTheTwoLayersDrawnInTurn) {
   EXPECT_GT(covered, kSide * kSide / 2) << "the top layer shows";
 }
 
+// A tinted picture with a faded band over its lower rows (tint, drawOver at a row) looks on
+// screen like the picture drawn colour-modulated and the band drawn faded over it.
+TEST(RendererLayers, ATintedPictureWithAFadedBandLooksLikeTheTintedCopyAndTheBandDrawnInTurn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  constexpr int kSide = 16, kBand = 4;
+  auto picture = [](int rows, bool band) {
+    art::Image img{kSide, rows, {}};
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const auto r = static_cast<std::uint32_t>(255 - x * 9),
+                   g = static_cast<std::uint32_t>(y * 15);
+        const std::uint32_t a = band ? static_cast<std::uint32_t>((x + y * kSide) * 4) : 255;
+        img.pixels.push_back(band ? (0xf0u << 24 | r << 16 | 0x20u << 8 | a)
+                                  : (r << 24 | g << 16 | 0xc0u << 8 | 0xffu));
+      }
+    return img;
+  };
+  constexpr float kGreen = 0.58f, kBlue = 0.5f, kFade = 0.85f;
+  art::Image composed = picture(kSide, false);
+  art::tint(composed, 1, kGreen, kBlue);
+  art::drawOver(composed, picture(kBand, true), kSide - kBand, kFade);
+  RenderSettings settings;
+  settings.sprites.info = [](std::string_view n) -> std::optional<art::SpriteInfo> {
+    if (n != "sky" && n != "band" && n != "composed") return std::nullopt;
+    return art::SpriteInfo{std::string(n), kSide, n == "band" ? kBand : kSide, 96.0f, 0.5f, 0.5f};
+  };
+  settings.sprites.draw = [&](std::string_view n) {
+    return n == "composed" ? composed : picture(n == "band" ? kBand : kSide, n == "band");
+  };
+  auto frame = [&](bool parts, bool tinted) {
+    Engine e;
+    e.setScreenSize(kW, kH);
+    if (parts) {
+      auto& sky = e.createObject("sky").add<SpriteRenderer>();
+      sky.sprite.name = "sky";
+      if (tinted) sky.color = {1, kGreen, kBlue, 1};
+      auto& bandObject = e.createObject("band");
+      // Its centre 6 px below the sky's: its top edge on the sky's row 12.
+      bandObject.setLocalPosition({0, -6.0f / 96.0f, 0});
+      auto& band = bandObject.add<SpriteRenderer>();
+      band.sprite.name = "band";
+      band.color = {1, 1, 1, tinted ? kFade : 0};
+      band.sortingOrder = 1;
+    } else {
+      e.createObject("composed").add<SpriteRenderer>().sprite.name = "composed";
+    }
+    return renderToPixels(e, kW, kH, settings);
+  };
+  const auto drawn = frame(true, true), one = frame(false, false), plain = frame(true, false);
+  ASSERT_EQ(drawn.size(), one.size());
+  int checked = 0, changed = 0;
+  for (int y = 480 - kSide / 2; y < 480 + kSide / 2; ++y)
+    for (int x = 270 - kSide / 2; x < 270 + kSide / 2; ++x, ++checked) {
+      const std::size_t i = static_cast<std::size_t>(y * kW + x);
+      ASSERT_TRUE(near(drawn[i], one[i], 3))
+          << x << "," << y << std::hex << " parts " << drawn[i] << " one " << one[i];
+      changed += !near(plain[i], one[i], 8);
+    }
+  EXPECT_EQ(checked, kSide * kSide);
+  EXPECT_GT(changed, kSide * kSide * 3 / 4) << "the tint and the band show";
+}
+
 }  // namespace
 }  // namespace sky
 
