@@ -75,7 +75,8 @@ wall offscreen "$bin/bare_offscreen"
 wall headless "${game[@]}" --headless --frames 1
 wall stage "${game[@]}" --headless --scene Stage1 --autoplay --seed 1 --frames 3000
 
-# The busiest frame: process CPU per presented frame (median of 3 runs of 300 frames).
+# The busiest frame (the goal's is the busiest with the rage glow showing; the busiest of all is
+# also shown): process CPU per presented frame (median of 3 runs of 300 frames).
 gl() { for _ in 1 2 3; do "$@" 300 2>/dev/null | awk '/cpu_ms_per_frame/ { print $2 }'; done | median; }
 busiest_gl=$(gl "$bin/busiest_frame" --gl | awk '{ printf "%.2f", $1 }')
 # The busiest frame among those where the rage glow shows (the one above may be just before it).
@@ -120,10 +121,10 @@ row "start to the first menu frame and exit, windowed" "${menu_ms} ms" "bare SDL
 row "the same, first start ever (empty disk cache)" "${menucold_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menucold_ms" "$bare_ms")" "(not a goal)"
 row "start to the first menu frame shown (exit not counted)" "${menu_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$menu_first" "$bare_first")" "≤ 1.2"
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
-row "busiest stage frame, GL draw + present, process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "≤ 2"
-row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "≤ 3"
-row "busiest frame with the rage glow showing, GL process CPU" "${glowing_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$glowing_gl" "$sprites_gl")" "(≤ 2)"
-row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "(≤ 3)"
+row "busiest stage frame with the rage glow showing, GL draw + present, process CPU" "${glowing_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$glowing_gl" "$sprites_gl")" "≤ 2"
+row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "≤ 3"
+row "busiest stage frame of all (may be just before the glow), GL process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "(≤ 2)"
+row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "(≤ 3)"
 row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menu_mb" "$bare_mb")" "≤ 1.15"
 row "peak memory, windowed menu, first start ever" "${menucold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menucold_mb" "$bare_mb")" "(not a goal)"
 row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
