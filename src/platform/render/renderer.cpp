@@ -405,6 +405,8 @@ struct Renderer::Impl {
           continue;
         }
         if (!c.enabled()) continue;
+        // A clear sprite draws nothing, and must not pass for the sky an opaque one would be.
+        if (kind == WorldKind::Sprite && static_cast<SpriteRenderer&>(c).color.a <= 0) continue;
         if (state < 0) state = o.activeInHierarchy() ? 1 : 0;
         if (state == 0) break;
         items.push_back({order, o.id(), idx, kind, &c});
