@@ -76,6 +76,15 @@ void PipelineWarmup::step(SDL_Renderer* r, bool smooth) {
     ++next_;
     return;  // one textured way per frame
   }
+  // The fills again once the textures have been used: llvmpipe makes them anew after that.
+  if (next_ < kTextured + kModeCount) {
+    SDL_SetRenderDrawBlendMode(r, kModes[next_ - kTextured]);
+    SDL_SetRenderDrawColor(r, 255, 255, 255, 128);
+    drawOne(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    ++next_;
+    return;
+  }
   done_ = true;
 }
 

@@ -3,8 +3,8 @@
 // one per blend state and texture shape, loaded from its disk cache or made anew) would do it in
 // the middle of play, the first time a flash, a particle or a new score is drawn: 4 to 25 ms in
 // one frame. The renderer draws one pixel in each of its ways instead, the untextured ones at
-// its first frame and one textured way per frame after it, while the menu shows; the frame drawn
-// after covers the pixels.
+// its first frame, then one textured way per frame, then the untextured ones once more (one per
+// frame), while the menu shows; the frame drawn after covers the pixels.
 #include <vector>
 
 struct SDL_Renderer;
