@@ -49,6 +49,7 @@ std::string dumpState(const Engine& engine) {
     const UIText* count = g->countText.get();
     j["stage"] = {{"phaseCount", g->phaseCount},
                   {"throwing", !g->stopKnifeHit},
+                  {"armed", g->knifeRelease},
                   {"stageWon", g->stageWon},
                   {"runLost", g->runLost},
                   {"continueOffer", count && count->gameObject().activeInHierarchy()}};

@@ -143,7 +143,9 @@ tap_button() {
 # left misses everything. Canvas y 290 of 1920 is above the knife icons and below every button.
 readonly throw_y=0.151
 throw_at() {
-  read_state
+  # A tap while the last knife re-arms (a tenth of a second of game time) throws nothing, and a
+  # loaded machine can poll faster than the game runs frames.
+  wait_for 'stage.get("armed")' 15 "the knife never re-armed"
   local knives phase
   knives=$(value currentKnifeCount)
   phase=$(value 'stage.get("phaseCount")')
