@@ -67,19 +67,20 @@ void GameManager::describe(Schema<GameManager>& s) {
       .op("countDownTimer", &GameManager::countDownTimer);
 }
 
-// The next stage's set by the usual rule is drawn while this stage plays: a new set's big
-// pictures would otherwise be drawn in the frame that loads it. (A map naming another set has
-// its pictures drawn at its load, as before.)
-void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t set) {
+// The next stage's set by the usual rule is drawn while this stage plays (with `names`, this
+// stage's pictures shown later): a new set's big pictures would otherwise be drawn in the frame
+// that loads it. (A map naming another set has its pictures drawn at its load, as before.)
+void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t set,
+                                std::vector<std::string> names) {
   const auto next = static_cast<std::size_t>(stageNumber / 5);
-  if (next == set) return;
-  std::vector<std::string> names;
-  if (next < manager.sets.size() && manager.sets[next])
-    names = {manager.sets[next].name};
-  else if (next < manager.back.size() && next < manager.mount.size())
-    names = {manager.back[next].name, manager.mount[next].name};
-  for (const auto* rage : {&manager.glow, &manager.raging})
-    if (next < rage->size() && (*rage)[next]) names.push_back((*rage)[next].name);
+  if (next != set) {
+    if (next < manager.sets.size() && manager.sets[next])
+      names.push_back(manager.sets[next].name);
+    else if (next < manager.back.size() && next < manager.mount.size())
+      names.insert(names.end(), {manager.back[next].name, manager.mount[next].name});
+    for (const auto* rage : {&manager.glow, &manager.raging})
+      if (next < rage->size() && (*rage)[next]) names.push_back((*rage)[next].name);
+  }
   if (!names.empty()) engine().expectSprites(std::move(names));
 }
 
@@ -104,7 +105,10 @@ void GameManager::load() {
     }
     if (k < manager->glow.size()) glowSprite = manager->glow[k];
     if (k < manager->raging.size()) ragingSprite = manager->raging[k];
-    expectNextSet(*manager, k);
+    std::vector<std::string> later;
+    for (const Sprite& s : {glowSprite, ragingSprite})
+      if (s) later.push_back(s.name);
+    expectNextSet(*manager, k, std::move(later));
   }
   if (GameObject* fit = resolution.get()) {
     Vec3 scale = fit->localScale();
@@ -118,12 +122,11 @@ void GameManager::load() {
   stageBackground->setActive(true);
   if (GameObject* layer = stageBackground->child(0)) {
     if (auto* sprite = layer->get<SpriteRenderer>()) sprite->sprite = backSprite;
-    // Rage's steady states show these instead of the layer; a set without them shows its sky.
-    const std::pair<const char*, Sprite> rage[] = {{"Glow", glowSprite}, {"Raging", ragingSprite}};
-    for (const auto& [name, picture] : rage)
-      if (GameObject* child = layer->findChild(name))
-        if (auto* sprite = child->get<SpriteRenderer>())
-          sprite->sprite = picture ? picture : backSprite;
+    // A streak shows these instead of the layer; a set without them shows its sky.
+    rageLayer = layer;
+    rageGlow = glowSprite ? glowSprite : backSprite;
+    rageRaging = ragingSprite ? ragingSprite : backSprite;
+    rageGiven = false;
   }
   if (GameObject* layer = stageBackground->child(1))
     if (auto* sprite = layer->get<SpriteRenderer>()) sprite->sprite = mountSprite;
@@ -155,7 +158,19 @@ void GameManager::start() {
   }
 }
 
+void GameManager::giveRagePictures() {
+  rageGiven = true;
+  GameObject* layer = rageLayer.get();
+  if (!layer) return;
+  const std::pair<const char*, Sprite> rage[] = {{"Glow", rageGlow}, {"Raging", rageRaging}};
+  for (const auto& [name, picture] : rage)
+    if (GameObject* child = layer->findChild(name))
+      if (auto* sprite = child->get<SpriteRenderer>()) sprite->sprite = picture;
+}
+
 void GameManager::update() {
+  // After the frames that make the stage's pictures (its load frame and the one after it).
+  if (!rageGiven && engine().frameCount() >= engine().sceneLoadFrame() + 2) giveRagePictures();
   if (currentScore > SharedVariables::bestScore) {
     SharedVariables::bestScore = currentScore;
     prefs().setInt(pref_keys::kBestScore, SharedVariables::bestScore);

@@ -80,6 +80,12 @@ class GameManager final : public Behaviour, public AdsListener {
   int backgroundSet = -1;
   ObjectRef resolution;
   ObjectRef background;
+  /// The set's rage pictures, given to the back layer's Glow and Raging children only after the
+  /// stage's first frames: two more big pictures made with the stage's would lengthen its load
+  /// frame; they are drawn ahead meanwhile.
+  Sprite rageGlow, rageRaging;
+  ObjectRef rageLayer;
+  bool rageGiven = true;
   ObjectRef knifeIconsObject;
   std::vector<Ref<UIImage>> knifeIcons;
   bool stop = false;
@@ -124,7 +130,9 @@ class GameManager final : public Behaviour, public AdsListener {
 
  private:
   /// Asks for the next stage's background to be drawn ahead (`set`: this stage's).
-  void expectNextSet(const BackgroundManager& manager, std::size_t set);
+  void expectNextSet(const BackgroundManager& manager, std::size_t set,
+                     std::vector<std::string> names);
+  void giveRagePictures();
   void endOfPhaseTest();
   void changePhase();
   void winStage();

@@ -1,4 +1,5 @@
 // The stage controller's load and start steps, its frame step bookkeeping, and the navigation.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -55,9 +56,16 @@ TEST_F(StageControllerTest, LoadStepShowsASetsSinglePictureAloneWhenItHasOne) {
     EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, c.back);
     EXPECT_EQ(object("mountLayer").get<SpriteRenderer>()->sprite.name, c.mount);
     // Rage shows the set's own rage picture; a set without one shows what the back layer shows.
+    // It is not made with the stage's pictures (the load frame's) but drawn ahead and given after.
     auto rage = [&](const char* name) {
       return object("backLayer").findChild(name)->get<SpriteRenderer>()->sprite.name;
     };
+    EXPECT_EQ(rage("Glow"), "");
+    const auto& ahead = engine.expectedSprites();
+    if (c.stage == 1) {
+      EXPECT_EQ(std::count(ahead.begin(), ahead.end(), "bg_set_0_glow"), 1) << "drawn ahead";
+    }
+    driver.run(3);
     EXPECT_EQ(rage("Glow"), c.stage == 1 ? "bg_set_0_glow" : c.back);
     EXPECT_EQ(rage("Raging"), c.back);
   }

@@ -473,10 +473,12 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
     const std::string set = std::to_string((n - 1) / kStagesPerBackground);
     EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_set_" + set);
     EXPECT_FALSE(object("MountLayer").get<SpriteRenderer>()->sprite);
-    // Rage shows the same set's own pictures, hidden until a streak.
+    // Rage shows the same set's own pictures (given after the load frames), hidden until a streak.
+    EXPECT_EQ(g.rageGlow.name, "bg_set_" + set + "_glow");
+    EXPECT_EQ(g.rageRaging.name, "bg_set_" + set + "_raging");
     for (const char* level : {"Glow", "Raging"}) {
       const auto* rage = object("BackLayer").findChild(level)->get<SpriteRenderer>();
-      EXPECT_EQ(rage->sprite.name, "bg_set_" + set + "_" + (level[0] == 'G' ? "glow" : "raging"));
+      EXPECT_FALSE(rage->sprite) << level << ": not made with the stage's pictures";
       EXPECT_EQ(rage->color.a, 0) << level;
     }
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];

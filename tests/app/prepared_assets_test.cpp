@@ -113,14 +113,17 @@ TEST(PreparedAssetsTest, TheNextStagesBackgroundIsDrawnAheadOnce) {
     driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
     const std::vector<std::string> hinted = engine.expectedSprites();
     ASSERT_FALSE(hinted.empty()) << "Stage5 did not name the next set's background";
+    // Stage5's own rage pictures are drawn ahead with the next set's; they show a few frames in.
+    std::vector<std::string> shown;
     while (engine.activeSceneName() != "Stage6" && engine.frameCount() < 60 * 240) {
       driver.run(1);
       out.render(engine);
+      if (engine.frameCount() == 60) shown = assetsInUse(engine).sprites;
     }
     ASSERT_EQ(engine.activeSceneName(), "Stage6") << "the autoplayer did not win Stage5";
-    driver.run(1);
+    driver.run(3);
     out.render(engine);
-    const auto shown = assetsInUse(engine).sprites;
+    for (std::string& n : assetsInUse(engine).sprites) shown.push_back(std::move(n));
     std::lock_guard lock(counts->m);
     for (const std::string& name : hinted) {
       SCOPED_TRACE(name);

@@ -48,9 +48,9 @@ void addLayers(std::vector<Entry>& out, std::string name, int w, int h, float pp
   out.back().layers = std::move(layers);
 }
 
-// A stage's set as rage shows it in a steady state: the sky reddened and the glow rising from the
-// bottom, as the tint and the glow band would draw them (their levels at the top of the pulse),
-// in one opaque picture instead of a tinted copy and a big faded blend every frame.
+// A stage's set as rage shows it: the sky reddened and the glow rising from the bottom, as a
+// colour-modulated copy and the faded glow band would draw them, in one opaque picture instead
+// of a tinted copy and a big faded blend every frame.
 struct RageLevel {
   float green, blue;  ///< the sky's tint (red stays 1)
   float glow;         ///< the bottom glow band's alpha
@@ -125,7 +125,7 @@ std::vector<Entry> buildEntries() {
     // The two layers as one opaque picture: a stage fills the screen once, not twice.
     addLayers(e, "bg_set_" + std::to_string(i), 540, 960, kBackgroundPpu,
               {"bg_back_" + std::to_string(i), "bg_mount_" + std::to_string(i)});
-    // The levels of assets/anim/rage_tint.json's Glow and Raging (and rage_backdrop.json's glow).
+    // Warm-up and glow, then rage (rage_tint.json picks which one shows).
     const std::string set = "bg_set_" + std::to_string(i);
     addRageSet(e, set, set + "_glow", {0.8f, 0.76f, 0.3f});
     addRageSet(e, set, set + "_raging", {0.58f, 0.5f, 0.85f});
