@@ -47,6 +47,11 @@ fail() {
     echo "--- game log (last lines) ---"
     tail -n 20 "$work/game.log"
   fi
+  # A game that stopped answering: where each of its threads is waiting.
+  if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null && command -v gdb >/dev/null; then
+    echo "--- the game's threads ---"
+    timeout 60 gdb -p "$game_pid" -batch -ex "thread apply all bt 25" 2>/dev/null | grep -E '^(#|Thread)'
+  fi
   exit 1
 }
 
