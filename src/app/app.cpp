@@ -413,7 +413,7 @@ void writeStateFile(const Engine& engine, const std::string& file) {
 }
 
 void runWindowed(FrameState& s, const Options& opt) {
-  if (opt.stateFile) std::signal(SIGUSR1, requestState);
+  if (opt.stateFile) std::signal(SIGUSR1, requestState);  // again: a library may have taken it
   auto last = std::chrono::steady_clock::now();
   double acc = 0;
   while (!s.window->quitRequested()) {
@@ -508,6 +508,9 @@ int runApp(const std::vector<std::string>& args) {
     return 0;
   }
   setLogQuiet(opt.quiet);
+  // Before anything slow: a request that comes while the window opens is answered by the first
+  // frame, instead of ending the process (the signal's default) or being lost.
+  if (opt.stateFile) std::signal(SIGUSR1, requestState);
   // A window's sound library (and what it pulls in) loads on a worker while the folders open and
   // the first scene is built.
   if (!opt.headless && !opt.screenshot) workers().submit([] { MixerAudio::loadLibrary(); });

@@ -64,10 +64,10 @@ for map in "$assets_real"/stages/*; do ln -s "$map" "$work/assets/stages/"; done
 rm "$work/assets/stages/Stage1.tmj"
 cp "$here/Stage1.tmj" "$work/assets/stages/Stage1.tmj"
 
-# --- X server on the first free display from :90 ------------------------------------------------
+# --- X server on a display of its own ------------------------------------------------------------
 # shellcheck source=tests/e2e/xvfb.sh
 source "$here/xvfb.sh"
-start_xvfb 540x960x24 "$work/xvfb.log" || fail "could not start Xvfb on any display from :90 to :139"
+start_xvfb 540x960x24 "$work/xvfb.log" || fail "could not start Xvfb"
 
 # --- the game, windowed -------------------------------------------------------------------------
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --width 540 --height 960 --data-dir "$data" \
@@ -93,10 +93,15 @@ print(int(sys.argv[3]) + (w - gw) // 2, int(sys.argv[4]) + (h - gh) // 2, gw, gh
 # Asks the game for its state and waits until the file shows a frame after the last one read.
 last_frame=-1
 read_state() {
-  local deadline=$((SECONDS + 15)) frame
+  local deadline=$((SECONDS + 15)) frame asked=$SECONDS
   kill -0 "$game_pid" 2>/dev/null || fail "the game died"
   kill -USR1 "$game_pid"
   while ((SECONDS < deadline)); do
+    # Asked again now and then: one request can come before the game listens for it.
+    if ((SECONDS >= asked + 2)); then
+      kill -USR1 "$game_pid" 2>/dev/null || true
+      asked=$SECONDS
+    fi
     if [[ -s $state ]]; then
       frame=$(grep -o '"frames":[0-9]*' "$state" | head -n 1 | cut -d: -f2)
       frame=${frame:--1}
