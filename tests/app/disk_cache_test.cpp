@@ -19,11 +19,8 @@
 #include "platform/data/prefs.h"
 #include "platform/paint/sprite_source.h"
 #include "platform/render/renderer.h"
-#include "platform/services/ads_standin.h"
 #include "platform/testing/log_capture.h"
 #include "platform/testing/temp_dir.h"
-#include "profile/shared_variables.h"
-#include "stage/game_manager.h"
 
 namespace sky {
 namespace {
@@ -83,12 +80,8 @@ TEST(DiskCacheTest, EveryPictureAndClipReadBackIsTheOneMade) {
 // pixel for pixel.
 TEST(DiskCacheTest, TheMenuDrawnFromTheCacheIsTheMenuDrawnFromTheGenerators) {
   TempDir dir;
-  registerGame();
-  GameManager::resetLevelState();
-  SharedVariables::resetForTests();
   setPersistentDataPath(dir.path());
   setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
-  setAds(std::make_unique<StandInAds>());
   auto frame = [&](std::shared_ptr<DiskCache> cache) {
     Engine engine;
     installSystems(engine);

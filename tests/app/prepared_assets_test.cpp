@@ -20,9 +20,7 @@
 #include "platform/data/scene_assets.h"
 #include "platform/paint/sprite_source.h"
 #include "platform/render/renderer.h"
-#include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
-#include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 
 namespace sky {
@@ -31,12 +29,8 @@ namespace {
 TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   sky::testing::TempDir dir;
-  registerGame();
-  GameManager::resetLevelState();
-  SharedVariables::resetForTests();
   setPersistentDataPath(dir.path());
   setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
-  setAds(std::make_unique<StandInAds>());
   seedRandom(2);
   {
     auto audio = MixerAudio::open();
@@ -78,12 +72,8 @@ TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
 TEST(PreparedAssetsTest, TheNextStagesBackgroundIsDrawnAheadOnce) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   sky::testing::TempDir dir;
-  registerGame();
-  GameManager::resetLevelState();
-  SharedVariables::resetForTests();
   setPersistentDataPath(dir.path());
   setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
-  setAds(std::make_unique<StandInAds>());
   seedRandom(2);
   {
     struct Counts {
