@@ -413,7 +413,6 @@ void writeStateFile(const Engine& engine, const std::string& file) {
 }
 
 void runWindowed(FrameState& s, const Options& opt) {
-  if (opt.stateFile) std::signal(SIGUSR1, requestState);  // again: a library may have taken it
   auto last = std::chrono::steady_clock::now();
   double acc = 0;
   while (!s.window->quitRequested()) {

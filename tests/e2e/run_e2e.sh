@@ -93,15 +93,10 @@ print(int(sys.argv[3]) + (w - gw) // 2, int(sys.argv[4]) + (h - gh) // 2, gw, gh
 # Asks the game for its state and waits until the file shows a frame after the last one read.
 last_frame=-1
 read_state() {
-  local deadline=$((SECONDS + 15)) frame asked=$SECONDS
+  local deadline=$((SECONDS + 15)) frame
   kill -0 "$game_pid" 2>/dev/null || fail "the game died"
   kill -USR1 "$game_pid"
   while ((SECONDS < deadline)); do
-    # Asked again now and then: one request can come before the game listens for it.
-    if ((SECONDS >= asked + 2)); then
-      kill -USR1 "$game_pid" 2>/dev/null || true
-      asked=$SECONDS
-    fi
     if [[ -s $state ]]; then
       frame=$(grep -o '"frames":[0-9]*' "$state" | head -n 1 | cut -d: -f2)
       frame=${frame:--1}
