@@ -16,7 +16,7 @@ session_frames=${BENCH_SESSION_FRAMES:-36000}
 bin=build/release
 cmake --preset release >/dev/null
 cmake --build --preset release --target skyblade skyblade_bench bare_sdl sprites300 bare_offscreen \
-  busiest_frame >/dev/null
+  busiest_frame bare_libs >/dev/null
 [[ -n "${BENCH_SKIP_MICRO:-}" ]] || "$bin/skyblade_bench" --benchmark_min_time=0.3
 
 xvfb_pid=""
@@ -66,6 +66,8 @@ first() {
 
 game=("$bin/skyblade" --data-dir "$work/data" --cache-dir "$work/cache" --quiet)
 wall bare "$bin/bare_sdl"
+wall baresprite "$bin/bare_sdl" --sprite
+wall barelibs "$bin/bare_libs" "$work/data"
 wall menu "${game[@]}" --frames 1
 cold=1 wall menucold "${game[@]}" --frames 1
 "${game[@]}" --frames 1 >/dev/null 2>&1 || true  # the cold runs emptied the disk cache
@@ -126,6 +128,9 @@ row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 
 row "busiest stage frame of all (may be just before the glow), GL process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "(≤ 2)"
 row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "(≤ 3)"
 row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menu_mb" "$bare_mb")" "≤ 1.15"
+row "peak memory, a bare window that draws one blended 32×32 sprite" "${baresprite_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$baresprite_mb" "$bare_mb")" "(the least a picture costs)"
+row "peak memory, a bare window with the game's libraries, one sprite and one text" "${barelibs_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$barelibs_mb" "$bare_mb")" "(the least the libraries cost)"
+row "peak memory, windowed menu, against that window" "${menu_mb} MB" "window with the game's libraries: ${barelibs_mb} MB" "$(ratio "$menu_mb" "$barelibs_mb")" "(extra row)"
 row "peak memory, windowed menu, first start ever" "${menucold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menucold_mb" "$bare_mb")" "(not a goal)"
 row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
 row "shared libraries loaded, windowed" "$game_libs" "bare SDL2 window: $bare_libs" "$(ratio "$game_libs" "$bare_libs")" "fewer"
