@@ -52,16 +52,24 @@ wall() {
   eval "${key}_mb=$(median <"$work/$key.mb" | one)"
 }
 
-# first KEY command...: median milliseconds from launch to the first frame shown, which both the
+# first KEY command...: one run's milliseconds from launch to the first frame shown, which both the
 # game and the bare window print when SKYBLADE_LAUNCH_NS holds the launch time.
 first() {
   local key=$1; shift
-  : >"$work/$key.first"
-  for _ in $(seq "$runs"); do
-    rm -rf "$work/data"; mkdir -p "$work/data"
-    SKYBLADE_LAUNCH_NS=$(date +%s%N) "$@" 2>&1 >/dev/null | awk '/^first_frame_ms/ { print $2 }' >>"$work/$key.first"
+  rm -rf "$work/data"; mkdir -p "$work/data"
+  SKYBLADE_LAUNCH_NS=$(date +%s%N) "$@" 2>&1 >/dev/null | awk '/^first_frame_ms/ { print $2 }' >>"$work/$key.first"
+}
+# The first-frame runs of the bare window, the bare window drawing one sprite and the game take
+# turns, so that a change in the machine's state while they run (a disk flush after the cold runs)
+# moves all three alike; three times as many runs, as each is short and this figure is noisy.
+firsts() {
+  : >"$work/bare.first"; : >"$work/baresprite.first"; : >"$work/menu.first"
+  for _ in $(seq $((runs * 3))); do
+    first bare "$bin/bare_sdl"
+    first baresprite "$bin/bare_sdl" --sprite
+    first menu "${game[@]}" --frames 1
   done
-  eval "${key}_first=$(median <"$work/$key.first" | one)"
+  for key in bare baresprite menu; do eval "${key}_first=$(median <"$work/$key.first" | one)"; done
 }
 
 game=("$bin/skyblade" --data-dir "$work/data" --cache-dir "$work/cache" --quiet)
@@ -71,8 +79,7 @@ wall barelibs "$bin/bare_libs" "$work/data"
 wall menu "${game[@]}" --frames 1
 cold=1 wall menucold "${game[@]}" --frames 1
 "${game[@]}" --frames 1 >/dev/null 2>&1 || true  # the cold runs emptied the disk cache
-first bare "$bin/bare_sdl"
-first menu "${game[@]}" --frames 1
+firsts
 wall offscreen "$bin/bare_offscreen"
 wall headless "${game[@]}" --headless --frames 1
 wall stage "${game[@]}" --headless --scene Stage1 --autoplay --seed 1 --frames 3000
@@ -122,6 +129,8 @@ row() { printf '| %s | %s | %s | %s | %s |\n' "$@"; }
 row "start to the first menu frame and exit, windowed" "${menu_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menu_ms" "$bare_ms")" "≤ 1.2"
 row "the same, first start ever (empty disk cache)" "${menucold_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menucold_ms" "$bare_ms")" "(not a goal)"
 row "start to the first menu frame shown (exit not counted)" "${menu_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$menu_first" "$bare_first")" "≤ 1.2"
+row "the same, a bare window that draws one blended 32×32 sprite" "${baresprite_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$baresprite_first" "$bare_first")" "(the least a picture costs)"
+row "start to the first menu frame shown, against that window" "${menu_first} ms" "bare window drawing one sprite: ${baresprite_first} ms" "$(ratio "$menu_first" "$baresprite_first")" "(extra row)"
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
 row "busiest stage frame with the rage glow showing, GL draw + present, process CPU" "${glowing_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$glowing_gl" "$sprites_gl")" "≤ 2"
 row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "≤ 3"
