@@ -59,17 +59,18 @@ first() {
   rm -rf "$work/data"; mkdir -p "$work/data"
   SKYBLADE_LAUNCH_NS=$(date +%s%N) "$@" 2>&1 >/dev/null | awk '/^first_frame_ms/ { print $2 }' >>"$work/$key.first"
 }
-# The first-frame runs of the bare window, the bare window drawing one sprite and the game take
-# turns, so that a change in the machine's state while they run (a disk flush after the cold runs)
+# The first-frame runs of the bare window, the bare window drawing one sprite, the one with the
+# game's libraries and the game take turns, so that a change in the machine's state while they run (a disk flush after the cold runs)
 # moves all three alike; three times as many runs, as each is short and this figure is noisy.
 firsts() {
-  : >"$work/bare.first"; : >"$work/baresprite.first"; : >"$work/menu.first"
+  : >"$work/bare.first"; : >"$work/baresprite.first"; : >"$work/barelibs.first"; : >"$work/menu.first"
   for _ in $(seq $((runs * 3))); do
     first bare "$bin/bare_sdl"
     first baresprite "$bin/bare_sdl" --sprite
+    first barelibs "$bin/bare_libs" "$work/data"
     first menu "${game[@]}" --frames 1
   done
-  for key in bare baresprite menu; do eval "${key}_first=$(median <"$work/$key.first" | one)"; done
+  for key in bare baresprite barelibs menu; do eval "${key}_first=$(median <"$work/$key.first" | one)"; done
 }
 
 game=("$bin/skyblade" --data-dir "$work/data" --cache-dir "$work/cache" --quiet)
@@ -130,7 +131,8 @@ row "start to the first menu frame and exit, windowed" "${menu_ms} ms" "bare SDL
 row "the same, first start ever (empty disk cache)" "${menucold_ms} ms" "bare SDL2 window, one frame: ${bare_ms} ms" "$(ratio "$menucold_ms" "$bare_ms")" "(not a goal)"
 row "start to the first menu frame shown (exit not counted)" "${menu_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$menu_first" "$bare_first")" "≤ 1.2"
 row "the same, a bare window that draws one blended 32×32 sprite" "${baresprite_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$baresprite_first" "$bare_first")" "(the least a picture costs)"
-row "start to the first menu frame shown, against that window" "${menu_first} ms" "bare window drawing one sprite: ${baresprite_first} ms" "$(ratio "$menu_first" "$baresprite_first")" "(extra row)"
+row "the same, a bare window with the game's libraries, one sprite and one text" "${barelibs_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$barelibs_first" "$bare_first")" "(the least the libraries cost)"
+row "start to the first menu frame shown, against that window" "${menu_first} ms" "window with the game's libraries: ${barelibs_first} ms" "$(ratio "$menu_first" "$barelibs_first")" "(extra row)"
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
 row "busiest stage frame with the rage glow showing, GL draw + present, process CPU" "${glowing_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$glowing_gl" "$sprites_gl")" "≤ 2"
 row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "≤ 3"

@@ -3,6 +3,7 @@
 // (mono, 512 frames), SQLite with one stored value, a Box2D world, PNG support, and a frame
 // showing one blended 32x32 sprite and one line of text. No game code and no game art.
 //   bare_libs FOLDER   (the database goes there; the font is $SKYBLADE_FONT or DejaVu Sans Bold)
+// With SKYBLADE_LAUNCH_NS set it prints the time to its first frame, as bare_sdl does.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,11 @@ int main(int argc, char** argv) {
   sqlite3* db = nullptr;
   const std::string path = std::string(argv[1]) + "/bare_libs.db";
   if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v TEXT);"
-                 "INSERT OR REPLACE INTO kv VALUES('started', '1');",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v TEXT);"
+        "INSERT OR REPLACE INTO kv VALUES('started', '1');",
+        nullptr, nullptr, nullptr);
   b2World world(b2Vec2(0, -10));
   b2BodyDef def;
   def.type = b2_dynamicBody;
@@ -54,9 +57,8 @@ int main(int argc, char** argv) {
   const SDL_Rect at{254, 464, 32, 32};
   SDL_RenderCopy(r, sprite, nullptr, &at);
   const char* font = std::getenv("SKYBLADE_FONT");
-  if (TTF_Font* f = TTF_OpenFont(font && *font ? font
-                                                : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                 48)) {
+  if (TTF_Font* f = TTF_OpenFont(
+          font && *font ? font : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 48)) {
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, "Play", SDL_Color{255, 255, 255, 255})) {
       SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
       const SDL_Rect to{40, 40, s->w, s->h};
@@ -67,6 +69,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_libs: no font: %s\n", TTF_GetError());
   }
   SDL_RenderPresent(r);
+  if (const char* launched = std::getenv("SKYBLADE_LAUNCH_NS"); launched && *launched) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+    std::fprintf(stderr, "first_frame_ms %.1f\n", (ns - std::strtod(launched, nullptr)) / 1e6);
+  }
 
   sqlite3_close(db);
   Mix_CloseAudio();
