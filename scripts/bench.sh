@@ -79,6 +79,10 @@ wall baresprite "$bin/bare_sdl" --sprite
 wall barelibs "$bin/bare_libs" "$work/data"
 wall menu "${game[@]}" --frames 1
 cold=1 wall menucold "${game[@]}" --frames 1
+# Memory is read from a menu shown for 2 s: pictures not drawn at once are uploaded over the
+# frames after the first, and what is drawn ahead for the next scene after half a second.
+wall held "${game[@]}" --frames 120
+cold=1 wall heldcold "${game[@]}" --frames 120
 "${game[@]}" --frames 1 >/dev/null 2>&1 || true  # the cold runs emptied the disk cache
 firsts
 wall offscreen "$bin/bare_offscreen"
@@ -138,11 +142,11 @@ row "busiest stage frame with the rage glow showing, GL draw + present, process 
 row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "≤ 3"
 row "busiest stage frame of all (may be just before the glow), GL process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "(≤ 2)"
 row "the same frame, software renderer, instructions" "${busiest_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$busiest_instr" "$sprites_instr")" "(≤ 3)"
-row "peak memory, windowed menu" "${menu_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menu_mb" "$bare_mb")" "≤ 1.15"
+row "peak memory, windowed menu (shown for 2 s)" "${held_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$held_mb" "$bare_mb")" "≤ 1.15"
 row "peak memory, a bare window that draws one blended 32×32 sprite" "${baresprite_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$baresprite_mb" "$bare_mb")" "(the least a picture costs)"
 row "peak memory, a bare window with the game's libraries, one sprite and one text" "${barelibs_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$barelibs_mb" "$bare_mb")" "(the least the libraries cost)"
-row "peak memory, windowed menu, against that window" "${menu_mb} MB" "window with the game's libraries: ${barelibs_mb} MB" "$(ratio "$menu_mb" "$barelibs_mb")" "(extra row)"
-row "peak memory, windowed menu, first start ever" "${menucold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$menucold_mb" "$bare_mb")" "(not a goal)"
+row "peak memory, windowed menu, against that window" "${held_mb} MB" "window with the game's libraries: ${barelibs_mb} MB" "$(ratio "$held_mb" "$barelibs_mb")" "(extra row)"
+row "peak memory, windowed menu, first start ever" "${heldcold_mb} MB" "bare SDL2 window: ${bare_mb} MB" "$(ratio "$heldcold_mb" "$bare_mb")" "(not a goal)"
 row "peak memory, headless Stage1 (3000 frames)" "${stage_mb} MB" "SDL2 + Box2D offscreen: ${offscreen_mb} MB" "$(ratio "$stage_mb" "$offscreen_mb")" "≤ 1.3"
 row "shared libraries loaded, windowed" "$game_libs" "bare SDL2 window: $bare_libs" "$(ratio "$game_libs" "$bare_libs")" "fewer"
 row "shared libraries loaded, headless" "$headless_libs" "SDL2 + Box2D offscreen: $offscreen_libs" "$(ratio "$headless_libs" "$offscreen_libs")" "fewer"
