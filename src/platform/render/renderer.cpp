@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -110,13 +111,20 @@ struct Renderer::Impl {
     SDL_Rect crop{};
     /// Every kept pixel is opaque: drawn without blending when its tint is opaque.
     bool opaque = false;
+    /// Shaped and waiting for its texture (0xAARRGGBB words): uploaded when first drawn, or
+    /// in a later frame's spare slot. Freed once the texture holds it.
+    art::Image waiting;
   };
 
   SDL_Renderer* sdl;
   RenderSettings settings;
   std::shared_ptr<TextCache> texts;
   TextCache& text;
+  /// Every picture prepared or seen: a texture, or pixels waiting for one, or nothing (unknown).
   std::unordered_map<std::string, SpriteTexture> sprites;
+  /// Pictures waiting for their texture, in the order they were prepared (some may be made).
+  std::deque<std::string> waiting;
+  std::size_t textureCount = 0;
   std::vector<WorldItem> items;
   std::vector<GameObject*> canvases;
   std::vector<SDL_Vertex> vertices;
@@ -157,14 +165,22 @@ struct Renderer::Impl {
       if (s.texture) SDL_DestroyTexture(s.texture);
   }
 
+  /// A picture about to be drawn: its texture, made now if it was waiting.
   const SpriteTexture* sprite(const std::string& name) {
+    SpriteTexture* st = known(name);
+    return st && upload(name, *st) ? st : nullptr;
+  }
+
+  /// A picture's entry, with or without its texture; one nothing prepared is drawn now (late).
+  SpriteTexture* known(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = sprites.find(name);
     if (it == sprites.end()) {
       lateSprites.push_back(name);
       it = sprites.emplace(name, makeSprite(name, shape(draw(name)))).first;
+      waiting.push_back(name);  // if it is not drawn now after all
     }
-    return it->second.texture ? &it->second : nullptr;
+    return &it->second;
   }
 
   art::Image draw(const std::string& name) const {
@@ -202,10 +218,12 @@ struct Renderer::Impl {
               shaped[i] = shape(std::move(*img));
             }));
     pool.waitAll(jobs);
+    // Textures are made when the pictures are first drawn: most of a scene's first frame's
+    // time was spent uploading pictures it does not show yet.
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (drawnAhead[i]) shaped[i] = std::move(*drawnAhead[i]);
       sprites.emplace(names[i], makeSprite(names[i], std::move(shaped[i])));
-      shaped[i] = {};  // the texture holds the pixels now
+      waiting.push_back(names[i]);
     }
     preparedSprites += names.size();
     settings.prefetch.reset();  // what it drew and this scene did not take is not kept
@@ -214,7 +232,7 @@ struct Renderer::Impl {
 
   // Pictures a later scene is expected to show are drawn on the workers while this one plays,
   // and their textures made one per frame: a big picture's upload is a millisecond or more.
-  void drawExpected(Engine& engine, bool upload) {
+  void drawExpected(Engine& engine) {
     // Not in a scene's first half second: its own start (and the window's) comes first.
     constexpr std::uint64_t kSettleFrames = 30;
     const bool settled = engine.frameCount() >= engine.sceneLoadFrame() + kSettleFrames;
@@ -231,14 +249,31 @@ struct Renderer::Impl {
         expected.emplace(name, Expected{std::move(ticket), std::move(shaped)});
       }
     }
-    if (!upload) return;
+  }
+
+  /// One frame's spare upload: the next picture drawn ahead whose drawing is done.
+  void uploadExpected() {
     for (auto it = expected.begin(); it != expected.end(); ++it) {
       if (!workers().done(it->second.ticket)) continue;
-      sprites.emplace(it->first, makeSprite(it->first, std::move(*it->second.shaped)));
+      SpriteTexture& st =
+          sprites.emplace(it->first, makeSprite(it->first, std::move(*it->second.shaped)))
+              .first->second;
+      upload(it->first, st);
       ++spritesDrawnAhead;
       expected.erase(it);
       return;
     }
+  }
+
+  /// One frame's spare upload: the next waiting picture; false if none was waiting.
+  bool uploadWaiting() {
+    while (!waiting.empty()) {
+      auto it = sprites.find(waiting.front());
+      waiting.pop_front();
+      if (it != sprites.end() && !it->second.waiting.empty())
+        return upload(it->first, it->second), true;
+    }
+    return false;
   }
 
   /// A picture made ready for its texture; the pixel work is done on the workers, so the main
@@ -260,23 +295,33 @@ struct Renderer::Impl {
     return s;
   }
 
+  /// A shaped picture's entry, its pixels waiting for upload (no entry pixels: not drawn).
   SpriteTexture makeSprite(const std::string& name, Shaped shaped) {
     SpriteTexture st;
     auto info = settings.sprites.info ? settings.sprites.info(name) : std::nullopt;
-    const art::Image& img = shaped.img;
-    if (!info || img.empty()) {
+    if (!info || shaped.img.empty()) {
       logWarning("sprite '" + name + "' is not in the art catalogue; it is not drawn");
       return st;
     }
     st.info = *info;
     st.crop = shaped.crop;
     st.opaque = shaped.opaque;
+    st.waiting = std::move(shaped.img);
+    return st;
+  }
+
+  /// Makes the texture of a waiting picture and frees its pixels; true if it has a texture.
+  bool upload(const std::string& name, SpriteTexture& st) {
+    if (st.texture || st.waiting.empty()) return st.texture != nullptr;
+    const art::Image img = std::move(st.waiting);
+    st.waiting = {};
     st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                    st.crop.w, st.crop.h);
     if (!st.texture) {
       logWarning("sprite '" + name + "': no texture: " + SDL_GetError());
-      return st;
+      return false;
     }
+    ++textureCount;
     SDL_UpdateTexture(
         st.texture, nullptr,
         img.pixels.data() +
@@ -286,7 +331,7 @@ struct Renderer::Impl {
     SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(st.texture,
                             settings.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return st;
+    return true;
   }
 
   /// World point to output pixels relative to the game area, y down.
@@ -309,7 +354,7 @@ struct Renderer::Impl {
         engine.sceneLoadCount() != preparedFor ||
         (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame);
     if (preparing) prepare(engine);
-    drawExpected(engine, !preparing);  // no upload on top of a scene's
+    drawExpected(engine);
     now = engine.time();
     camera = engine.camera();
     const Vec2 shake = camera.shake.offset(now);
@@ -365,6 +410,9 @@ struct Renderer::Impl {
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderSetViewport(sdl, nullptr);
     text.endFrame();
+    // After the draw, which made what it showed, one picture it did not show: the scene's own
+    // first, then one drawn ahead. None on top of a scene's first frames.
+    if (!preparing && !uploadWaiting()) uploadExpected();
   }
 
   // ---------------------------------------------------------------- world
@@ -433,8 +481,9 @@ struct Renderer::Impl {
   std::optional<Placement> place(const SpriteRenderer& r) {
     if (r.color.a <= 0) return std::nullopt;
     Placement p;
-    p.st = sprite(r.sprite.name);
-    if (!p.st) return std::nullopt;
+    SpriteTexture* st = known(r.sprite.name);
+    if (!st || (!st->texture && st->waiting.empty())) return std::nullopt;
+    p.st = st;
     const GameObject& o = r.gameObject();
     Vec3 scale = o.lossyScale();
     const art::SpriteInfo& info = p.st->info;
@@ -457,6 +506,8 @@ struct Renderer::Impl {
     float cy = static_cast<float>(p.flipV ? info.height - c.y - c.h : c.y);
     p.kept = {cx * sx, cy * sy, static_cast<float>(c.w) * sx, static_cast<float>(c.h) * sy};
     p.angle = std::fmod(o.rotation(), 360.0f);
+    // Only now, when it lands on screen: an off-screen picture keeps waiting.
+    if (!upload(r.sprite.name, *st)) return std::nullopt;
     return p;
   }
 
@@ -669,6 +720,11 @@ struct Renderer::Impl {
 
   void drawImage(const UIImage& img, SDL_FRect rect, Color c) {
     if (c.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    // Wholly outside the game area (a list's other pages): clipped anyway, and its picture
+    // keeps waiting for its texture.
+    if (rect.x >= static_cast<float>(area.w) || rect.y >= static_cast<float>(area.h) ||
+        rect.x + rect.w <= 0 || rect.y + rect.h <= 0)
+      return;
     const SpriteTexture* st = sprite(img.sprite.name);
     if (!st) {
       if (img.sprite) return;  // unknown sprite: logged once, not drawn
@@ -769,7 +825,16 @@ std::size_t Renderer::textCacheSize() const {
   return impl_->text.size();
 }
 std::size_t Renderer::spriteCacheSize() const {
-  return impl_->sprites.size();
+  return impl_->textureCount;
+}
+std::size_t Renderer::waitingSpriteCount() const {
+  std::size_t n = 0;
+  for (const auto& [name, st] : impl_->sprites) n += st.waiting.empty() ? 0 : 1;
+  return n;
+}
+bool Renderer::hasSpriteTexture(const std::string& name) const {
+  auto it = impl_->sprites.find(name);
+  return it != impl_->sprites.end() && it->second.texture != nullptr;
 }
 void Renderer::prepare(Engine& engine) {
   impl_->prepare(engine);

@@ -4,8 +4,9 @@
 // and tree order. Something is hidden when its component is disabled or its object is inactive
 // in the hierarchy.
 //
-// Sprite textures are made for a whole scene at its first draw (see prepare) and kept; a sprite
-// nothing in the scene named is drawn the first time it is seen.
+// Sprite pictures are drawn for a whole scene at its first draw (see prepare) and kept; each
+// gets its texture when it is first drawn, or one per frame after the scene's first frames. A
+// sprite nothing in the scene named is drawn the first time it is seen.
 // Texts are rasterised once per (text, pixel size, bold, alignment), on the workers, and kept
 // while they are drawn; an entry unused for `textCacheFrames` frames is dropped. A scene's texts
 // are asked for when it is prepared. A changed text may show its previous value for a frame
@@ -82,11 +83,11 @@ class Renderer {
   /// The same, letterboxing the game into an output of w x h pixels.
   void draw(Engine& engine, int outputW, int outputH);
 
-  /// Makes the textures of every sprite the scene may show (see assetsInUse), drawing the
-  /// pictures on the worker pool. The first draw after a scene load does this by itself, so no
-  /// later frame of that scene draws art.
+  /// Draws the pictures of every sprite the scene may show (see assetsInUse) on the worker
+  /// pool; they wait for their textures, made when first drawn. The first draw after a scene
+  /// load does this by itself, so no later frame of that scene draws art.
   void prepare(Engine& engine);
-  /// Sprites made by prepare.
+  /// Sprites whose pictures prepare drew (or took drawn ahead).
   std::size_t preparedSpriteCount() const;
   /// Sprites made ahead of the scene that shows them (Engine::expectSprites), one per frame.
   std::size_t spritesDrawnAhead() const;
@@ -95,7 +96,11 @@ class Renderer {
 
   bool hasFont() const;
   std::size_t textCacheSize() const;
+  /// Sprite textures made so far.
   std::size_t spriteCacheSize() const;
+  /// Prepared pictures still waiting for their texture.
+  std::size_t waitingSpriteCount() const;
+  bool hasSpriteTexture(const std::string& name) const;
   /// Texts rasterised so far (cache misses).
   std::uint64_t textRasterCount() const;
   /// The renderer's texts (counts of texts waited for, stand-ins shown, still rasterising).

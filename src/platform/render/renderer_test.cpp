@@ -363,6 +363,137 @@ UIFixture makeCanvas(Engine& e, int order = 0) {
   return {&c};
 }
 
+// How often each picture was drawn by the sprite source (on any thread).
+struct DrawCounts {
+  std::mutex m;
+  std::map<std::string, int> drawn;
+  int of(const std::string& n) {
+    std::lock_guard lock(m);
+    return drawn[n];
+  }
+};
+RenderSettings countingSettings(const std::shared_ptr<DrawCounts>& counts) {
+  auto s = testSettings();
+  s.sprites.draw = [counts, base = s.sprites.draw](std::string_view n) {
+    {
+      std::lock_guard lock(counts->m);
+      ++counts->drawn[std::string(n)];
+    }
+    return base(n);
+  };
+  return s;
+}
+
+struct WaitingCase {
+  const char* what;
+  /// Makes the "white" at world (1, 0), or canvas element, in use but not drawn.
+  std::function<void(GameObject&)> hide, show;
+};
+
+// A scene's first frame makes the textures of what it draws; the pictures in use but not drawn
+// wait, already drawn, and get theirs one per frame after, or when they are first drawn.
+TEST_F(RendererTest, APictureGetsItsTextureWhenFirstDrawnAndTheWaitingOnesSoonAfter) {
+  const WaitingCase cases[] = {
+      {"object inactive", [](GameObject& o) { o.setActive(false); },
+       [](GameObject& o) { o.setActive(true); }},
+      {"transparent", [](GameObject& o) { o.get<SpriteRenderer>()->color.a = 0; },
+       [](GameObject& o) { o.get<SpriteRenderer>()->color.a = 1; }},
+      {"off screen",
+       [](GameObject& o) {
+         o.setPosition({9, 0, 0});
+       },
+       [](GameObject& o) {
+         o.setPosition({1, 0, 0});
+       }},
+      {"UI image off screen",
+       [](GameObject& o) {
+         o.get<UIRect>()->offset = {900, 0};
+       },
+       [](GameObject& o) {
+         o.get<UIRect>()->offset = {96, 0};
+       }},
+  };
+  for (const auto& c : cases)
+    for (const bool shownOnFrame2 : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (shownOnFrame2 ? ", shown on frame 2" : ""));
+      auto counts = std::make_shared<DrawCounts>();
+      OffscreenRenderer r(kW, kH, countingSettings(counts));
+      ASSERT_TRUE(r.ok());
+      Engine e;
+      e.setScreenSize(kW, kH);
+      e.addSystem(std::make_unique<UISystem>());
+      auto& red = e.createObject("red");
+      red.setPosition({-1, 0, 0});
+      red.add<SpriteRenderer>().sprite.name = "red";
+      GameObject* hidden = nullptr;
+      if (std::string_view(c.what).starts_with("UI")) {
+        auto ui = makeCanvas(e);
+        hidden = &ui.element(e, {0, 0}, {96, 96});
+        hidden->add<UIImage>().sprite.name = "white";
+      } else {
+        hidden = &e.createObject("white");
+        hidden->setPosition({1, 0, 0});
+        hidden->add<SpriteRenderer>().sprite.name = "white";
+      }
+      c.hide(*hidden);
+      auto frame = [&] {
+        e.step(1.0 / 60.0);
+        r.render(e);
+      };
+      auto px = [&](float wx, float wy) {
+        int x = static_cast<int>(270 + 96 * wx), y = static_cast<int>(480 - 96 * wy);
+        return r.pixels()[static_cast<std::size_t>(y * kW + x)];
+      };
+      frame();
+      EXPECT_EQ(px(-1, 0), kRed);
+      EXPECT_EQ(px(1, 0), kBackground);
+      EXPECT_TRUE(r.renderer()->hasSpriteTexture("red"));
+      EXPECT_FALSE(r.renderer()->hasSpriteTexture("white"));
+      EXPECT_EQ(r.renderer()->waitingSpriteCount(), 1u);
+      EXPECT_EQ(counts->of("white"), 1) << "drawn with the scene, not at first sight";
+
+      if (shownOnFrame2) {
+        c.show(*hidden);
+        frame();
+        EXPECT_EQ(px(1, 0), kWhite);
+        EXPECT_TRUE(r.renderer()->hasSpriteTexture("white"));
+      } else {
+        for (int i = 0; i < 4 && !r.renderer()->hasSpriteTexture("white"); ++i) frame();
+        EXPECT_TRUE(r.renderer()->hasSpriteTexture("white")) << "still waiting after 5 frames";
+        EXPECT_EQ(px(1, 0), kBackground);
+      }
+      EXPECT_EQ(r.renderer()->waitingSpriteCount(), 0u);
+      EXPECT_EQ(r.renderer()->spriteCacheSize(), 2u);
+      EXPECT_EQ(counts->of("red"), 1);
+      EXPECT_EQ(counts->of("white"), 1);
+      EXPECT_TRUE(r.renderer()->lateSprites().empty());
+    }
+}
+
+// A picture still waiting when the next scene loads is that scene's already: not drawn again,
+// and made a texture when the new scene draws it.
+TEST_F(RendererTest, AWaitingPictureIsNotDrawnAgainByTheNextScene) {
+  auto counts = std::make_shared<DrawCounts>();
+  OffscreenRenderer r(kW, kH, countingSettings(counts));
+  ASSERT_TRUE(r.ok());
+  sprite("red", {-1, 0, 0});
+  sprite("banner", {1, 0, 0}).gameObject().setActive(false);
+  engine.step(1.0 / 60.0);
+  r.render(engine);
+  ASSERT_FALSE(r.renderer()->hasSpriteTexture("banner"));
+
+  engine.loadSceneFromJson("Next", R"({"objects": []})");
+  sprite("banner", {0, 0, 0});
+  engine.step(1.0 / 60.0);
+  r.render(engine);
+  // The banner's red corner: its bottom-left quarter of 1 x 2 units, centred at the origin.
+  EXPECT_EQ(r.pixels()[static_cast<std::size_t>((480 + 72) * kW + 270 - 36)], kRed);
+  EXPECT_EQ(r.pixels()[static_cast<std::size_t>((480 - 72) * kW + 270 + 36)], kBackground);
+  EXPECT_TRUE(r.renderer()->hasSpriteTexture("banner"));
+  EXPECT_EQ(counts->of("banner"), 1);
+  EXPECT_TRUE(r.renderer()->lateSprites().empty());
+}
+
 TEST_F(RendererTest, UIImagesFillTheirRectAndNonInteractableButtonsAreDimmed) {
   engine.addSystem(std::make_unique<UISystem>());
   auto ui = makeCanvas(engine);
