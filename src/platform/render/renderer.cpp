@@ -111,8 +111,8 @@ struct Renderer::Impl {
     SDL_Rect crop{};
     /// Every kept pixel is opaque: drawn without blending when its tint is opaque.
     bool opaque = false;
-    /// Shaped and waiting for its texture (0xAARRGGBB words): uploaded when first drawn, or
-    /// in a later frame's spare slot. Freed once the texture holds it.
+    /// Shaped and waiting for its texture (the crop, 0xAARRGGBB words): uploaded when first drawn,
+    /// or in a later frame's spare slot. Freed once the texture holds it.
     art::Image waiting;
   };
 
@@ -279,7 +279,7 @@ struct Renderer::Impl {
   /// A picture made ready for its texture; the pixel work is done on the workers, so the main
   /// thread only uploads.
   struct Shaped {
-    art::Image img;  ///< 0xAARRGGBB words
+    art::Image img;  ///< the kept part only (crop.w x crop.h), 0xAARRGGBB words
     SDL_Rect crop{};
     bool opaque = false;
   };
@@ -291,8 +291,22 @@ struct Renderer::Impl {
     // 0xAARRGGBB words, the layout of the software target: SDL's blitters have fast paths for it
     // (tinted, faded and scaled blends), where 0xRRGGBBAA takes the per-pixel generic path.
     for (std::uint32_t& px : img.pixels) px = (px >> 8) | (px << 24);
-    s.img = std::move(img);
+    s.img = keep(std::move(img), s.crop);
     return s;
+  }
+
+  /// The part of `img` inside `r`: a picture waiting for its texture holds no more than it will.
+  static art::Image keep(art::Image img, SDL_Rect r) {
+    if (r.x == 0 && r.y == 0 && r.w == img.width && r.h == img.height) return img;
+    art::Image part;
+    part.width = r.w;
+    part.height = r.h;
+    part.pixels.reserve(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      auto row = img.pixels.begin() + static_cast<std::ptrdiff_t>(y) * img.width + r.x;
+      part.pixels.insert(part.pixels.end(), row, row + r.w);
+    }
+    return part;
   }
 
   /// A shaped picture's entry, its pixels waiting for upload (no entry pixels: not drawn).
@@ -322,12 +336,7 @@ struct Renderer::Impl {
       return false;
     }
     ++textureCount;
-    SDL_UpdateTexture(
-        st.texture, nullptr,
-        img.pixels.data() +
-            static_cast<std::size_t>(st.crop.y) * static_cast<std::size_t>(img.width) +
-            static_cast<std::size_t>(st.crop.x),
-        img.width * 4);
+    SDL_UpdateTexture(st.texture, nullptr, img.pixels.data(), img.width * 4);
     SDL_SetTextureBlendMode(st.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(st.texture,
                             settings.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
