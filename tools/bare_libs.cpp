@@ -11,12 +11,11 @@
 #include <box2d/box2d.h>
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
-#include <vector>
+
+#include "yardstick.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -49,13 +48,7 @@ int main(int argc, char** argv) {
   SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
   SDL_SetRenderDrawColor(r, 10, 10, 30, 255);
   SDL_RenderClear(r);
-  const std::vector<std::uint32_t> pixels(32 * 32, 0x80ff8040u);
-  SDL_Texture* sprite =
-      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
-  SDL_UpdateTexture(sprite, nullptr, pixels.data(), 32 * 4);
-  SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
-  const SDL_Rect at{254, 464, 32, 32};
-  SDL_RenderCopy(r, sprite, nullptr, &at);
+  yardstick::drawOneSprite(r);
   const char* font = std::getenv("SKYBLADE_FONT");
   if (TTF_Font* f = TTF_OpenFont(
           font && *font ? font : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 48)) {
@@ -69,12 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_libs: no font: %s\n", TTF_GetError());
   }
   SDL_RenderPresent(r);
-  if (const char* launched = std::getenv("SKYBLADE_LAUNCH_NS"); launched && *launched) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const double ns = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-    std::fprintf(stderr, "first_frame_ms %.1f\n", (ns - std::strtod(launched, nullptr)) / 1e6);
-  }
+  yardstick::reportFirstFrame();
 
   sqlite3_close(db);
   Mix_CloseAudio();
