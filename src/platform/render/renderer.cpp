@@ -189,7 +189,8 @@ struct Renderer::Impl {
                : art::Image{};
   }
 
-  // The pictures are drawn on the worker pool, all at once; textures are made here.
+  // The pictures are drawn on the worker pool, all at once; each waits for its texture (see
+  // upload), made when it is first drawn or in a later frame's spare upload.
   void prepare(Engine& engine) {
     preparedFor = engine.sceneLoadCount();
     preparedAtFrame = engine.frameCount();
