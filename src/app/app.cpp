@@ -268,15 +268,17 @@ RenderSettings renderSettings(const Settings& settings) {
   return rs;
 }
 
-/// The window, given the first scene's pictures and texts, which the workers make meanwhile.
-std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings) {
+/// The window, given the first scene's pictures (`sprites`, what it uses) and texts, which the
+/// workers make meanwhile.
+std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings,
+                                   const std::vector<std::string>& sprites) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.render = renderSettings(settings);
   wo.render.prefetch = std::make_shared<SpritePrefetch>();
-  wo.render.prefetch->start(assetsInUse(engine).sprites, art::spriteSource());
+  wo.render.prefetch->start(sprites, art::spriteSource());
   wo.render.texts =
       std::make_shared<TextCache>(nullptr, wo.render.fontPath, wo.render.textCacheFrames);
   requestSceneTexts(*wo.render.texts, engine, {0, 0, engine.screenWidth(), engine.screenHeight()});
@@ -551,12 +553,13 @@ int runApp(const std::vector<std::string>& args) {
   }
   if (Exit e = loadFirstScene(engine, scene)) return *e;
   if (!headless) {
+    const AssetNames assets = assetsInUse(engine);
     audio = MixerAudio::open();
     if (audio) {
       setAudioBackend(audio.get());
-      audio->prepare(assetsInUse(engine).clips);  // the scene loaded before there was a device
+      audio->prepare(assets.clips);  // the scene loaded before there was a device
     }
-    window = openWindow(engine, opt, settings);
+    window = openWindow(engine, opt, settings, assets.sprites);
   }
   // The first picture shown is whole: the scene's first frame (start steps, layout) has run.
   if (window) {
