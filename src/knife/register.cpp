@@ -1,5 +1,6 @@
 #include "knife/register.h"
 
+#include "knife/aim_marker.h"
 #include "knife/destroy_after.h"
 #include "knife/knife.h"
 #include "platform/data/registry.h"
@@ -9,5 +10,6 @@ void registerKnifeBehaviours() {
   auto& r = Registry::instance();
   r.add<Knife>("Knife");
   r.add<DestroyAfter>("DestroyAfter");
+  r.add<AimMarker>("AimMarker");
 }
 }  // namespace sky

@@ -18,7 +18,17 @@ void Input::release(Vec2 screen) {
   if (held_) pendingUp_ = true;
   held_ = false;
 }
+void Input::keyDown(Key k) {
+  if (!(heldKeys_ & bit(k))) pendingKeys_ |= bit(k);
+  heldKeys_ |= bit(k);
+}
+void Input::keyUp(Key k) {
+  heldKeys_ &= static_cast<std::uint8_t>(~bit(k));
+}
 void Input::beginFrame() {
+  pressedNow_ = pendingKeys_;
+  pendingKeys_ = 0;
+  if (pressedNow_) keysUsed_ = true;
   downThisFrame_ = pendingDown_;
   upThisFrame_ = pendingUp_;
   pendingDown_ = pendingUp_ = false;

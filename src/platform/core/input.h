@@ -1,5 +1,7 @@
 #pragma once
-// The primary pointer (first touch, or the left mouse button), latched once per frame.
+// The primary pointer (first touch, or the left mouse button), latched once per frame, and the
+// keys of a keyboard or game controller as the game's actions, latched the same way.
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/camera_shake.h"
@@ -26,6 +28,28 @@ class Input {
   /// frame's state.
   void beginFrame();
 
+  /// A keyboard's or controller's buttons, as what they do: aim and move the focus (the four
+  /// directions, Next), throw or press the focused button (Confirm), close a panel or pause
+  /// (Back), pause (Pause).
+  enum class Key : std::uint8_t { Left, Right, Up, Down, Next, Confirm, Back, Pause };
+  /// The key went down in this frame (and nothing used it up yet).
+  bool keyPressed(Key k) const { return (pressedNow_ & bit(k)) != 0; }
+  bool keyHeld(Key k) const { return (heldKeys_ & bit(k)) != 0; }
+  /// Any key went down since the start: the game shows what keys need (the aim marker, focus).
+  bool keysUsed() const { return keysUsed_; }
+  /// A press used by one part of the frame (the UI's focus) is not seen by the later ones.
+  void consumeKey(Key k) { pressedNow_ &= static_cast<std::uint8_t>(~bit(k)); }
+  void keyDown(Key k);
+  void keyUp(Key k);
+  /// The player asked to pause (a Pause key, or Back with no panel to close); the window takes
+  /// it between frames.
+  void requestPause() { pauseRequested_ = true; }
+  bool takePauseRequest() {
+    bool r = pauseRequested_;
+    pauseRequested_ = false;
+    return r;
+  }
+
   enum class EventKind { Press, Move, Release };
   /// Sees every pointer event as it is fed in (a recorder hooks in here).
   std::function<void(EventKind, Vec2)> observer;
@@ -34,6 +58,9 @@ class Input {
   bool pendingDown_ = false, pendingUp_ = false;
   bool downThisFrame_ = false, upThisFrame_ = false, held_ = false;
   Vec2 position_{};
+  static std::uint8_t bit(Key k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); }
+  std::uint8_t pendingKeys_ = 0, pressedNow_ = 0, heldKeys_ = 0;
+  bool keysUsed_ = false, pauseRequested_ = false;
 };
 
 /// The orthographic main camera: it looks down the z axis from z = -10 and shows a band of world y

@@ -726,6 +726,26 @@ struct Renderer::Impl {
     if (const UIText* t = o.get<UIText>(); t && t->enabled())
       drawText(o, *t, rect, uiScale, canvasScale, times(t->color, dim));
     for (const GameObject* child : o.children()) drawUINode(*child, rect, uiScale, canvasScale);
+    if (button && button->focused) drawFocusRing(rect);
+  }
+
+  // The keys' focus: a white frame with a dark edge just outside the button, seen on any art.
+  void drawFocusRing(SDL_FRect rect) {
+    const float t = std::max(2.0f, static_cast<float>(area.h) / 320.0f);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    for (int layer = 0; layer < 2; ++layer) {
+      const float grow = layer == 0 ? 2 * t : t;
+      const SDL_FRect r{rect.x - grow, rect.y - grow, rect.w + 2 * grow, rect.h + 2 * grow};
+      if (layer == 0)
+        SDL_SetRenderDrawColor(sdl, 28, 16, 48, 200);
+      else
+        SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
+      const SDL_FRect sides[4] = {{r.x, r.y, r.w, t},
+                                  {r.x, r.y + r.h - t, r.w, t},
+                                  {r.x, r.y, t, r.h},
+                                  {r.x + r.w - t, r.y, t, r.h}};
+      SDL_RenderFillRectsF(sdl, sides, 4);
+    }
   }
 
   void drawImage(const UIImage& img, SDL_FRect rect, Color c) {

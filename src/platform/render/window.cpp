@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/services/vibration.h"
 
 namespace sky {
 
@@ -72,11 +73,15 @@ Window::Window(Engine& engine, SDL_Window* w, SDL_Renderer* r, const WindowOptio
       window_(w),
       sdl_(r),
       renderer_(std::make_unique<Renderer>(r, o.render)),
+      keys_(std::make_unique<GameKeys>()),
       fullscreen_(o.fullscreen) {
   updateArea();
+  setVibrationOutput([keys = keys_.get()](int ms) { return keys->rumble(ms); });
 }
 
 Window::~Window() {
+  setVibrationOutput(nullptr);
+  keys_.reset();
   renderer_.reset();  // its textures belong to sdl_
   SDL_DestroyRenderer(sdl_);
   SDL_DestroyWindow(window_);
@@ -109,12 +114,19 @@ bool Window::insideArea(Vec2 g) const {
 }
 
 void Window::pumpEvents() {
+  if (engine_.input().takePauseRequest()) setPausedByPlayer(true);
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }
 
 void Window::handle(const SDL_Event& e) {
   Input& in = engine_.input();
+  if (pausedByPlayer_ &&
+      (GameKeys::resumes(e) || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
+    setPausedByPlayer(false);  // the resuming press does nothing else
+    return;
+  }
+  if (keys_->handle(e, in)) return;
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -217,8 +229,13 @@ void Window::handle(const SDL_Event& e) {
   }
 }
 
+void Window::setPausedByPlayer(bool paused) {
+  pausedByPlayer_ = paused;
+  updatePause();
+}
+
 void Window::updatePause() {
-  bool paused = !focused_ || minimized_ || background_;
+  bool paused = !focused_ || minimized_ || background_ || pausedByPlayer_;
   if (paused && pointer_ != Pointer::None) {
     // The release may never come while away; a held pointer must not stay stuck.
     pointer_ = Pointer::None;
@@ -246,6 +263,20 @@ void Window::present() {
 void Window::draw() {
   updateArea();  // cheap; catches size changes that came without an event
   renderer_->draw(engine_, area_);
+  if (pausedByPlayer_) drawPauseVeil();
+}
+
+// The frozen picture, dimmed, with the two bars of a pause sign in the middle.
+void Window::drawPauseVeil() {
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 140);
+  const SDL_Rect veil{area_.x, area_.y, area_.w, area_.h};
+  SDL_RenderFillRect(sdl_, &veil);
+  const int h = area_.h / 8, w = std::max(2, h / 4);
+  const int cx = area_.x + area_.w / 2, cy = area_.y + area_.h / 2;
+  const SDL_Rect bars[2] = {{cx - w / 2 - w, cy - h / 2, w, h}, {cx + w / 2, cy - h / 2, w, h}};
+  SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 230);
+  SDL_RenderFillRects(sdl_, bars, 2);
 }
 
 void Window::show() {

@@ -3,11 +3,14 @@
 // its 9:16 shape in the middle of the window, with black bars around it; the engine's screen size
 // is the game area in drawable pixels. Touch and the left mouse button drive the primary pointer
 // (first finger only; the mouse events SDL makes up from touches are ignored). Losing focus,
-// minimising or going to the background pauses the engine; coming back resumes it.
+// minimising or going to the background pauses the engine; coming back resumes it. Keys and game
+// controllers drive the game's keys (game_keys.h); the player's pause (asked through the input)
+// dims the picture until a confirm, back or pause key, or a press, resumes it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/render/game_keys.h"
 #include "platform/render/renderer.h"
 
 struct SDL_Window;
@@ -48,6 +51,9 @@ class Window {
   void requestQuit() { quit_ = true; }
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  /// Paused by the player (Pause, or Back with nothing to close).
+  bool pausedByPlayer() const { return pausedByPlayer_; }
+  GameKeys& keys() { return *keys_; }
   /// The game area in drawable pixels (origin top left of the window).
   PixelRect gameArea() const { return area_; }
   Renderer& renderer() { return *renderer_; }
@@ -61,11 +67,14 @@ class Window {
   Vec2 toGame(float windowX, float windowY) const;
   bool insideArea(Vec2 game) const;
   void updatePause();
+  void setPausedByPlayer(bool paused);
+  void drawPauseVeil();
 
   Engine& engine_;
   SDL_Window* window_;
   SDL_Renderer* sdl_;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<GameKeys> keys_;
   PixelRect area_;
   int drawableW_ = 1, drawableH_ = 1;
   enum class Pointer { None, Mouse, Touch };
@@ -75,6 +84,7 @@ class Window {
   bool fullscreen_ = false;
   bool focused_ = true, minimized_ = false, background_ = false;
   bool pausedByWindow_ = false;
+  bool pausedByPlayer_ = false;
 };
 
 }  // namespace sky

@@ -1,17 +1,26 @@
 #include "platform/services/vibration.h"
 
+#include <utility>
+
 #include "platform/core/log.h"
 
 namespace sky {
 namespace {
+// About as long as a phone's default buzz feels on a controller's motors.
+constexpr int kVibrationMs = 200;
 int g_count = 0;
-bool g_device = false;
+int g_played = 0;
 bool g_logged = false;
+VibrationOutput g_output;
 }  // namespace
 
 void vibrate() {
   ++g_count;
-  if (!g_device && !g_logged) {
+  if (g_output && g_output(kVibrationMs)) {
+    ++g_played;
+    return;
+  }
+  if (!g_logged) {
     g_logged = true;
     logInfo("vibration: no haptic device, vibrations are skipped");
   }
@@ -19,8 +28,11 @@ void vibrate() {
 int vibrationCount() {
   return g_count;
 }
-void setVibrationDevice(bool present) {
-  g_device = present;
+int vibrationsPlayed() {
+  return g_played;
+}
+void setVibrationOutput(VibrationOutput output) {
+  g_output = std::move(output);
 }
 
 }  // namespace sky

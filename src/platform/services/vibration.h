@@ -1,11 +1,18 @@
 #pragma once
-// Device vibration. Where the device has none it is a no-op (one log line, the first time).
+// Device vibration: a game controller's rumble or a haptic device, through the output the window
+// layer installs. Where there is none it is a no-op (one log line, the first time).
+#include <functional>
+
 namespace sky {
 
+/// One vibration of the game's length (a kill, a wrong hit).
 void vibrate();
 /// Vibrations requested since start; tests read it.
 int vibrationCount();
-/// Whether a haptic device was found (the window layer sets it).
-void setVibrationDevice(bool present);
+/// Plays a vibration of `ms` milliseconds and says whether a device took it; empty: none.
+using VibrationOutput = std::function<bool(int ms)>;
+void setVibrationOutput(VibrationOutput output);
+/// Whether a vibration reached a device since start (tests read it).
+int vibrationsPlayed();
 
 }  // namespace sky

@@ -55,6 +55,7 @@ void UISystem::handleFrame(Engine& engine, float dt) {
   updateDrag(engine);
   layout(engine);
   dispatchPointer(engine);
+  dispatchKeys(engine);
 }
 
 void UISystem::layout(Engine& engine) {
@@ -210,6 +211,85 @@ void UISystem::followPress(Engine& engine) {
     b->press();
   else
     b->refuse();
+}
+
+void UISystem::setFocus(UIButton* b) {
+  if (UIButton* old = focus_.get()) old->focused = false;
+  focus_ = b;
+  if (b) b->focused = showFocus_;
+}
+
+void UISystem::dispatchKeys(Engine& engine) {
+  using Key = Input::Key;
+  Input& in = engine.input();
+  if (in.pointerDown()) showFocus_ = false;  // a touch or a click: no ring until the next key
+  const float W = static_cast<float>(engine.screenWidth());
+  const float H = static_cast<float>(engine.screenHeight());
+  panel_.clear();
+  ScrollSnap* list = nullptr;
+  for (const Hit& h : hits_) {
+    const bool onScreen = h.x < W && h.y < H && h.x + h.w > 0 && h.y + h.h > 0;
+    if (h.kind == Hit::Kind::Scroll) {
+      if (onScreen) list = static_cast<ScrollSnap*>(h.component);
+      continue;
+    }
+    auto* b = static_cast<UIButton*>(h.component);
+    if (b->focusBarrier) {
+      panel_.clear();
+      list = nullptr;
+    }
+    if (b->focusable && !b->focusBarrier && onScreen) panel_.push_back(b);
+  }
+  UIButton* focus = focus_.get();
+  if (focus && std::find(panel_.begin(), panel_.end(), focus) == panel_.end()) focus = nullptr;
+  const bool anyKey = in.keyPressed(Key::Left) || in.keyPressed(Key::Right) ||
+                      in.keyPressed(Key::Up) || in.keyPressed(Key::Down) ||
+                      in.keyPressed(Key::Next) || in.keyPressed(Key::Confirm) ||
+                      in.keyPressed(Key::Back);
+  if (anyKey && !panel_.empty()) showFocus_ = true;
+  if (!focus && !panel_.empty() && showFocus_) {
+    focus = panel_.front();
+    for (UIButton* b : panel_)
+      if (b->focusFirst) focus = b;
+  }
+  auto step = [&](int by) {
+    if (panel_.empty()) return;
+    const auto n = static_cast<int>(panel_.size());
+    auto at = std::find(panel_.begin(), panel_.end(), focus);
+    int i = at == panel_.end() ? 0 : static_cast<int>(at - panel_.begin());
+    focus = panel_[static_cast<std::size_t>(((i + by) % n + n) % n)];
+  };
+  // The key that brought the focus up only shows it, unless it is Confirm or Back.
+  const bool firstShow = anyKey && !focus_.get();
+  if (!panel_.empty()) {
+    for (Key k : {Key::Up, Key::Down, Key::Next, Key::Left, Key::Right}) {
+      if (!in.keyPressed(k)) continue;
+      in.consumeKey(k);
+      const bool sideways = k == Key::Left || k == Key::Right;
+      const int by = k == Key::Up || k == Key::Left ? -1 : 1;
+      if (sideways && list && !list->dragging)
+        list->goToPanel(std::clamp(list->targetPanel() + by, 0, list->panelCount() - 1));
+      else if (!firstShow)
+        step(by);
+    }
+  }
+  setFocus(focus);
+  if (in.keyPressed(Key::Back)) {
+    in.consumeKey(Key::Back);
+    auto back = std::find_if(panel_.begin(), panel_.end(), [](UIButton* b) { return b->backKey; });
+    if (back != panel_.end())
+      (*back)->interactable ? (*back)->press() : (*back)->refuse();
+    else
+      in.requestPause();
+  }
+  if (in.keyPressed(Key::Pause)) {
+    in.consumeKey(Key::Pause);
+    in.requestPause();
+  }
+  if (in.keyPressed(Key::Confirm) && focus) {
+    in.consumeKey(Key::Confirm);
+    focus->interactable ? focus->press() : focus->refuse();  // last: it may change the UI
+  }
 }
 
 bool UISystem::isOver(const UIButton& b, Vec2 p) const {

@@ -18,6 +18,14 @@
 // release snaps to the nearest panel, or to the next one on a quick swipe. The children of a
 // ScrollSnap's content are shifted left by scrollX. Game code that reacts to the press itself (a
 // throw) reads the input directly.
+//
+// Keys, as desktops and consoles have them: the focusable buttons on screen drawn above the
+// topmost focus barrier (an open panel's shade) form the panel the keys reach. Up, Down and Next
+// move the focus through it in drawing order; Left and Right turn the panel's list if it has one,
+// else move the focus too; Confirm presses the focused button (the panel's `focusFirst` one when
+// nothing has the focus yet); Back presses the panel's `backKey` button, and with none asks for a
+// pause, as Pause does. A key the panel used is consumed; with no button on screen Confirm is left
+// to the game (a throw). The focus shows from the first key to the next pointer press.
 #include <cstddef>
 #include <vector>
 
@@ -83,6 +91,8 @@ class UISystem : public EngineSystem {
   void endDrag(Engine& engine);
   void followPress(Engine& engine);
   bool isOver(const UIButton& b, Vec2 p) const;
+  void dispatchKeys(Engine& engine);
+  void setFocus(UIButton* b);
 
   std::vector<GameObject*> canvases_;  ///< every object with a Canvas, in creation order
   std::vector<GameObject*> roots_;     ///< this frame's top-level canvases, in drawing order
@@ -93,6 +103,9 @@ class UISystem : public EngineSystem {
   Ref<UIButton> pressed_;  ///< the button held since its press, until it fires or the press strays
   Vec2 pressAt_{};
   Drag drag_;
+  Ref<UIButton> focus_;
+  bool showFocus_ = false;
+  std::vector<UIButton*> panel_;  ///< this frame's buttons the keys reach, in drawing order
   bool scanned_ = false;
 };
 

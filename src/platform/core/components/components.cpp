@@ -264,7 +264,11 @@ void UIButton::describe(Schema<UIButton>& s) {
   s.field("interactable", &UIButton::interactable)
       .field("onClick", &UIButton::onClick)
       .field("onRefused", &UIButton::onRefused)
-      .field("disabledTint", &UIButton::disabledTint);
+      .field("disabledTint", &UIButton::disabledTint)
+      .field("focusable", &UIButton::focusable)
+      .field("focusBarrier", &UIButton::focusBarrier)
+      .field("focusFirst", &UIButton::focusFirst)
+      .field("backKey", &UIButton::backKey);
 }
 
 int ScrollSnap::panelCount() const {

@@ -85,6 +85,13 @@ class UIButton final : public Component {
   /// Run by a press while the button is not interactable, so a refusal can say why.
   std::vector<UICall> onRefused;
   Color disabledTint{0.55f, 0.55f, 0.55f, 1};
+  // Keys: the buttons drawn above the topmost focus barrier (a panel's shade) take the focus.
+  bool focusable = true;      ///< false: a backdrop or frame that only catches presses
+  bool focusBarrier = false;  ///< true: the buttons drawn under it are out of the keys' reach
+  bool focusFirst = false;    ///< where the focus starts in its panel
+  bool backKey = false;       ///< the button Back (Escape, B) presses in its panel
+  /// Set by the UI system while the keys drive the focus; the renderer rings it.
+  bool focused = false;
   int pressCount = 0;
   /// Runs the bound operations, as a press does.
   void press();
