@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  help2man desktop-file-utils appstream
+  help2man desktop-file-utils appstream gettext python3
 )
 if [[ "${1:-}" == "--e2e" ]]; then
   packages+=(xvfb xdotool x11-utils imagemagick time python3)

@@ -9,6 +9,8 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/services/ads_standin.h"
+#include "platform/services/vibration.h"
+#include "platform/text/translations.h"
 #include "services/ad_controller.h"
 
 namespace sky::testing {
@@ -21,6 +23,8 @@ void resetProcessState() {
   setAudioPaused(false);
   setLogSink(nullptr);
   setLogQuiet(false);
+  setLanguage("en");
+  setVibrationOutput(nullptr);
   seedRandom(kProcessStartSeed);
   AdController::gameId = "0000000";
   AdController::testMode = false;

@@ -24,6 +24,7 @@
 #include "coins/register.h"
 #include "content/register.h"
 #include "knife/register.h"
+#include "menu/language_choice.h"
 #include "menu/main_script.h"
 #include "menu/register.h"
 #include "platform/anim/animation_system.h"
@@ -542,6 +543,7 @@ int runApp(const std::vector<std::string>& args) {
   if (cache.cache) engine.addSystem(std::make_unique<CacheNotes>(cache.cache));
   if (headless) engine.system<AnimationSystem>()->preloadAll = false;
   applySettings(engine, settings);
+  applyStoredLanguage();
   std::unique_ptr<Window>& window = frames->window;
   // The first scene is built before the window opens, at the game area's shape: its sprites are
   // drawn and its clips made on the workers while SDL's video and the GL context start.

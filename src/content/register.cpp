@@ -3,6 +3,7 @@
 #include "content/art/sprites.h"
 #include "content/generator_version.h"
 #include "content/sound/synth.h"
+#include "content/translation_table.h"
 #include "platform/audio/clip_source.h"
 #include "platform/paint/sprite_source.h"
 
@@ -16,6 +17,7 @@ constexpr int kGeneratorEpoch = 1;
 void registerContent() {
   art::setSpriteSource({art::findSprite, art::drawSprite});
   sound::setClipSource({sound::clipCatalog, sound::synthClip});
+  setTranslations(translationTable());
 }
 
 std::string generatorVersion() {

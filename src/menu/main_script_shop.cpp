@@ -4,6 +4,7 @@
 #include "menu/main_script.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs.h"
+#include "platform/text/translations.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
@@ -50,11 +51,11 @@ void MainScript::showWeaponOnOffer(int panel) {
 }
 
 void MainScript::RefusedPlay() {
-  showToast("Buy this blade first");
+  showToast(N_("Buy this blade first"));
 }
 
 void MainScript::RefusedBuy() {
-  showToast("Not enough coins");
+  showToast(N_("Not enough coins"));
 }
 
 void MainScript::showToast(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
+#include "platform/text/translations.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
@@ -50,12 +51,14 @@ Sequence GameManager::RestartButtonHold() {
     setActive(objectOf(countText), true);
     // What the video saves: the coins this stage's targets gave, which a lost run takes back.
     if (UIText* t = keepCoinsText.get())
-      t->text = batCoins > 0 ? "Watch to keep your " + std::to_string(batCoins) +
-                                   (batCoins == 1 ? " coin" : " coins")
-                             : "Watch to play on";
+      t->text = batCoins > 0 ? withNumbers(batCoins == 1 ? N_("Watch to keep your %d coin")
+                                                         : N_("Watch to keep your %d coins"),
+                                           {batCoins})
+                             : N_("Watch to play on");
   }
   playOnce(loseAudio);
-  if (UIText* label = message.get()) label->text = pigeonDead ? "Wrong hit !" : "Out of Knives !";
+  if (UIText* label = message.get())
+    label->text = pigeonDead ? N_("Wrong hit !") : N_("Out of Knives !");
   countDownTimer();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
+#include "platform/text/translations.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
@@ -89,11 +90,11 @@ Sequence GameManager::betweenPhasesAnim() {
 void GameManager::explainPayout() {
   const int knives = currentKnifeCount;
   if (UIText* t = payoutText.get())
-    t->text = std::to_string(knives) + (knives == 1 ? " knife" : " knives") + " left x " +
-              std::to_string(kCoinsPerKnifeLeft) + " = " +
-              std::to_string(knives * kCoinsPerKnifeLeft) + " coins";
+    t->text = withNumbers(
+        knives == 1 ? N_("%d knife left x %d = %d coins") : N_("%d knives left x %d = %d coins"),
+        {knives, kCoinsPerKnifeLeft, knives * kCoinsPerKnifeLeft});
   if (UIText* t = perfectText.get()) {
-    t->text = "Perfect! +" + std::to_string(kPerfectBonus) + " points";
+    t->text = withNumbers(N_("Perfect! +%d points"), {kPerfectBonus});
     t->gameObject().setActive(!detectedWrongHit && knifeUsed == 1);
   }
 }
@@ -119,7 +120,7 @@ void GameManager::winStage() {
   }
   // The last stage of the game completes the run; its next button goes back to the menu.
   if (!stageExists("Stage" + std::to_string(stageNumber)))
-    if (UIText* label = message.get()) label->text = "Run Complete !";
+    if (UIText* label = message.get()) label->text = N_("Run Complete !");
   explainPayout();
   stopKnifeHit = true;
   startSequence("WinAnim", WinAnim());

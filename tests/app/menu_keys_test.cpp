@@ -60,7 +60,8 @@ TEST_F(MenuKeys, TheSettingsPanelIsReachedByKeysAndBackClosesIt) {
     seen.push_back(focusedName());
   }
   for (const std::string& name : seen)
-    EXPECT_TRUE(name == "SoundButton" || name == "VibrateButton" || name == "SettingsClose")
+    EXPECT_TRUE(name == "SoundButton" || name == "VibrateButton" || name == "LanguageButton" ||
+                name == "SettingsClose")
         << name << " is not in the settings panel";
   const int sound = SharedVariables::soundEnable;
   while (focusedName() != "SoundButton") key(Key::Down);
@@ -94,9 +95,10 @@ TEST_F(MenuKeys, InAStageTheArrowsAimTheMarkerAndSpaceThrowsFromIt) {
   key(Key::Confirm);
   EXPECT_EQ(GameManager::currentKnifeCount, 2);
   ASSERT_NE(g->knifeHolder.get(), nullptr);
-  const Vec3 expected =
-      engine.camera().screenToWorld({markerX, -5.5f, 10}, engine.screenWidth(), engine.screenHeight());
-  EXPECT_NEAR(g->knifeHolder->position().x, expected.x, 1e-3) << "the knife starts under the marker";
+  const Vec3 expected = engine.camera().screenToWorld({markerX, -5.5f, 10}, engine.screenWidth(),
+                                                      engine.screenHeight());
+  EXPECT_NEAR(g->knifeHolder->position().x, expected.x, 1e-3)
+      << "the knife starts under the marker";
   EXPECT_FALSE(engine.input().pointerHeld()) << "the key's tap is over";
 
   // Held far left, it stops inside the play area.

@@ -200,7 +200,8 @@ bool GameKeys::rumble(int ms) {
   for (const Pad& p : pads_)
     if (SDL_GameControllerRumble(p.controller, strength, strength, static_cast<Uint32>(ms)) == 0)
       any = true;
-  if (!any && haptic_ && SDL_HapticRumblePlay(haptic_, kRumbleStrength, static_cast<Uint32>(ms)) == 0)
+  if (!any && haptic_ &&
+      SDL_HapticRumblePlay(haptic_, kRumbleStrength, static_cast<Uint32>(ms)) == 0)
     any = true;
   return any;
 }

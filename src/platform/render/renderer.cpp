@@ -18,6 +18,7 @@
 #include "platform/render/scene_texts.h"
 #include "platform/render/sprite_prefetch.h"
 #include "platform/render/text_cache.h"
+#include "platform/text/translations.h"
 
 namespace sky {
 namespace {
@@ -616,8 +617,9 @@ struct Renderer::Impl {
   void drawTextMesh(const TextMesh& t) {
     if (t.text.empty() || t.color.a <= 0) return;
     const GameObject& o = t.gameObject();
-    const TextCache::Texture tex = text.get(
-        textOwner(o, false), t.text, worldTextPixels(t, pixelsPerUnit), t.bold, TextAlign::Center);
+    const TextCache::Texture tex =
+        text.get(textOwner(o, false), translate(t.text), worldTextPixels(t, pixelsPerUnit), t.bold,
+                 TextAlign::Center);
     if (!tex.texture) return;
     Vec3 scale = o.lossyScale();
     float w = tex.width * std::fabs(scale.x);
@@ -793,8 +795,9 @@ struct Renderer::Impl {
     // new one every frame.
     TextAlign align = parseAlign(t.align);
     const TextRim rim = uiTextRim(t, canvasScale, uiScaleY);
-    const TextCache::Texture tex = text.get(
-        textOwner(o, true), t.text, uiTextPixels(t, canvasScale, uiScaleY), t.bold, align, rim);
+    const TextCache::Texture tex =
+        text.get(textOwner(o, true), translate(t.text), uiTextPixels(t, canvasScale, uiScaleY),
+                 t.bold, align, rim);
     if (!tex.texture) return;
     float w = tex.width * uiScale;
     float h = tex.height * uiScale;

@@ -7,6 +7,7 @@
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/render/text_cache.h"
+#include "platform/text/translations.h"
 
 namespace sky {
 
@@ -49,11 +50,11 @@ void requestTree(TextCache& cache, const GameObject& o, const Sizes& sizes, floa
                  TextCache::Keep keep) {
   if (const Canvas* c = o.get<Canvas>()) canvasScale = c->scaleFor(sizes.screenW, sizes.screenH);
   if (const UIText* t = o.get<UIText>())
-    cache.request(t->text, uiTextPixels(*t, canvasScale, sizes.uiScaleY), t->bold,
+    cache.request(translate(t->text), uiTextPixels(*t, canvasScale, sizes.uiScaleY), t->bold,
                   parseAlign(t->align), uiTextRim(*t, canvasScale, sizes.uiScaleY), keep);
   if (const TextMesh* t = o.get<TextMesh>())
-    cache.request(t->text, worldTextPixels(*t, sizes.pixelsPerUnit), t->bold, TextAlign::Center, {},
-                  keep);
+    cache.request(translate(t->text), worldTextPixels(*t, sizes.pixelsPerUnit), t->bold,
+                  TextAlign::Center, {}, keep);
   for (const GameObject* child : o.children()) requestTree(cache, *child, sizes, canvasScale, keep);
 }
 

@@ -18,7 +18,8 @@ namespace sky {
   X(SetFontStyle) \
   X(SetFontWrappedAlign) \
   X(RenderUTF8_Blended) \
-  X(RenderUTF8_Blended_Wrapped)
+  X(RenderUTF8_Blended_Wrapped) \
+  X(SizeUTF8)
 // clang-format on
 
 /// One pointer per function, named without the `TTF_` prefix.

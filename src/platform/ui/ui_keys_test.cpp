@@ -82,8 +82,8 @@ struct FocusCase {
   const char* what;
   bool popupOpen;
   std::vector<Key> keys;
-  std::string focused;    ///< the ringed button after the keys
-  std::string pressed;    ///< the buttons pressed, in order of the list above
+  std::string focused;  ///< the ringed button after the keys
+  std::string pressed;  ///< the buttons pressed, in order of the list above
   bool pauseAsked;
 };
 
@@ -94,18 +94,34 @@ TEST(UIKeys, TheFocusMovesThroughThePanelTheKeysReachAndConfirmAndBackPressIt) {
       {"the focus wraps round", false, {Key::Down, Key::Down, Key::Down}, "top", "", false},
       {"up from the start", false, {Key::Up, Key::Up}, "top", "", false},
       {"Next moves on as Down does", false, {Key::Next, Key::Next}, "bottom", "", false},
-      {"Confirm at once presses where the focus starts", false, {Key::Confirm}, "play", "play",
+      {"Confirm at once presses where the focus starts",
+       false,
+       {Key::Confirm},
+       "play",
+       "play",
        false},
-      {"Confirm presses the focused button", false, {Key::Down, Key::Up, Key::Confirm}, "top", "top",
+      {"Confirm presses the focused button",
+       false,
+       {Key::Down, Key::Up, Key::Confirm},
+       "top",
+       "top",
        false},
       {"Back with nothing to close asks for a pause", false, {Key::Back}, "play", "", true},
       {"Pause asks for a pause", false, {Key::Pause}, "", "", true},
-      {"an open popup keeps the keys: the shade and frame are never focused", true,
-       {Key::Down, Key::Down, Key::Down, Key::Down}, "close", "", false},
+      {"an open popup keeps the keys: the shade and frame are never focused",
+       true,
+       {Key::Down, Key::Down, Key::Down, Key::Down},
+       "close",
+       "",
+       false},
       {"Confirm in the popup", true, {Key::Confirm}, "ok", "ok", false},
       {"Back presses the popup's back button", true, {Key::Back}, "ok", "close", false},
-      {"Left and Right move the focus where there is no list", true, {Key::Right, Key::Right},
-       "close", "", false},
+      {"Left and Right move the focus where there is no list",
+       true,
+       {Key::Right, Key::Right},
+       "close",
+       "",
+       false},
   };
   for (const auto& c : cases) {
     KeysScene s;
