@@ -52,8 +52,7 @@ class UserFile {
 /// The whole of a regular file of at most `maxBytes`, or nullopt with `problem` set (see
 /// UserFile::problem; `trouble` says which, so a caller may stay quiet about a missing file).
 std::optional<std::string> readUserFile(const std::filesystem::path& file, std::uint64_t maxBytes,
-                                        std::string& problem,
-                                        UserFileTrouble* trouble = nullptr);
+                                        std::string& problem, UserFileTrouble* trouble = nullptr);
 
 /// The same checks without reading, for a file handed to a library by name (a font, a database):
 /// empty when `file` is missing or a regular file within the bound, else the problem.
