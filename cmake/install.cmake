@@ -19,8 +19,24 @@ endif()
 
 install(TARGETS skyblade RUNTIME DESTINATION ${SKY_INSTALL_GAMESDIR})
 install(DIRECTORY assets/ DESTINATION ${SKY_INSTALL_ASSETSDIR})
-install(FILES desktop/${SKY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES desktop/${SKY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The desktop entry and the metainfo with their names and summaries in every language of po/.
+find_program(SKY_MSGFMT msgfmt REQUIRED)
+set(SKY_DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop/${SKY_APP_ID}.desktop)
+set(SKY_METAINFO_OUT ${CMAKE_BINARY_DIR}/desktop/${SKY_APP_ID}.metainfo.xml)
+add_custom_command(
+  OUTPUT ${SKY_DESKTOP_OUT} ${SKY_METAINFO_OUT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop
+  COMMAND ${SKY_MSGFMT} --desktop --template=${CMAKE_SOURCE_DIR}/desktop/${SKY_APP_ID}.desktop
+          -d ${CMAKE_SOURCE_DIR}/po -o ${SKY_DESKTOP_OUT}
+  COMMAND ${SKY_MSGFMT} --xml --template=${CMAKE_SOURCE_DIR}/desktop/${SKY_APP_ID}.metainfo.xml
+          -d ${CMAKE_SOURCE_DIR}/po -o ${SKY_METAINFO_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/desktop/${SKY_APP_ID}.desktop
+          ${CMAKE_SOURCE_DIR}/desktop/${SKY_APP_ID}.metainfo.xml ${SKY_PO_FILES}
+          ${CMAKE_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Translating the desktop entry and the metainfo" VERBATIM)
+add_custom_target(skyblade_desktop_files ALL DEPENDS ${SKY_DESKTOP_OUT} ${SKY_METAINFO_OUT})
+install(FILES ${SKY_DESKTOP_OUT} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${SKY_METAINFO_OUT} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Icons, painted at build time by the game's own art code. A cross build runs the painter through
 # CMAKE_CROSSCOMPILING_EMULATOR.

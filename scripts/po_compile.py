@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compiles the translations (po/*.po) into the catalogue the game is built with.
 
-Each .po goes through msgfmt (which checks it, the %d of every text included) into a .mo file;
+Each .po, less the texts only the desktop entry and the metainfo show (msggrep), goes through
+msgfmt (which checks it, the %d of every text included) into a .mo file;
 the .mo files become one C++ table, so every build (desktop, Debian package, browser) carries
 the same catalogue without files to install. Fuzzy and untranslated entries are left out, as
 msgfmt leaves them out.
@@ -51,8 +52,12 @@ def main():
         for po in pos:
             language = os.path.splitext(os.path.basename(po))[0]
             mo = os.path.join(tmp, language + ".mo")
-            result = subprocess.run(["msgfmt", "--check", "-o", mo, po], capture_output=True,
-                                    text=True)
+            game = os.path.join(tmp, language + ".po")
+            result = subprocess.run(["msggrep", "--invert-match", "--location=desktop/*", "-o",
+                                     game, po], capture_output=True, text=True)
+            if result.returncode == 0:
+                result = subprocess.run(["msgfmt", "--check", "-o", mo, game],
+                                        capture_output=True, text=True)
             if result.returncode != 0:
                 sys.exit("po_compile: %s: %s" % (po, result.stderr.strip()))
             for english, translated in sorted(read_mo(mo)):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes po/skyblade.pot: every text a player sees, from the scenes, templates and catalogues
-(UIText and TextMesh texts, weapon names) and from the C++ sources (texts marked N_("...")).
+(UIText and TextMesh texts, weapon names), from the C++ sources (texts marked N_("...")) and from
+the desktop entry and the AppStream metainfo.
 
 A number inside a text becomes %d, as the game looks it up ("Score:0" -> "Score:%d"); texts
 without a letter ("+500", "X") and the stage title (the stage's own name) are left out. The
@@ -80,7 +81,12 @@ def main():
         subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=N_",
                         "--add-location=file", "--omit-header", "-o", code_pot] +
                        [os.path.relpath(p, ROOT) for p in sources], cwd=ROOT, check=True)
-        inputs = [data_pot] + ([code_pot] if os.path.exists(code_pot) else [])
+        # The desktop entry's and the metainfo's texts (xgettext knows both formats).
+        desktop_pot = os.path.join(tmp, "desktop.pot")
+        subprocess.run(["xgettext", "--add-location=file", "--omit-header", "-o", desktop_pot,
+                        "desktop/org.skyblade.Skyblade.desktop",
+                        "desktop/org.skyblade.Skyblade.metainfo.xml"], cwd=ROOT, check=True)
+        inputs = [data_pot] + [p for p in (code_pot, desktop_pot) if os.path.exists(p)]
         merged = os.path.join(tmp, "skyblade.pot")
         subprocess.run(["msgcat", "--use-first", "--sort-output", "--add-location=file", "-o",
                         merged] + inputs, check=True)

@@ -49,7 +49,7 @@ EOF
 }
 
 setup_build() {
-  install_packages emscripten dpkg-dev tcl cmake ninja-build build-essential zlib1g-dev \
+  install_packages emscripten gettext dpkg-dev tcl cmake ninja-build build-essential zlib1g-dev \
     python3 python3-fonttools fonts-dejavu-core
   # Node.js may come from elsewhere than Debian (it then already has npm).
   command -v node >/dev/null || install_packages nodejs
@@ -75,13 +75,14 @@ make_icons() {
   cp "$out/icons/512x512/apps/skyblade.png" "$site/icon-512.png"
 }
 
-# The fonts cut down to the characters the game can show (Latin, punctuation, arrows, shapes and
-# symbols): they would be a third of the download otherwise. The game's texts are checked first.
-readonly font_chars="U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-21FF,U+2212,U+2500-25FF,U+2600-26FF"
+# The fonts cut down to the characters the game can show (Latin with the Polish and Turkish
+# letters, Cyrillic, punctuation, arrows, shapes and symbols): they would be a third of the download
+# otherwise. The game's texts and translations are checked first.
+readonly font_chars="U+0020-007E,U+00A0-017F,U+0400-045F,U+2000-206F,U+20AC,U+2190-21FF,U+2212,U+2500-25FF,U+2600-26FF"
 subset_fonts() {
   local fonts=$out/fonts f
   mkdir -p "$fonts"
-  /usr/bin/python3 web/font_chars.py "$font_chars" assets
+  /usr/bin/python3 web/font_chars.py "$font_chars" assets po
   for f in DejaVuSans DejaVuSans-Bold; do
     /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$f.ttf" \
       --unicodes="$font_chars" --layout-features='*' --output-file="$fonts/$f.ttf" 2>/dev/null

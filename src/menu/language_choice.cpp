@@ -16,7 +16,8 @@ namespace sky {
 void LanguageChoice::Next() {
   const std::vector<std::string> all = languages();
   auto at = std::find(all.begin(), all.end(), language());
-  const std::size_t next = at == all.end() ? 0 : (static_cast<std::size_t>(at - all.begin()) + 1) % all.size();
+  const std::size_t next =
+      at == all.end() ? 0 : (static_cast<std::size_t>(at - all.begin()) + 1) % all.size();
   setLanguage(all[next]);
   prefs().setString(pref_keys::kLanguage, language());
 }

@@ -17,11 +17,11 @@ TEST(Language, ALocaleOrABrowsersListFindsTheLanguageTheCatalogueHas) {
     const char* locales;
     const char* language;
   };
-  for (Case c : {Case{"de_DE.UTF-8", "de"}, Case{"de_AT", "de"}, Case{"pt_BR.UTF-8", "pt_BR"},
-                 Case{"pt-BR", "pt_BR"}, Case{"pt_PT", "en"}, Case{"ru_RU.UTF-8@cyrillic", "ru"},
-                 Case{"C.UTF-8", "en"}, Case{"POSIX", "en"}, Case{"", "en"},
-                 Case{"nl_NL:fr_FR:de", "fr"}, Case{"en-US:de-DE:de", "en"},
-                 Case{"tr-TR:tr", "tr"}, Case{"xx:yy", "en"}}) {
+  for (Case c :
+       {Case{"de_DE.UTF-8", "de"}, Case{"de_AT", "de"}, Case{"pt_BR.UTF-8", "pt_BR"},
+        Case{"pt-BR", "pt_BR"}, Case{"pt_PT", "en"}, Case{"ru_RU.UTF-8@cyrillic", "ru"},
+        Case{"C.UTF-8", "en"}, Case{"POSIX", "en"}, Case{"", "en"}, Case{"nl_NL:fr_FR:de", "fr"},
+        Case{"en-US:de-DE:de", "en"}, Case{"tr-TR:tr", "tr"}, Case{"xx:yy", "en"}}) {
     EXPECT_EQ(matchLanguage(c.locales), c.language) << c.locales;
   }
 }
@@ -39,17 +39,16 @@ TEST(Language, TheEnvironmentIsReadAsGettextReadsIt) {
     had[i] = v != nullptr;
     if (v) saved[i] = v;
   }
-  for (Case c : {Case{"", "", "", "de_DE.UTF-8", "de"}, Case{"", "", "it_IT.UTF-8", "de_DE", "it"},
-                 Case{"", "es_ES.UTF-8", "it_IT", "de_DE", "es"},
-                 Case{"pl:ru", "", "", "de_DE.UTF-8", "pl"},
-                 Case{"pl:ru", "", "", "C", "en"},  // LANGUAGE counts only with a locale set
-                 Case{"", "", "", "", "en"}}) {
+  for (Case c :
+       {Case{"", "", "", "de_DE.UTF-8", "de"}, Case{"", "", "it_IT.UTF-8", "de_DE", "it"},
+        Case{"", "es_ES.UTF-8", "it_IT", "de_DE", "es"}, Case{"pl:ru", "", "", "de_DE.UTF-8", "pl"},
+        Case{"pl:ru", "", "", "C", "en"},  // LANGUAGE counts only with a locale set
+        Case{"", "", "", "", "en"}}) {
     const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
     for (int i = 0; i < 4; ++i) setenv(names[i], values[i], 1);
     EXPECT_EQ(languageFromEnvironment(), c.chosen) << c.language << "|" << c.lang;
   }
-  for (int i = 0; i < 4; ++i)
-    had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+  for (int i = 0; i < 4; ++i) had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
 }
 
 TEST(Language, NumbersInsideATextAreLookedUpAndPutBackInOrder) {

@@ -69,8 +69,8 @@ class TextsFit : public testing::GameFixture {
       float scale = 1;
       for (const GameObject* p = o.get(); p; p = p->parent())
         if (const Canvas* c = p->get<Canvas>()) scale = c->scale;
-          const Box b{engine.activeSceneName() + "/" + o->name, r->screenW,
-                  uiTextPixels(*t, scale, 1), t->bold};
+      const Box b{engine.activeSceneName() + "/" + o->name, r->screenW, uiTextPixels(*t, scale, 1),
+                  t->bold};
       byName.emplace(o->name, b);
       std::string key;
       for (std::size_t i = 0; i < t->text.size(); ++i) {
@@ -136,6 +136,36 @@ TEST_F(TextsFit, EveryTranslationFitsTheBoxItIsShownIn) {
     }
   }
   EXPECT_GT(measured, 9 * 40);
+}
+
+// Decodes UTF-8 (the catalogue's texts are checked by msgfmt, so well formed).
+std::vector<std::uint32_t> codepoints(const std::string& s) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (int k = 1; k < n && i + static_cast<std::size_t>(k) < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+TEST_F(TextsFit, TheGamesFontsHaveEveryLetterOfEveryTranslation) {
+  int checked = 0;
+  for (bool bold : {true, false}) {
+    TTF_Font* f = font(bold, 40);
+    ASSERT_NE(f, nullptr);
+    for (const Translation& t : content::translationTable())
+      for (std::uint32_t cp : codepoints(t.translated)) {
+        ++checked;
+        EXPECT_NE(ttf_->GlyphIsProvided32(f, cp), 0)
+            << t.language << ": U+" << std::hex << cp << " in \"" << t.translated << "\"";
+      }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

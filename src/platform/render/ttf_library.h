@@ -19,7 +19,8 @@ namespace sky {
   X(SetFontWrappedAlign) \
   X(RenderUTF8_Blended) \
   X(RenderUTF8_Blended_Wrapped) \
-  X(SizeUTF8)
+  X(SizeUTF8) \
+  X(GlyphIsProvided32)
 // clang-format on
 
 /// One pointer per function, named without the `TTF_` prefix.
