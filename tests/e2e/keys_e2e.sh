@@ -37,41 +37,21 @@ LANG=de_DE.UTF-8 LANGUAGE="" LC_ALL="" LC_MESSAGES="" SDL_VIDEODRIVER=x11 SDL_AU
   "$bin" --width 540 --height 960 --data-dir "$work/data" --seed 7 --state-file "$state" \
   >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=$(timeout 15 xdotool search --sync --name '^Skyblade$' 2>/dev/null | head -n 1) || true
-[[ -n $wid ]] || fail "no Skyblade window within 15 s"
-# Keys go to the window under the pointer on a server without a window manager.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+# Keys go to the window under the pointer on a server without a window manager. A window found
+# may be one SDL replaces while it starts: asked again until its geometry can be read.
+geometry="" deadline=$((SECONDS + 15))
+while [[ -z $geometry ]] && ((SECONDS < deadline)); do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game exited while opening its window"
+  wid=$(xdotool search --name '^Skyblade$' 2>/dev/null | tail -n 1) || true
+  [[ -n $wid ]] && geometry=$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null) || geometry=""
+  [[ -n $geometry ]] || sleep 0.05
+done
+[[ -n $geometry ]] || fail "no Skyblade window within 15 s"
+eval "$geometry"  # sets X Y WIDTH HEIGHT
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 
-last_frame=-1
-read_state() {
-  local deadline=$((SECONDS + 15)) frame
-  kill -0 "$game_pid" 2>/dev/null || fail "the game died"
-  kill -USR1 "$game_pid"
-  while ((SECONDS < deadline)); do
-    if [[ -s $state ]]; then
-      frame=$(grep -o '"frames":[0-9]*' "$state" | head -n 1 | cut -d: -f2)
-      if ((${frame:--1} > last_frame)); then last_frame=$frame; return 0; fi
-    fi
-    sleep 0.02
-  done
-  fail "the game wrote no state within 15 s of SIGUSR1"
-}
-value() {
-  python3 -c '
-import json, sys
-s = json.load(open(sys.argv[1]))
-g = dict(s); g["s"] = s; g["stage"] = s.get("stage", {})
-print(eval(sys.argv[2], {}, g))' "$state" "$1"
-}
-wait_for() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS < deadline)); do
-    read_state
-    [[ $(value "$1") == True ]] && return 0
-  done
-  fail "$3 (waited $2 s for: $1)"
-}
+# shellcheck source=tests/e2e/game_state.sh
+source "$here/game_state.sh"
 
 wait_for 'scene == "FirstScene" and frames >= 150' 20 "the menu never came up"
 import -window root "$work/menu_de.png"

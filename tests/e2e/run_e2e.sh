@@ -90,41 +90,8 @@ print(int(sys.argv[3]) + (w - gw) // 2, int(sys.argv[4]) + (h - gh) // 2, gw, gh
 ' "$WIDTH" "$HEIGHT" "$X" "$Y")
 
 # --- watching the game --------------------------------------------------------------------------
-# Asks the game for its state and waits until the file shows a frame after the last one read.
-last_frame=-1
-read_state() {
-  local deadline=$((SECONDS + 15)) frame
-  kill -0 "$game_pid" 2>/dev/null || fail "the game died"
-  kill -USR1 "$game_pid"
-  while ((SECONDS < deadline)); do
-    if [[ -s $state ]]; then
-      frame=$(grep -o '"frames":[0-9]*' "$state" | head -n 1 | cut -d: -f2)
-      frame=${frame:--1}
-      if ((frame > last_frame)); then last_frame=$frame; return 0; fi
-    fi
-    sleep 0.02
-  done
-  fail "the game wrote no state within 15 s of SIGUSR1"
-}
-# The value of a Python expression over the state's keys (s is the whole object).
-value() {
-  python3 -c '
-import json, sys
-s = json.load(open(sys.argv[1]))
-g = dict(s)
-g["s"] = s
-g["stage"] = s.get("stage", {})
-print(eval(sys.argv[2], {}, g))' "$state" "$1"
-}
-# Waits until the expression holds, for at most TIMEOUT wall seconds.
-wait_for() {
-  local expr=$1 timeout=$2 why=$3 deadline=$((SECONDS + $2))
-  while ((SECONDS < deadline)); do
-    read_state
-    [[ $(value "$expr") == True ]] && return 0
-  done
-  fail "$why (waited $timeout s for: $expr)"
-}
+# shellcheck source=tests/e2e/game_state.sh
+source "$here/game_state.sh"
 # Waits until the game has run N more frames (game time, not wall time).
 wait_frames() {
   read_state
