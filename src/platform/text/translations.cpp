@@ -91,21 +91,13 @@ std::string matchLanguage(std::string_view locales) {
   return "en";
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser's languages, most wanted first, as a colon-separated list ("de-DE:de:en").
-EM_JS(char*, skyblade_browser_languages, (), {
-  const list = (navigator.languages && navigator.languages.length) ? navigator.languages
-                                                                   : [navigator.language || ""];
-  return stringToNewUTF8(list.join(":"));
-});
-#endif
-
 std::string languageFromEnvironment() {
 #ifdef __EMSCRIPTEN__
-  char* list = skyblade_browser_languages();
-  std::string wanted = list ? list : "";
-  std::free(list);
-  return matchLanguage(wanted);
+  // The browser's languages, most wanted first, as a colon-separated list ("de-DE:de:en").
+  const char* list = emscripten_run_script_string(
+      "(navigator.languages && navigator.languages.length ? navigator.languages"
+      " : [navigator.language || '']).join(':')");
+  return matchLanguage(list ? list : "");
 #endif
   auto get = [](const char* name) -> std::string_view {
     const char* v = std::getenv(name);
