@@ -114,7 +114,7 @@ TEST(SpecialFilesTest, AReplayThatIsNoFileIsRefusedBeforeTheRun) {
     TempDir dir;
     make(dir / "run.replay", what);
     const GameRun run = runGame("--data-dir " + (dir / "data").string() + " --replay " +
-                            (dir / "run.replay").string());
+                                (dir / "run.replay").string());
     EXPECT_EQ(run.code, 2) << run.output;
     EXPECT_NE(run.output.find("cannot read replay: " + (dir / "run.replay").string()),
               std::string::npos)

@@ -48,8 +48,8 @@ TEST(PrefsPermissionsTest, TheFirstStartAfterARecoveredReadOnlyStoreWritesWhatIt
     {
       auto p = Prefs::open(file);  // the player fixed the rights: this run's coins are kept
       if (!p->setInt("coinScore", 244))
-        return "the first start after the fix could not write (side files " +
-               sideFileModes(file) + ")";
+        return "the first start after the fix could not write (side files " + sideFileModes(file) +
+               ")";
     }
     const int stored = Prefs::open(file)->getInt("coinScore", 0);
     if (stored != 244) return "the store holds " + std::to_string(stored) + " coins, not 244";

@@ -38,8 +38,8 @@ std::string runUnprivileged(const std::filesystem::path& folder, Work&& work) {
     else
       answer = work();
     if (answer.empty()) answer = "ok";
-    const bool sent = write(fds[1], answer.data(), answer.size()) ==
-                      static_cast<ssize_t>(answer.size());
+    const bool sent =
+        write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
     _exit(sent ? 0 : 3);
   }
   close(fds[1]);
@@ -49,7 +49,8 @@ std::string runUnprivileged(const std::filesystem::path& folder, Work&& work) {
   close(fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (answer.empty()) return "the child ended without an answer (status " + std::to_string(status) + ")";
+  if (answer.empty())
+    return "the child ended without an answer (status " + std::to_string(status) + ")";
   return answer == "ok" ? std::string() : answer;
 }
 
