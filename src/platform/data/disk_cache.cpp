@@ -101,15 +101,22 @@ std::uint64_t folderBytes(const fs::path& dir) {
   return total;
 }
 
+// A file or folder of the cache with the time it was last used, and its bytes.
+struct Aged {
+  fs::path path;
+  fs::file_time_type used;
+  std::uint64_t bytes;
+};
+void oldestFirst(std::vector<Aged>& v) {
+  std::sort(v.begin(), v.end(), [](const Aged& a, const Aged& b) {
+    return a.used != b.used ? a.used < b.used : a.path < b.path;
+  });
+}
+
 // Removes the folder's files, least recently used (read or written) first, until at most
-// `keepBytes` remain; what remains. Damaged entries, strays and temp files count like entries.
+// `keepBytes` remain; what remains. Damaged entries and stray files count like entries.
 std::uint64_t dropLeastRecentlyUsed(const fs::path& dir, std::uint64_t keepBytes) {
-  struct File {
-    fs::path path;
-    fs::file_time_type used;
-    std::uint64_t bytes;
-  };
-  std::vector<File> files;
+  std::vector<Aged> files;
   std::uint64_t total = 0;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -121,10 +128,8 @@ std::uint64_t dropLeastRecentlyUsed(const fs::path& dir, std::uint64_t keepBytes
     files.push_back({it->path(), it->last_write_time(e), bytes});
     total += bytes;
   }
-  std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
-    return a.used != b.used ? a.used < b.used : a.path < b.path;
-  });
-  for (const File& f : files) {
+  oldestFirst(files);
+  for (const Aged& f : files) {
     if (total <= keepBytes) break;
     std::error_code e;
     if (fs::remove(f.path, e)) total -= f.bytes;
@@ -337,12 +342,7 @@ void DiskCache::trimLater() {
 
 void DiskCache::trim() {
   std::error_code ec;
-  struct Folder {
-    fs::path path;
-    fs::file_time_type written;
-    std::uint64_t bytes;
-  };
-  std::vector<Folder> others;
+  std::vector<Aged> others;
   std::uint64_t total = 0;
   const auto staleTemp = fs::file_time_type::clock::now() - std::chrono::minutes(10);
   for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -364,9 +364,8 @@ void DiskCache::trim() {
     others.push_back({it->path(), it->last_write_time(e), bytes});
     total += bytes;
   }
-  std::sort(others.begin(), others.end(),
-            [](const Folder& a, const Folder& b) { return a.written < b.written; });
-  for (const Folder& f : others) {
+  oldestFirst(others);
+  for (const Aged& f : others) {
     if (total <= maxBytes_) break;
     std::error_code e;
     fs::remove_all(f.path, e);
