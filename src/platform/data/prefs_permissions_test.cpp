@@ -58,5 +58,26 @@ TEST(PrefsPermissionsTest, TheFirstStartAfterARecoveredReadOnlyStoreWritesWhatIt
   EXPECT_EQ(failed, "");
 }
 
+// The rights fixed while the game still runs: its next change writes everything kept meanwhile.
+TEST(PrefsPermissionsTest, RightsFixedDuringARunAreUsedByItsNextChange) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  const std::string failed = testing::runUnprivileged(dir.path(), [&]() -> std::string {
+    if (!Prefs::open(file)->setInt("coinScore", 100)) return "the first store cannot be written";
+    if (::chmod(file.c_str(), 0444) != 0) return "chmod 0444 failed";
+    auto p = Prefs::open(file);
+    if (p->setInt("coinScore", 150)) return "a read-only store took a write";
+    if (::chmod(file.c_str(), 0644) != 0) return "chmod 0644 failed";
+    if (!p->setInt("bestStage", 3))
+      return "the change after the fix could not write (side files " + sideFileModes(file) + ")";
+    p.reset();
+    auto again = Prefs::open(file);
+    if (again->getInt("coinScore", 0) != 150 || again->getInt("bestStage", 0) != 3)
+      return "the store lost what was kept while it was read-only";
+    return "";
+  });
+  EXPECT_EQ(failed, "");
+}
+
 }  // namespace
 }  // namespace sky
