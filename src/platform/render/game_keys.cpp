@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_state.h"
 
 namespace sky {
 namespace {
@@ -87,6 +89,8 @@ void feedSide(Input& in, int was, int now, Key low, Key high) {
 }  // namespace
 
 GameKeys::GameKeys() {
+  // The joystick subsystem's start adds hint callbacks: no worker may read hints meanwhile.
+  std::unique_lock sdlState(sdlGlobalState());
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) {
     logInfo(std::string("game controllers: none (") + SDL_GetError() + ")");
     return;
@@ -107,6 +111,7 @@ GameKeys::GameKeys() {
 GameKeys::~GameKeys() {
   for (const Pad& p : pads_) SDL_GameControllerClose(p.controller);
   if (haptic_) SDL_HapticClose(haptic_);
+  std::unique_lock sdlState(sdlGlobalState());
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
 }
 
