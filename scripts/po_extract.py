@@ -102,6 +102,10 @@ def main():
     if check:
         if not os.path.exists(POT) or open(POT, encoding="utf-8").read() != text:
             sys.exit("po/skyblade.pot is out of date: run scripts/po_extract.py")
+        listed = open(os.path.join(ROOT, "po", "LINGUAS"), encoding="utf-8").read().split()
+        present = sorted(os.path.basename(p)[:-3] for p in glob.glob(os.path.join(ROOT, "po", "*.po")))
+        if sorted(listed) != present:
+            sys.exit("po/LINGUAS lists %s, po/ holds %s" % (" ".join(listed), " ".join(present)))
         return
     with open(POT, "w", encoding="utf-8") as f:
         f.write(text)
