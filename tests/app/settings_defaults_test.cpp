@@ -13,12 +13,11 @@ TEST(SettingsDefaultsTest, TheFileOverridesTheSystemDefaultOnlyWhereItSaysSo) {
     bool systemDefault;
     bool expected;
   };
-  for (const Case& c : {Case{"{}", true, true}, Case{"{}", false, false},
-                        Case{R"({"reduceMotion": false})", true, false},
-                        Case{R"({"reduceMotion": true})", false, true},
-                        Case{R"({"font": "/x.ttf"})", true, true},
-                        Case{R"({"reduceMotion": "no"})", true, true},
-                        Case{"not json", true, true}}) {
+  for (const Case& c :
+       {Case{"{}", true, true}, Case{"{}", false, false},
+        Case{R"({"reduceMotion": false})", true, false},
+        Case{R"({"reduceMotion": true})", false, true}, Case{R"({"font": "/x.ttf"})", true, true},
+        Case{R"({"reduceMotion": "no"})", true, true}, Case{"not json", true, true}}) {
     Settings defaults;
     defaults.reduceMotion = c.systemDefault;
     Settings s = parseSettings(c.text, "settings.json", defaults);
