@@ -101,6 +101,8 @@ async function sceneUp(tab, url, outDir, name, scene = 'FirstScene') {
 export async function shortRun(tab, url, outDir, check, note) {
   const name = `${tab.engine}-${tab.webgl ? 'webgl' : '2d'}-${tab.ratio}`;
   check(await sceneUp(tab, url, outDir, name), `${label(tab)}: the menu scene is running`);
+  // Two seconds of game time: the menu's buttons have grown in.
+  check(await waitInPage(tab, (x) => x.frames >= 120, 60000), `${label(tab)}: the menu plays on`);
   const gl = await tab.run(() => !!document.createElement('canvas').getContext('webgl'));
   check(gl === tab.webgl, `${label(tab)}: WebGL is ${gl ? 'there' : 'missing'}, as asked`);
   const l = await layout(tab);
