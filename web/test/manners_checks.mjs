@@ -166,6 +166,21 @@ async function phoneRun(origin, url, profileDir, check, note) {
     check(asked.length === 1 && asked[0].activation, 'persistent storage is asked for once, inside a tap');
     note(`storage persistence: ${(await platform(tab)).persist}`);
 
+    // Vibration switched off in the settings panel: kills vibrate nothing.
+    await tab.goto(url);
+    const menu = await waitInPage(tab, (x) => x.scene === 'FirstScene' && x.buttons.SettingsButton, 60000);
+    check(menu, 'the menu shows its settings button');
+    await tapShare(tab, ...menu.buttons.SettingsButton);
+    const panel = await waitInPage(tab, (x) => x.buttons.VibrateButton, 5000);
+    check(panel, 'the settings panel shows the vibration switch');
+    await tapShare(tab, ...panel.buttons.VibrateButton);
+    check(await waitInPage(tab, (x) => x.vibrateEnable === 0, 5000), 'a tap switches vibration off');
+    await tab.run(() => { window.__vibrations.length = 0; });
+    await tab.goto(url + '&scene=Stage1&autoplay');
+    const quiet = await waitInPage(tab, (x) => x.scene === 'Stage1' && x.currentScore >= 20, 60000);
+    const none = await tab.run(() => window.__vibrations.length);
+    check(quiet && quiet.vibrateEnable === 0 && none === 0, `with vibration off kills vibrate nothing (${none} calls)`);
+
     note('phone page: passed');
   } finally {
     await tab.close();
