@@ -1,12 +1,11 @@
 #include "app/settings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/user_file.h"
 #include "platform/services/motion_preference.h"
 
 namespace sky {
@@ -45,12 +44,12 @@ Settings loadSettings(const std::filesystem::path& dataDir) {
   Settings s;
   s.reduceMotion = prefersReducedMotion();  // the system's choice until the file says otherwise
   auto file = dataDir / "settings.json";
-  if (std::filesystem::exists(file)) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    s = parseSettings(ss.str(), file.string(), s);
-  }
+  std::string problem;
+  UserFileTrouble trouble = UserFileTrouble::None;
+  if (auto text = readUserFile(file, kMaxSettingsBytes, problem, &trouble))
+    s = parseSettings(*text, file.string(), s);
+  else if (trouble != UserFileTrouble::Missing)
+    logError(problem + "; settings ignored");
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
   if (const char* m = std::getenv("SKYBLADE_ADS_MODE"); m && *m) s.adsMode = m;
   return s;
