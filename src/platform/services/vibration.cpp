@@ -4,6 +4,10 @@
 
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sky {
 namespace {
 // About as long as a phone's default buzz feels on a controller's motors.
@@ -16,6 +20,13 @@ VibrationOutput g_output;
 
 void vibrate() {
   ++g_count;
+#ifdef __EMSCRIPTEN__
+  // The page vibrates where the browser can (navigator.vibrate; not on an iPhone).
+  if (EM_ASM_INT({ return Module.skybladeVibrate ? Module.skybladeVibrate() : 0; })) {
+    ++g_played;
+    return;
+  }
+#endif
   if (g_output && g_output(kVibrationMs)) {
     ++g_played;
     return;
