@@ -1,14 +1,14 @@
 #include "app/settings.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/durable_file.h"
+#include "platform/data/user_file.h"
 
 namespace sky {
 namespace fs = std::filesystem;
@@ -19,14 +19,12 @@ Settings& inForce() {
   return s;
 }
 
-/// The whole settings file; nullopt when it cannot be read.
-std::optional<std::string> readSettingsText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+/// A settings file is a few hundred bytes; anything past this is not one.
+constexpr std::uint64_t kMaxSettingsBytes = 64 << 10;
+
+/// The whole settings file; nullopt with `problem` (naming the file) when it cannot be read.
+std::optional<std::string> readSettingsText(const fs::path& file, std::string& problem) {
+  return readUserFile(file, kMaxSettingsBytes, problem);
 }
 
 fs::path configDir() {
@@ -90,10 +88,11 @@ Settings loadSettings(const fs::path& dataDir) {
     file = old;
   }
   if (!file.empty() && fs::exists(file, ec)) {
-    if (auto text = readSettingsText(file))
+    std::string problem;
+    if (auto text = readSettingsText(file, problem))
       s = parseSettings(*text, file.string());
     else
-      logError(file.string() + ": settings ignored: the file cannot be read");
+      logError("settings ignored: " + problem);
     s.file = file.string();
   }
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
@@ -126,10 +125,12 @@ void setReduceMotion(Engine& engine, bool on) {
   // rather than replaced by one holding a single field.
   nlohmann::json j = nlohmann::json::object();
   if (!s.file.empty()) {
-    auto text = readSettingsText(s.file);
+    std::string problem;
+    auto text = readSettingsText(s.file, problem);
     auto parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!parsed.is_object()) {
-      logError(s.file + ": reduce motion not stored: the file is not a JSON object");
+      logError(s.file +
+               ": reduce motion not stored: " + (text ? "the file is not a JSON object" : problem));
       return;
     }
     j = std::move(parsed);

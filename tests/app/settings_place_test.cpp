@@ -2,6 +2,7 @@
 // panel's reduce-motion entry writing the file the next start reads: real runs of the program
 // on real folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -90,13 +91,25 @@ TEST(SettingsPlaceTest, TheFileIsFoundWhereDesktopsKeepSettings) {
   };
   const Case cases[] = {
       {"$XDG_CONFIG_HOME", xdg.string(), {{inXdg, "failing"}}, inXdg, "failing", false},
-      {"~/.config without $XDG_CONFIG_HOME", std::nullopt, {{inHome, "skipping"}}, inHome,
-       "skipping", false},
-      {"a relative $XDG_CONFIG_HOME is skipped", "relative/dir", {{inHome, "skipping"}}, inHome,
-       "skipping", false},
+      {"~/.config without $XDG_CONFIG_HOME",
+       std::nullopt,
+       {{inHome, "skipping"}},
+       inHome,
+       "skipping",
+       false},
+      {"a relative $XDG_CONFIG_HOME is skipped",
+       "relative/dir",
+       {{inHome, "skipping"}},
+       inHome,
+       "skipping",
+       false},
       {"the old place alone", xdg.string(), {{old, "never-ready"}}, old, "never-ready", true},
-      {"the new place before the old", xdg.string(), {{inXdg, "failing"}, {old, "never-ready"}},
-       inXdg, "failing", false},
+      {"the new place before the old",
+       xdg.string(),
+       {{inXdg, "failing"}, {old, "never-ready"}},
+       inXdg,
+       "failing",
+       false},
       {"no file at all", xdg.string(), {}, std::nullopt, "always-ready", false},
   };
   for (const Case& c : cases) {
@@ -121,6 +134,21 @@ TEST(SettingsPlaceTest, TheFileIsFoundWhereDesktopsKeepSettings) {
     }
     EXPECT_EQ(d.errors, std::vector<std::string>{});
   }
+}
+
+// Something under the settings file's name that is not a file (a FIFO would block a plain
+// read for ever) is named in one error; the game starts with the defaults.
+TEST(SettingsPlaceTest, AFifoInsteadOfTheFileIsNamedAndSkipped) {
+  TempDir dir;
+  const fs::path file = dir / "xdg/skyblade/settings.json";
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EnvVar setXdg("XDG_CONFIG_HOME", (dir / "xdg").string());
+  const Dumped d = runAndDump(dir / "data");
+  EXPECT_EQ(d.state["settings"]["adsMode"], "always-ready") << d.state.dump();
+  ASSERT_EQ(d.errors.size(), 1u);
+  EXPECT_NE(d.errors[0].find(file.string()), std::string::npos) << d.errors[0];
+  EXPECT_NE(d.errors[0].find("not a regular file"), std::string::npos) << d.errors[0];
 }
 
 // The entry on the real menu, tapped through the real UI system: the shake stops, the check
