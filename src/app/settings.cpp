@@ -27,6 +27,7 @@ std::optional<std::string> readSettingsText(const fs::path& file, std::string& p
   return readUserFile(file, kMaxSettingsBytes, problem);
 }
 
+#ifndef __EMSCRIPTEN__
 fs::path configDir() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "skyblade";
@@ -34,6 +35,7 @@ fs::path configDir() {
   if (home && *home) return fs::path(home) / ".config" / "skyblade";
   return {};
 }
+#endif
 
 }  // namespace
 
