@@ -55,7 +55,8 @@ Headless and tools:
 Settings ("reduceMotion", "font", "adsMode", "adsGameId") are read from
 $XDG_CONFIG_HOME/skyblade/settings.json, else ~/.config/skyblade/settings.json, else (where older
 versions kept them) <data-dir>/settings.json.
-Without a display the game stops with an error (exit status 1) unless --headless is given.
+Without a display the game stops with an error (exit status 1) unless --headless or --screenshot
+is given.
 Skyblade is free software under the GNU GPL version 3 or later (GPL-3.0-or-later).
 )";
 }
