@@ -1,6 +1,5 @@
 #include "app/settings.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -18,9 +17,6 @@ Settings& inForce() {
   static Settings s;
   return s;
 }
-
-/// A settings file is a few hundred bytes; anything past this is not one.
-constexpr std::uint64_t kMaxSettingsBytes = 64 << 10;
 
 /// The whole settings file; nullopt with `problem` (naming the file) when it cannot be read.
 std::optional<std::string> readSettingsText(const fs::path& file, std::string& problem) {
@@ -89,13 +85,16 @@ Settings loadSettings(const fs::path& dataDir) {
             (file.empty() ? "" : "; they belong in " + file.string()));
     file = old;
   }
-  if (!file.empty() && fs::exists(file, ec)) {
+  if (!file.empty()) {
     std::string problem;
-    if (auto text = readSettingsText(file, problem))
+    UserFileTrouble trouble = UserFileTrouble::None;
+    if (auto text = readUserFile(file, kMaxSettingsBytes, problem, &trouble)) {
       s = parseSettings(*text, file.string());
-    else
-      logError("settings ignored: " + problem);
-    s.file = file.string();
+      s.file = file.string();
+    } else if (trouble != UserFileTrouble::Missing) {
+      logError(problem + "; settings ignored");
+      s.file = file.string();
+    }
   }
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
   if (const char* m = std::getenv("SKYBLADE_ADS_MODE"); m && *m) s.adsMode = m;

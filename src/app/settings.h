@@ -3,6 +3,7 @@
 // command-line options. The file lives where desktops keep settings:
 // $XDG_CONFIG_HOME/skyblade/settings.json, else ~/.config/skyblade/settings.json; the old place,
 // <data folder>/settings.json, is still read when the new one does not exist.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,11 +20,14 @@ struct Settings {
   std::string file;
 };
 
+/// Far more than any settings file needs; a bigger one is refused unread.
+constexpr std::uint64_t kMaxSettingsBytes = 64 * 1024;
+
 /// Where the settings file belongs (the browser keeps it in the data folder, the only one that
 /// lasts there); empty when there is no home folder to put it in.
 std::filesystem::path settingsPath(const std::filesystem::path& dataDir);
-/// Reads the file if there is one; a bad file is reported (naming the file and the field) and
-/// its values are ignored.
+/// Reads the file if there is one (a regular file of at most kMaxSettingsBytes); a bad file is
+/// reported (naming the file and the field) and its values are ignored.
 Settings loadSettings(const std::filesystem::path& dataDir);
 /// The settings in `text` (the contents of `file`); a bad text is reported and gives defaults.
 Settings parseSettings(const std::string& text, const std::string& file);

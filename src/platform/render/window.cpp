@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_state.h"
 
 namespace sky {
 
@@ -32,6 +34,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o, std
     return nullptr;
   };
   if (!desktopLikely()) return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+  // Video's start sets hints and hint callbacks: no worker may read them meanwhile.
+  std::unique_lock sdlState(sdlGlobalState());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("no display (") + SDL_GetError() + ")");
   // Touches drive the pointer themselves; the mouse must not pretend to be a finger.
@@ -66,6 +70,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o, std
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(reason);
   }
+  sdlState.unlock();
   return std::unique_ptr<Window>(new Window(engine, win, r, o));
 }
 
@@ -82,6 +87,7 @@ Window::~Window() {
   renderer_.reset();  // its textures belong to sdl_
   SDL_DestroyRenderer(sdl_);
   SDL_DestroyWindow(window_);
+  std::unique_lock sdlState(sdlGlobalState());  // video's end removes its hint callbacks
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
