@@ -29,7 +29,7 @@ void browserFrame() {
   const double elapsed = g_lastMs < 0 ? 0.0 : (start - g_lastMs) / 1000.0;
   g_lastMs = start;
   try {
-    g_loop.frame(elapsed);
+    g_loop.frame(elapsed, start / 1000.0);
   } catch (const std::exception& e) {
     // Native builds end the program here; the page is told and the last picture stays.
     logError(std::string("the game stopped: ") + e.what());
