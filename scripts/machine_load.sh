@@ -13,7 +13,7 @@ machine_mark() {
 machine_report() {
   local idle total share load cores
   read -r idle total < <(machine_cpu_counters)
-  share=$(awk -v i=$((idle - machine_idle0)) -v t=$((total - machine_total0)) 'BEGIN { printf "%.0f", t > 0 ? 100 * i / t : 0 }')
+  share=$(awk -v i=$((idle - machine_idle0)) -v t=$((total - machine_total0)) 'BEGIN { printf "%.0f", (t > 0) ? 100 * i / t : 0 }')
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   cores=$(nproc)
   machine_busy=0
