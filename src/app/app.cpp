@@ -278,6 +278,9 @@ std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Set
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.render = renderSettings(settings);
+  // With no worker threads (the browser) a scene's pictures are drawn over load frames, about
+  // a 540x720 picture each, instead of in one long frame.
+  if (workers().threadCount() == 0) wo.render.loadPixelsPerFrame = 400'000;
   wo.render.prefetch = std::make_shared<SpritePrefetch>();
   wo.render.prefetch->start(sprites, art::spriteSource());
   wo.render.texts =
@@ -366,6 +369,15 @@ bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, d
     if (s.engine.paused()) acc = 0;  // time away is not played when the game comes back
     return false;
   }
+  if (renderer.loading()) {
+    // A load frame: the next pictures of the new scene; the game waits, so that its first frame
+    // is shown whole, and the time spent loading is not played afterwards.
+    acc = 0;
+    s.window->draw();
+    s.meter.mark(FramePhase::Draw);
+    s.meter.end(true);
+    return false;
+  }
   if (s.engine.paused()) {
     acc = 0;
     // Out of play (in the background): a good moment to fold the store's log into its file.
@@ -373,7 +385,7 @@ bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, d
     s.checkpointedWhilePaused = true;
   } else {
     s.checkpointedWhilePaused = false;
-    acc = std::min(acc, 5 * kFrameTime);
+    acc = std::min(acc, s.pacer.catchUpSeconds(5 * kFrameTime, kFrameTime));
     while (acc >= kFrameTime) {
       std::uint64_t before = s.engine.sceneLoadCount();
       s.driver.run(1);
@@ -448,7 +460,7 @@ void runWindowed(FrameState& s, const Options& opt) {
   auto acc = std::make_shared<double>(0.0);
   BrowserLoop loop;
   loop.frame = [s, opt, acc](double elapsed, double now) {
-    showFrame(*s, opt, *acc, elapsed, now);
+    return showFrame(*s, opt, *acc, elapsed, now);
   };
   loop.dumpState = [s] { return dumpState(s->engine); };
   runBrowserLoop(std::move(loop));

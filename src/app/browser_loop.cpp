@@ -20,8 +20,11 @@ namespace {
 BrowserLoop g_loop;
 double g_lastMs = -1;  // page time of the previous frame
 std::uint64_t g_frames = 0;
+std::uint64_t g_drawn = 0;  // of those, the frames stepped and drawn
 // The game's own work per frame (ms) over the last frames: events, steps, drawing calls.
 std::array<double, 1024> g_workMs{};
+double g_workMaxAllMs = 0;  // the most of any frame since the start, scene loads included
+std::uint64_t g_workMaxAllFrame = 0;
 std::string g_reply;  // what the last exported call handed to the page
 
 void browserFrame() {
@@ -29,7 +32,11 @@ void browserFrame() {
   const double elapsed = g_lastMs < 0 ? 0.0 : (start - g_lastMs) / 1000.0;
   g_lastMs = start;
   try {
-    g_loop.frame(elapsed, start / 1000.0);
+    if (g_loop.frame(elapsed, start / 1000.0) && ++g_drawn == 1) {
+      EM_ASM({
+        if (Module.skybladeFirstFrame) Module.skybladeFirstFrame();
+      });
+    }
   } catch (const std::exception& e) {
     // Native builds end the program here; the page is told and the last picture stays.
     logError(std::string("the game stopped: ") + e.what());
@@ -39,12 +46,13 @@ void browserFrame() {
     });
     return;
   }
-  g_workMs[g_frames % g_workMs.size()] = emscripten_get_now() - start;
-  if (++g_frames == 1) {
-    EM_ASM({
-      if (Module.skybladeFirstFrame) Module.skybladeFirstFrame();
-    });
+  const double work = emscripten_get_now() - start;
+  g_workMs[g_frames % g_workMs.size()] = work;
+  if (work > g_workMaxAllMs) {
+    g_workMaxAllMs = work;
+    g_workMaxAllFrame = g_frames;
   }
+  ++g_frames;
 }
 
 }  // namespace
@@ -66,8 +74,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_dump_state() {
   return g_reply.c_str();
 }
 
-/// Frames shown, and the game's own work per frame (ms) over the last ones: median, 95th
-/// percentile and maximum.
+/// Frames offered and drawn, and the game's own work per frame (ms) over the last ones: median,
+/// 95th percentile and maximum; and the most of any frame since the start, with its number.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_frame_stats() {
   const std::size_t n = std::min<std::size_t>(sky::g_frames, sky::g_workMs.size());
   std::vector<double> w(sky::g_workMs.begin(), sky::g_workMs.begin() + static_cast<long>(n));
@@ -75,10 +83,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_frame_stats() {
   auto at = [&](double q) { return n == 0 ? 0.0 : w[static_cast<std::size_t>(q * (n - 1))]; };
   nlohmann::json j;
   j["frames"] = sky::g_frames;
+  j["drawn"] = sky::g_drawn;
   j["samples"] = n;
   j["workMedianMs"] = at(0.5);
   j["workP95Ms"] = at(0.95);
   j["workMaxMs"] = at(1.0);
+  j["workMaxAllMs"] = sky::g_workMaxAllMs;
+  j["workMaxAllFrame"] = sky::g_workMaxAllFrame;
   g_reply = j.dump();
   return g_reply.c_str();
 }

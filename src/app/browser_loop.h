@@ -7,8 +7,8 @@ namespace sky {
 
 struct BrowserLoop {
   /// One frame the display offers: the time since the previous one and the page's time, in
-  /// seconds.
-  std::function<void(double, double)> frame;
+  /// seconds. False: nothing was stepped or drawn (an idle scene's skipped frame).
+  std::function<bool(double, double)> frame;
   /// The state dump the page reads (skyblade_dump_state).
   std::function<std::string()> dumpState;
 };

@@ -40,7 +40,7 @@ TEST_F(IdleMenu, TheMenuSlowsDownWhenLeftAloneAndAStageNever) {
     const char* scene;
     int firstThreeSeconds, nextFourSeconds;  // frames drawn of 180, then of 240
   };
-  for (Case c : {Case{"FirstScene", 180, 60}, Case{"Stage1", 180, 240}}) {
+  for (Case c : {Case{"FirstScene", 180, 40}, Case{"Stage1", 180, 240}}) {
     SCOPED_TRACE(c.scene);
     launch(c.scene);
     EXPECT_EQ(drawnOf(180), c.firstThreeSeconds);
@@ -89,9 +89,12 @@ TEST_F(IdleMenu, ANewSceneStartsAtTheFullRate) {
   drawnOf(600);
   ASSERT_TRUE(pacer.idle());
   EXPECT_GT(pacer.waitFor(now), 0.0);
+  // A drawn idle frame may step a whole idle interval (0.1 s), more than a busy frame's cap.
+  EXPECT_GE(pacer.catchUpSeconds(5.0 / 60.0, 1.0 / 60.0), 0.1 + 1.0 / 60.0 - 1e-9);
   engine.loadScene("FirstScene");
   EXPECT_EQ(drawnOf(180), 180);
-  EXPECT_NEAR(drawnOf(240), 60, 1);
+  EXPECT_EQ(pacer.catchUpSeconds(5.0 / 60.0, 1.0 / 60.0), 5.0 / 60.0);
+  EXPECT_NEAR(drawnOf(240), 40, 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace sky {
 
 namespace {
 // Display frames come a little early or late; a due time this close counts as reached, so a
-// 15 Hz rate on a 60 Hz display draws every fourth frame, not every fifth.
+// 10 Hz rate on a 60 Hz display draws every sixth frame, not every seventh.
 constexpr double kSlack = 0.005;
 // How long a paused window sleeps between looks when no event wakes it.
 constexpr double kPausedWait = 0.5;

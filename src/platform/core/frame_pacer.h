@@ -3,6 +3,7 @@
 // with an IdleFrameRate that nobody has touched for its while (then at that rate), and while the
 // engine is paused (then only the first: the picture on screen does not change). A skipped
 // frame's game time is not lost: the next drawn frame steps it.
+#include <algorithm>
 #include <cstdint>
 
 namespace sky {
@@ -18,6 +19,11 @@ class FramePacer {
   double waitFor(double now) const;
   /// Drawing at the scene's lowered rate.
   bool idle() const { return idle_; }
+  /// The most game time one drawn frame should step to catch up: `normal` seconds, or at the
+  /// idle rate one idle interval and a step more, so that a slow rate does not slow the game.
+  double catchUpSeconds(double normal, double step) const {
+    return idle_ ? std::max(normal, 1.0 / rate_ + step) : normal;
+  }
 
  private:
   std::uint64_t sceneLoads_ = ~std::uint64_t{0};

@@ -9,7 +9,7 @@ namespace sky {
 /// new scene, brings the full rate back in the same frame.
 class IdleFrameRate final : public Component {
  public:
-  float framesPerSecond = 15;  ///< pictures per second once idle (game time still runs whole)
+  float framesPerSecond = 10;  ///< pictures per second once idle (game time still runs whole)
   float afterSeconds = 3;      ///< seconds without input before the rate drops
   static void describe(Schema<IdleFrameRate>& s);
 };
