@@ -124,19 +124,7 @@ offscreen_libs=$(libs "$bin/bare_offscreen")
 
 # Idle: the process's CPU per second over 10 s, from 5 s after launch (the menu has dropped to
 # its idle rate by then), median of 3 runs, beside a bare vsync window presenting every frame.
-idle_cpu() {
-  local a b pid
-  rm -rf "$work/data"; mkdir -p "$work/data"
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  sleep 5
-  a=$(proc_cpu_ms "$pid")
-  sleep 10
-  b=$(proc_cpu_ms "$pid")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo $(( (b - a) / 10 ))
-}
-idle_runs() { for _ in 1 2 3; do idle_cpu "$@"; done | median | one; }
+idle_runs() { for _ in 1 2 3; do rm -rf "$work/data"; mkdir -p "$work/data"; cpu_per_second 5 10 -- "$@"; done | median | one; }
 idle_game=$(idle_runs "${game[@]}")
 idle_bare=$(idle_runs "$bin/bare_sdl" --idle)
 

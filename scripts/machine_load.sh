@@ -4,6 +4,9 @@
 #   machine_report        one line: load averages, the machine's idle share since machine_mark,
 #                         and "BUSY" when another load shared the cores (sets machine_busy=1)
 #   proc_cpu_ms PID       CPU (user + system) milliseconds the process has used so far
+#   cpu_per_second WAIT SECONDS [--then CMD] -- PROGRAM...
+#                         starts PROGRAM, waits WAIT s (then runs CMD with $pid set), prints
+#                         the CPU milliseconds per second it used over the next SECONDS s
 machine_cpu_counters() { awk '/^cpu / { idle = $5 + $6; total = 0; for (i = 2; i <= NF; i++) total += $i; print idle, total }' /proc/stat; }
 
 machine_mark() {
@@ -30,4 +33,21 @@ proc_cpu_ms() {
   local ticks
   ticks=$(getconf CLK_TCK)
   sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$ticks" '{ printf "%.0f", ($12 + $13) * 1000 / hz }'
+}
+
+cpu_per_second() {
+  local wait=$1 seconds=$2 then="" a b pid
+  shift 2
+  if [[ $1 == --then ]]; then then=$2; shift 2; fi
+  [[ $1 == -- ]] && shift
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$wait"
+  if [[ -n $then ]]; then eval "$then"; sleep 2; fi
+  a=$(proc_cpu_ms "$pid")
+  sleep "$seconds"
+  b=$(proc_cpu_ms "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo $(((b - a) / seconds))
 }

@@ -3,6 +3,9 @@
 #   scripts/web.sh [build]      builds the site into build/web/site (libraries cached outside the clone)
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test         builds, then plays it in headless Chromium emulating a phone
+#   scripts/web.sh bench        builds, then measures it on a phone's link, CPU and battery beside
+#                               its yardsticks (web/test/bench.mjs) with the native idle rows, and
+#                               prints the table (BENCH_RUNS=N runs, median; default 3)
 # Installs what it needs (Emscripten, Chromium, Node.js, puppeteer-core from the lock file) when
 # it is missing.
 set -euo pipefail
@@ -143,8 +146,15 @@ case "${1:-build}" in
     setup_test
     node web/test/browser_test.mjs "$site" "$out/browser-test"
     ;;
+  bench)
+    build
+    setup_test
+    command -v xdotool >/dev/null || install_packages xdotool
+    scripts/idle_native.sh "$out/bench-native.json" >/dev/null
+    node web/test/bench.mjs "$site" "$out/bench" "$out/bench-native.json"
+    ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2
+    echo "usage: scripts/web.sh [build | serve [PORT] | test | bench]" >&2
     exit 2
     ;;
 esac

@@ -226,6 +226,17 @@ struct Renderer::Impl {
     pool.waitAll(jobs);
     // Textures are made when the pictures are first drawn: most of a scene's first frame's
     // time was spent uploading pictures it does not show yet.
+    // With no workers to draw them ahead while the scene plays, the pictures it says it will
+    // show later (a stage's rage, the next stage's set) are drawn with its own, in its load
+    // frames: drawn at first sight they would each stall a frame of play.
+    if (settings.loadPixelsPerFrame > 0) {
+      expectedVersion = engine.expectedSpritesVersion();
+      for (const std::string& name : engine.expectedSprites())
+        if (!sprites.contains(name) && settings.sprites.info(name) &&
+            std::find(toDraw.begin(), toDraw.end(), name) == toDraw.end() &&
+            std::find(names.begin(), names.end(), name) == names.end())
+          toDraw.push_back(name);
+    }
     std::size_t made = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (drawnAhead[i]) shaped[i] = std::move(*drawnAhead[i]);
@@ -258,7 +269,7 @@ struct Renderer::Impl {
   // Pictures a later scene is expected to show are drawn on the workers while this one plays,
   // and their textures made one per frame: a big picture's upload is a millisecond or more.
   void drawExpected(Engine& engine) {
-    // Drawn over load frames instead: drawing one ahead with no workers would stall a frame.
+    // Drawn in the load frames instead (see prepare).
     if (settings.loadPixelsPerFrame > 0) return;
     // Not in a scene's first half second: its own start (and the window's) comes first.
     constexpr std::uint64_t kSettleFrames = 30;

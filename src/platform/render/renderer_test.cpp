@@ -478,10 +478,12 @@ TEST_F(RendererTest, WithALoadBudgetAScenesPicturesAreDrawnOverFramesThenItIsSho
     const char* what;
     long budget;
     std::vector<int> drawnAfterEachLoadFrame;  // pictures drawn so far, frame by frame
+    bool skyExpected = false;                  // the scene says it will show "sky" later
   };
   for (const Case& c :
        {Case{"no budget: all with the scene", 0, {}}, Case{"a picture a frame", 1, {1, 2, 3}},
-        Case{"all three fit in one frame", 1 << 20, {3}}}) {
+        Case{"all three fit in one frame", 1 << 20, {3}},
+        Case{"a picture expected later is drawn in the load frames too", 1, {1, 2, 3, 4}, true}}) {
     SCOPED_TRACE(c.what);
     auto counts = std::make_shared<DrawCounts>();
     RenderSettings settings = countingSettings(counts);
@@ -495,7 +497,10 @@ TEST_F(RendererTest, WithALoadBudgetAScenesPicturesAreDrawnOverFramesThenItIsSho
       o.setPosition({x, 3, 0});
       o.add<SpriteRenderer>().sprite.name = name;
     }
-    auto drawn = [&] { return counts->of("red") + counts->of("white") + counts->of("banner"); };
+    if (c.skyExpected) e.expectSprites({"sky"});
+    auto drawn = [&] {
+      return counts->of("red") + counts->of("white") + counts->of("banner") + counts->of("sky");
+    };
     e.step(1.0 / 60.0);
     r.render(e);  // prepares
     EXPECT_EQ(r.renderer()->loading(), !c.drawnAfterEachLoadFrame.empty());
@@ -513,7 +518,8 @@ TEST_F(RendererTest, WithALoadBudgetAScenesPicturesAreDrawnOverFramesThenItIsSho
     EXPECT_EQ(r.pixels()[static_cast<std::size_t>((480 - 96 * 3) * kW + 270 - 96)], kRed);
     EXPECT_EQ(r.pixels()[static_cast<std::size_t>((480 - 96 * 3) * kW + 270 + 96)], kWhite);
     for (const char* name : {"red", "white", "banner"}) EXPECT_EQ(counts->of(name), 1) << name;
-    EXPECT_EQ(r.renderer()->preparedSpriteCount(), 3u);
+    EXPECT_EQ(counts->of("sky"), c.skyExpected ? 1 : 0);
+    EXPECT_EQ(r.renderer()->preparedSpriteCount(), c.skyExpected ? 4u : 3u);
     EXPECT_TRUE(r.renderer()->lateSprites().empty());
   }
 }
