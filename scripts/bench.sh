@@ -24,17 +24,7 @@ cmake --build --preset release --target skyblade skyblade_bench bare_sdl sprites
   busiest_frame bare_libs >/dev/null
 [[ -n "${BENCH_SKIP_MICRO:-}" ]] || "$bin/skyblade_bench" --benchmark_min_time=0.3
 
-xvfb_pid=""
-if [[ -z "${DISPLAY:-}" ]]; then
-  # shellcheck source=tests/e2e/xvfb.sh
-  source tests/e2e/xvfb.sh
-  start_xvfb 600x1000x24 /dev/null || { echo "bench: could not start Xvfb" >&2; exit 1; }
-fi
-work=$(mktemp -d)
-trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"; rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+bench_window bench
 one() { awk '{ printf "%.1f", $1 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
 

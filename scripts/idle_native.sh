@@ -15,17 +15,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target skyblade bare_sdl >/dev/null
 bin=build/release
 
-xvfb_pid=""
-if [[ -z "${DISPLAY:-}" ]]; then
-  # shellcheck source=tests/e2e/xvfb.sh
-  source tests/e2e/xvfb.sh
-  start_xvfb 600x1000x24 /dev/null || { echo "idle_native: could not start Xvfb" >&2; exit 1; }
-fi
-work=$(mktemp -d)
-trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"; rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+bench_window idle_native
 game=("$bin/skyblade" --data-dir "$work/data" --cache-dir "$work/cache" --quiet)
 runs() {
   for _ in 1 2 3; do

@@ -4,6 +4,9 @@
 #   machine_report        one line: load averages, the machine's idle share since machine_mark,
 #                         and "BUSY" when another load shared the cores (sets machine_busy=1)
 #   proc_cpu_ms PID       CPU (user + system) milliseconds the process has used so far
+#   bench_window NAME     a display for windowed runs (Xvfb when there is none; sets xvfb_pid), a
+#                         scratch folder $work, both gone at exit, and the dummy audio driver
+#   median                the median of the numbers on stdin, one a line
 #   cpu_per_second WAIT SECONDS [--then CMD] -- PROGRAM...
 #                         starts PROGRAM, waits WAIT s (then runs CMD with $pid set), prints
 #                         the CPU milliseconds per second it used over the next SECONDS s
@@ -51,3 +54,17 @@ cpu_per_second() {
   wait "$pid" 2>/dev/null || true
   echo $(((b - a) / seconds))
 }
+
+bench_window() {
+  xvfb_pid=""
+  if [[ -z "${DISPLAY:-}" ]]; then
+    # shellcheck source=tests/e2e/xvfb.sh
+    source tests/e2e/xvfb.sh
+    start_xvfb 600x1000x24 /dev/null || { echo "$1: could not start Xvfb" >&2; exit 1; }
+  fi
+  work=$(mktemp -d)
+  trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"; rm -rf "$work"' EXIT
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
