@@ -211,9 +211,21 @@
     wasmCompiled = compileGame();
     wasmCompiled.then(() => { timing.compiledMs = performance.now(); }, () => {});
     for (const type of unlockEvents) document.addEventListener(type, unlockAudio, true);
-    // Hidden or leaving: copy what is there now (the game pauses itself when hidden).
+    // Hidden or leaving: copy what is there now (the game pauses itself when hidden). A hidden
+    // page's sound device is stopped too: its callbacks would go on mixing silence.
+    let soundHeld = false;
     document.addEventListener('visibilitychange', () => {
-      if (document.visibilityState === 'hidden') saveData();
+      const ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (document.visibilityState === 'hidden') {
+        saveData();
+        if (ctx && ctx.state === 'running') {
+          soundHeld = true;
+          ctx.suspend().catch(() => {});
+        }
+      } else if (soundHeld && ctx) {
+        soundHeld = false;
+        ctx.resume().catch(() => {});
+      }
     });
     window.addEventListener('pagehide', saveData);
 
