@@ -78,10 +78,11 @@ make_icons() {
   cp "$out/icons/512x512/apps/skyblade.png" "$site/icon-512.png"
 }
 
-# The fonts cut down to the characters the game can show (Latin, punctuation, arrows, shapes and
-# symbols): they would be a third of the download otherwise. The game's texts are checked first.
+# The fonts cut down to the characters the game can show (Latin, punctuation and arrows; no text
+# uses the box drawing or symbol blocks, which were three fifths of them): they would be most of
+# the data download otherwise. The game's texts are checked first.
 # Without the hinting programs (a fifth of each font): at a phone's pixel ratio they show nothing.
-readonly font_chars="U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-21FF,U+2212,U+2500-25FF,U+2600-26FF"
+readonly font_chars="U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-21FF,U+2212"
 subset_fonts() {
   local fonts=$out/fonts f
   mkdir -p "$fonts"
