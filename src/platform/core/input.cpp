@@ -4,25 +4,30 @@ namespace sky {
 
 void Input::press(Vec2 screen) {
   if (observer) observer(EventKind::Press, screen);
+  ++events_;
   position_ = screen;
   if (!held_) pendingDown_ = true;
   held_ = true;
 }
 void Input::move(Vec2 screen) {
   if (observer) observer(EventKind::Move, screen);
+  ++events_;
   position_ = screen;
 }
 void Input::release(Vec2 screen) {
   if (observer) observer(EventKind::Release, screen);
+  ++events_;
   position_ = screen;
   if (held_) pendingUp_ = true;
   held_ = false;
 }
 void Input::keyDown(Key k) {
+  ++events_;
   if (!(heldKeys_ & bit(k))) pendingKeys_ |= bit(k);
   heldKeys_ |= bit(k);
 }
 void Input::keyUp(Key k) {
+  ++events_;
   heldKeys_ &= static_cast<std::uint8_t>(~bit(k));
 }
 void Input::beginFrame() {

@@ -19,6 +19,8 @@ class Input {
   bool pointerUp() const { return upThisFrame_; }
   /// Position in screen pixels, origin at the bottom left of the game area.
   Vec2 pointerPosition() const { return position_; }
+  /// Pointer and key events fed in so far: a change means someone is there.
+  std::uint64_t eventCount() const { return events_; }
 
   // --- Fed by the window layer or the headless driver, between frames.
   void press(Vec2 screen);
@@ -61,6 +63,7 @@ class Input {
   static std::uint8_t bit(Key k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); }
   std::uint8_t pendingKeys_ = 0, pressedNow_ = 0, heldKeys_ = 0;
   bool keysUsed_ = false, pauseRequested_ = false;
+  std::uint64_t events_ = 0;
 };
 
 /// The orthographic main camera: it looks down the z axis from z = -10 and shows a band of world y
