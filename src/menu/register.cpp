@@ -1,6 +1,7 @@
 #include "menu/register.h"
 
 #include "menu/main_script.h"
+#include "menu/run_continue.h"
 #include "menu/weapon_list.h"
 #include "platform/data/registry.h"
 
@@ -8,5 +9,6 @@ namespace sky {
 void registerMenuBehaviours() {
   Registry::instance().add<MainScript>("MainScript");
   Registry::instance().add<WeaponList>("WeaponList");
+  Registry::instance().add<RunContinue>("RunContinue");
 }
 }  // namespace sky

@@ -1,0 +1,436 @@
+#include "profile/profile_transfer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/durable_file.h"
+#include "platform/data/prefs.h"
+#include "profile/player_data.h"
+#include "profile/pref_keys.h"
+#include "profile/shared_variables.h"
+#include "profile/stored_values.h"
+
+namespace sky {
+namespace fs = std::filesystem;
+using nlohmann::json;
+namespace {
+
+constexpr const char* kFormat = "skyblade-profile";
+// Owned weapons an import has stored but not yet written to the profile file ("1" owned).
+constexpr const char* kImportItemsKey = "importItems";
+
+struct IntPref {
+  std::string_view key;
+  int def, lo, hi;
+};
+// Every int preference of the profile, with what it may hold.
+const std::vector<IntPref>& intPrefs() {
+  namespace k = pref_keys;
+  static const std::vector<IntPref> prefs = {
+      {k::kCoinScore, k::kCoinScoreDefault, 0, INT_MAX},
+      {k::kBestStage, k::kBestStageDefault, 1, INT_MAX},
+      {k::kBestScore, k::kBestScoreDefault, 0, INT_MAX},
+      {k::kSoundEnable, k::kSoundEnableDefault, 0, 1},
+      {k::kVibrateEnable, k::kVibrateEnableDefault, 0, 1},
+      {k::kWeaponSelected, k::kWeaponSelectedDefault, 0, static_cast<int>(kPlayerItemCount) - 1},
+      {k::kMaxRewardedAd, k::kMaxRewardedAdDefault, 0, INT_MAX},
+      {k::kMaxSaveAd, k::kMaxSaveAdDefault, 0, INT_MAX},
+  };
+  return prefs;
+}
+
+std::string checksumOf(const json& body) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a, 64 bits
+  for (const unsigned char c : body.dump()) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
+
+fs::path profileFile() {
+  return fs::path(persistentDataPath().string() + std::string(kPlayerDataFileName));
+}
+
+std::string itemsText(const std::vector<bool>& items) {
+  std::string s;
+  for (const bool owned : items) s += owned ? '1' : '0';
+  return s;
+}
+
+bool parseInt64(const std::string& s, std::int64_t& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+// The store changes that make the stored profile `p` (keys it lacks are removed).
+std::vector<Prefs::Change> changesFor(const ProfileSnapshot& p) {
+  std::vector<Prefs::Change> changes;
+  for (const IntPref& f : intPrefs()) {
+    const auto it = p.values.find(std::string(f.key));
+    if (it == p.values.end())
+      changes.push_back({std::string(f.key), std::monostate{}});
+    else
+      changes.push_back({std::string(f.key), std::int64_t{it->second}});
+  }
+  if (p.oldDateTime)
+    changes.push_back({std::string(pref_keys::kOldDateTime), *p.oldDateTime});
+  else
+    changes.push_back({std::string(pref_keys::kOldDateTime), std::monostate{}});
+  for (auto& c : savedRunChanges(p.savedRun)) changes.push_back(std::move(c));
+  changes.push_back({std::string(pref_keys::kPurchaseWeapon), std::monostate{}});
+  changes.push_back({std::string(pref_keys::kPurchasePrice), std::monostate{}});
+  return changes;
+}
+
+// The game's fields take the stored profile's values, as the menu's load step would.
+void adoptInMemory(const ProfileSnapshot& p) {
+  using SV = SharedVariables;
+  auto value = [&](std::string_view key, int def) {
+    const auto it = p.values.find(std::string(key));
+    return it == p.values.end() ? def : it->second;
+  };
+  namespace k = pref_keys;
+  SV::coinScore = value(k::kCoinScore, k::kCoinScoreDefault);
+  SV::bestStage = value(k::kBestStage, k::kBestStageDefault);
+  SV::bestScore = value(k::kBestScore, k::kBestScoreDefault);
+  SV::soundEnable = value(k::kSoundEnable, k::kSoundEnableDefault);
+  SV::vibrateEnable = value(k::kVibrateEnable, k::kVibrateEnableDefault);
+  SV::weaponSelected = value(k::kWeaponSelected, k::kWeaponSelectedDefault);
+  SV::maxRewardedAd = value(k::kMaxRewardedAd, k::kMaxRewardedAdDefault);
+  SV::maxSaveAd = value(k::kMaxSaveAd, k::kMaxSaveAdDefault);
+  SV::playerItems = p.playerItems;
+}
+
+bool writeText(const fs::path& file, const std::string& text, std::string& error) {
+  fs::path tmp = file;
+  tmp += ".tmp";
+  std::error_code ec;
+  if (!writeSynced(tmp, std::vector<std::uint8_t>(text.begin(), text.end()), error) ||
+      !renameOver(tmp, file, error)) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  if (file.has_parent_path()) syncFolder(file.parent_path());
+  return true;
+}
+
+std::string decodeError(const std::string& where, const std::string& what) {
+  return where.empty() ? what : where + ": " + what;
+}
+
+// An integer of the file within [lo, hi], or why not.
+std::optional<int> intIn(const json& v, std::int64_t lo, std::int64_t hi, const std::string& where,
+                         std::string& error) {
+  if (!v.is_number_integer()) {
+    error = decodeError(where, "is not a whole number");
+    return std::nullopt;
+  }
+  if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
+                             : (v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi)) {
+    error = decodeError(where, "is " + v.dump() + ", outside " + std::to_string(lo) + ".." +
+                                   std::to_string(hi));
+    return std::nullopt;
+  }
+  return static_cast<int>(v.get<std::int64_t>());
+}
+
+bool decodePreferences(const json& prefs, ProfileSnapshot& out, std::string& error) {
+  if (!prefs.is_object()) {
+    error = "preferences: is not an object";
+    return false;
+  }
+  for (const auto& [key, v] : prefs.items()) {
+    const std::string where = "preferences." + key;
+    if (key == pref_keys::kOldDateTime) {
+      std::int64_t packed = 0;
+      if (!v.is_string() || !parseInt64(v.get<std::string>(), packed)) {
+        error = where + ": is not a packed date (a whole number as text)";
+        return false;
+      }
+      out.oldDateTime = v.get<std::string>();
+      continue;
+    }
+    const IntPref* f = nullptr;
+    for (const IntPref& p : intPrefs())
+      if (p.key == key) f = &p;
+    if (!f) {
+      error = where + ": is not a preference of this game";
+      return false;
+    }
+    const auto n = intIn(v, f->lo, f->hi, where, error);
+    if (!n) return false;
+    out.values[key] = *n;
+  }
+  return true;
+}
+
+bool decodeItems(const json& items, ProfileSnapshot& out, std::string& error) {
+  if (!items.is_array() || items.size() != kPlayerItemCount) {
+    error = "playerItems: is not a list of " + std::to_string(kPlayerItemCount) +
+            " owned flags (this game has " + std::to_string(kPlayerItemCount) + " weapons)";
+    return false;
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].is_boolean()) {
+      error = "playerItems[" + std::to_string(i) + "]: is not true or false";
+      return false;
+    }
+    out.playerItems.push_back(items[i].get<bool>());
+  }
+  if (!out.playerItems[0]) {
+    error = "playerItems[0]: the first weapon is always owned";
+    return false;
+  }
+  return true;
+}
+
+bool decodeRun(const json& run, ProfileSnapshot& out, std::string& error) {
+  if (run.is_null()) return true;
+  if (!run.is_object()) {
+    error = "savedRun: is neither null nor an object";
+    return false;
+  }
+  SavedRun r;
+  for (const auto& [key, v] : run.items()) {
+    bool known = false;
+    for (const SavedRunField& f : savedRunFields()) known = known || key == f.name;
+    if (!known) {
+      error = "savedRun." + key + ": is not a field of a run";
+      return false;
+    }
+  }
+  for (const SavedRunField& f : savedRunFields()) {
+    const std::string where = std::string("savedRun.") + f.name;
+    if (!run.contains(f.name)) {
+      error = where + ": is missing";
+      return false;
+    }
+    const json& v = run[f.name];
+    if (f.flag) {
+      if (!v.is_boolean()) {
+        error = where + ": is not true or false";
+        return false;
+      }
+      r.*f.flagField = v.get<bool>();
+    } else {
+      const auto n = intIn(v, f.lo, f.hi, where, error);
+      if (!n) return false;
+      r.*f.intField = *n;
+    }
+  }
+  out.savedRun = r;
+  return true;
+}
+
+}  // namespace
+
+ProfileSnapshot captureProfile(const std::vector<bool>& items) {
+  const Prefs& p = prefs();
+  ProfileSnapshot s;
+  for (const IntPref& f : intPrefs()) {
+    if (!p.hasKey(f.key)) continue;
+    int v = readCheckedInt(p, f.key, f.def, f.lo == 0 && f.hi == 1 ? INT_MIN : f.lo, f.hi);
+    if (f.lo == 0 && f.hi == 1) v = v == 1 ? 1 : 0;  // a setting is on at 1 only
+    s.values[std::string(f.key)] = v;
+  }
+  const Prefs::Stored date = p.get(pref_keys::kOldDateTime);
+  std::int64_t packed = 0;
+  if (date.kind == Prefs::Stored::Kind::Text && parseInt64(date.text, packed))
+    s.oldDateTime = date.text;
+  s.playerItems = items;
+  s.playerItems.resize(kPlayerItemCount, false);
+  s.playerItems[0] = true;
+  s.savedRun = readSavedRun(p);
+  return s;
+}
+
+std::string encodeProfile(const ProfileSnapshot& p) {
+  json prefsJson = json::object();
+  for (const auto& [key, v] : p.values) prefsJson[key] = v;
+  if (p.oldDateTime) prefsJson[std::string(pref_keys::kOldDateTime)] = *p.oldDateTime;
+  json run = nullptr;
+  if (p.savedRun)
+    for (const SavedRunField& f : savedRunFields()) {
+      if (f.flag)
+        run[f.name] = (*p.savedRun).*f.flagField;
+      else
+        run[f.name] = (*p.savedRun).*f.intField;
+    }
+  json body = {{"format", kFormat},
+               {"version", kProfileFileVersion},
+               {"preferences", prefsJson},
+               {"playerItems", p.playerItems},
+               {"savedRun", run}};
+  body["checksum"] = checksumOf(body);
+  return body.dump(2) + "\n";
+}
+
+ProfileDecode decodeProfile(std::string_view text) {
+  if (text.size() > kMostProfileFileBytes)
+    return {std::nullopt, "the file is " + std::to_string(text.size()) + " bytes, more than a " +
+                              "profile can be"};
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) return {std::nullopt, "the file is not JSON (damaged or cut short)"};
+  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)
+    return {std::nullopt, "the file is not a Skyblade profile"};
+  const json& version = doc["version"];
+  if (!version.is_number_integer() || version.get<std::int64_t>() != kProfileFileVersion)
+    return {std::nullopt, "the file is a profile of version " + version.dump() +
+                              "; this game reads version " + std::to_string(kProfileFileVersion)};
+  for (const auto& [key, v] : doc.items()) {
+    if (key != "format" && key != "version" && key != "checksum" && key != "preferences" &&
+        key != "playerItems" && key != "savedRun")
+      return {std::nullopt, key + ": is not part of a profile"};
+  }
+  for (const char* key : {"checksum", "preferences", "playerItems", "savedRun"})
+    if (!doc.contains(key)) return {std::nullopt, std::string(key) + ": is missing"};
+  json body = doc;
+  body.erase("checksum");
+  if (!doc["checksum"].is_string() || doc["checksum"].get<std::string>() != checksumOf(body))
+    return {std::nullopt, "the file is damaged: its checksum does not match its contents"};
+  ProfileSnapshot p;
+  std::string error;
+  if (!decodePreferences(doc["preferences"], p, error) ||
+      !decodeItems(doc["playerItems"], p, error) || !decodeRun(doc["savedRun"], p, error))
+    return {std::nullopt, error};
+  return {std::move(p), {}};
+}
+
+std::optional<std::string> readUserFile(const fs::path& file, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open " + file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = file.string() + " is not a regular file";
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMostProfileFileBytes) {
+    error = file.string() + " is " + std::to_string(st.st_size) + " bytes, more than a profile " +
+            "can be";
+  } else {
+    // One byte more than the limit tells a file that grew meanwhile.
+    bytes.resize(kMostProfileFileBytes + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (error.empty() && got > kMostProfileFileBytes)
+      error = file.string() + " is more than a profile can be";
+  }
+  ::close(fd);
+  if (!error.empty()) return std::nullopt;
+  return bytes;
+}
+
+fs::path profileBackupFile() {
+  return persistentDataPath() / kProfileBackupName;
+}
+
+fs::path documentsFolder() {
+  if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d == '/') return d;
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Documents";
+  return {};
+}
+
+bool exportProfile(const fs::path& file, std::string& message) {
+  std::string error;
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+  }
+  if (!writeText(file, encodeProfile(captureProfile(SharedVariables::playerItems)), error)) {
+    message = "the profile was not exported: " + error;
+    return false;
+  }
+  message = "profile exported to " + file.string();
+  return true;
+}
+
+bool importProfile(const fs::path& file, std::string& message) {
+  std::string error;
+  const auto text = readUserFile(file, error);
+  if (!text) {
+    message = "nothing changed: " + error;
+    return false;
+  }
+  const ProfileDecode decoded = decodeProfile(*text);
+  if (!decoded.profile) {
+    message = "nothing changed: " + file.string() + ": " + decoded.error;
+    return false;
+  }
+  const ProfileSnapshot before = captureProfile(SharedVariables::playerItems);
+  if (!writeText(profileBackupFile(), encodeProfile(before), error)) {
+    message = "nothing changed: the current profile could not be kept as a backup: " + error;
+    return false;
+  }
+  const ProfileSnapshot& after = *decoded.profile;
+  auto changes = changesFor(after);
+  changes.push_back({kImportItemsKey, itemsText(after.playerItems)});
+  Prefs& p = prefs();
+  auto undo = [&] {
+    auto back = changesFor(before);
+    back.push_back({kImportItemsKey, std::monostate{}});
+    p.apply(std::move(back));
+  };
+  if (!p.apply(std::move(changes))) {
+    undo();
+    message = "nothing changed: the profile store cannot be written now";
+    return false;
+  }
+  if (!savePlayerItems(profileFile(), after.playerItems)) {
+    undo();
+    savePlayerItems(profileFile(), before.playerItems);
+    message = "nothing changed: the owned weapons could not be written";
+    return false;
+  }
+  p.remove(kImportItemsKey);
+  adoptInMemory(after);
+  message = "profile imported from " + file.string() + "; the one it replaced is kept in " +
+            profileBackupFile().string();
+  return true;
+}
+
+void completeImport() {
+  Prefs& p = prefs();
+  const Prefs::Stored stored = p.get(kImportItemsKey);
+  if (stored.kind == Prefs::Stored::Kind::Absent) return;
+  std::vector<bool> items;
+  for (const char c : stored.text) items.push_back(c == '1');
+  if (stored.kind != Prefs::Stored::Kind::Text || items.size() != kPlayerItemCount ||
+      stored.text.find_first_not_of("01") != std::string::npos) {
+    logError("stored import of owned weapons is unreadable; it is dropped");
+    p.remove(kImportItemsKey);
+    return;
+  }
+  items[0] = true;
+  if (!savePlayerItems(profileFile(), items)) return;  // tried again at the next start
+  SharedVariables::playerItems = items;
+  p.remove(kImportItemsKey);
+  logInfo("an unfinished profile import is completed");
+}
+
+}  // namespace sky
