@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -139,10 +140,15 @@ std::optional<int> intIn(const json& v, std::int64_t lo, std::int64_t hi, const 
     error = decodeError(where, "is not a whole number");
     return std::nullopt;
   }
-  if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
-                             : (v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi)) {
-    error = decodeError(where, "is " + v.dump() + ", outside " + std::to_string(lo) + ".." +
-                                   std::to_string(hi));
+  // A whole number without a sign is held unsigned: it may exceed every signed range.
+  const bool out =
+      v.is_number_unsigned()
+          ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi) ||
+                v.get<std::uint64_t>() < static_cast<std::uint64_t>(std::max<std::int64_t>(lo, 0))
+          : v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi;
+  if (out) {
+    error = decodeError(
+        where, "is " + v.dump() + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return std::nullopt;
   }
   return static_cast<int>(v.get<std::int64_t>());
@@ -277,6 +283,14 @@ std::string encodeProfile(const ProfileSnapshot& p) {
                {"savedRun", run}};
   body["checksum"] = checksumOf(body);
   return body.dump(2) + "\n";
+}
+
+std::optional<std::string> sealProfileText(std::string_view text) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  doc.erase("checksum");
+  doc["checksum"] = checksumOf(doc);
+  return doc.dump(2) + "\n";
 }
 
 ProfileDecode decodeProfile(std::string_view text) {

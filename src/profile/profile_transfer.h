@@ -40,6 +40,9 @@ struct ProfileDecode {
   std::optional<ProfileSnapshot> profile;
   std::string error;  ///< what is wrong, naming the field, when `profile` is empty
 };
+/// The JSON text `text` with its checksum set to match what it holds (tools and tests that
+/// write profiles by hand); nullopt when it is no JSON object.
+std::optional<std::string> sealProfileText(std::string_view text);
 /// Checks every part of a file's text; never throws.
 ProfileDecode decodeProfile(std::string_view text);
 

@@ -35,8 +35,8 @@ struct SavedRunField {
   const char* name;
   int lo, hi;
   bool flag;
-  int SavedRun::* intField;
-  bool SavedRun::* flagField;
+  int SavedRun::*intField;
+  bool SavedRun::*flagField;
 };
 const std::vector<SavedRunField>& savedRunFields();
 

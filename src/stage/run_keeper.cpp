@@ -28,7 +28,8 @@ bool runStored() {
 void store(const std::optional<SavedRun>& run, bool withCoinTotal) {
   auto changes = savedRunChanges(run);
   if (withCoinTotal)
-    changes.push_back({std::string(pref_keys::kCoinScore), std::int64_t{SharedVariables::coinScore}});
+    changes.push_back(
+        {std::string(pref_keys::kCoinScore), std::int64_t{SharedVariables::coinScore}});
   prefs().apply(std::move(changes));
 }
 
