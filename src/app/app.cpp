@@ -25,6 +25,7 @@
 #include "content/register.h"
 #include "knife/register.h"
 #include "menu/main_script.h"
+#include "menu/profile_menu.h"
 #include "menu/register.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/effects_system.h"
@@ -108,6 +109,7 @@ void resetGameState() {
   Analytics::instance = nullptr;
   MainScript::runCoroutines = false;
   run_keeper::reset();
+  ProfileMenu::reset();
   resetSocialSdk();
 }
 

@@ -1,6 +1,7 @@
 #include "menu/register.h"
 
 #include "menu/main_script.h"
+#include "menu/profile_menu.h"
 #include "menu/run_continue.h"
 #include "menu/weapon_list.h"
 #include "platform/data/registry.h"
@@ -10,5 +11,6 @@ void registerMenuBehaviours() {
   Registry::instance().add<MainScript>("MainScript");
   Registry::instance().add<WeaponList>("WeaponList");
   Registry::instance().add<RunContinue>("RunContinue");
+  Registry::instance().add<ProfileMenu>("ProfileMenu");
 }
 }  // namespace sky

@@ -1,9 +1,10 @@
 // The stored run on the real game: the menu offers it beside PLAY, CONTINUE opens its stage from
 // the beginning with its score, streak and the interrupted attempt's coins, and a loss then takes
 // those coins back; the continue video, a win and a loss each leave the store as the run stands.
+#include "profile/saved_run.h"
+
 #include "game_fixture.h"
 #include "profile/pref_keys.h"
-#include "profile/saved_run.h"
 #include "stage/run_keeper.h"
 
 namespace sky {
@@ -76,13 +77,16 @@ TEST_F(SavedRunGame, NoStoredRunNoContinue) {
     const char* why;
     std::function<void()> store;
   };
-  for (const Case& c : {Case{"none stored", [] {}},
-                        Case{"a stage this game lacks",
-                             [] { prefs().apply(savedRunChanges(SavedRun{9999, 0, false, 0, false, 0})); }},
-                        Case{"a damaged field", [] {
-                               prefs().apply(savedRunChanges(SavedRun{2, 0, false, 0, false, 0}));
-                               prefs().setString("savedRunScore", "lots");
-                             }}}) {
+  for (const Case& c :
+       {Case{"none stored", [] {}},
+        Case{"a stage this game lacks",
+             [] {
+               prefs().apply(savedRunChanges(SavedRun{9999, 0, false, 0, false, 0}));
+             }},
+        Case{"a damaged field", [] {
+               prefs().apply(savedRunChanges(SavedRun{2, 0, false, 0, false, 0}));
+               prefs().setString("savedRunScore", "lots");
+             }}}) {
     SCOPED_TRACE(c.why);
     freshProfile(std::string("none-") + std::to_string(std::hash<std::string>{}(c.why)));
     c.store();
@@ -138,8 +142,7 @@ TEST_F(SavedRunGame, AWonStageStoresTheRunAtTheNextStageWithItsPayoutAndNoCoins)
   ASSERT_TRUE(run.has_value());
   EXPECT_EQ(run->stage, 5);
   EXPECT_EQ(run->coins, 0) << "the won stage's coins are the player's";
-  EXPECT_EQ(run->score,
-            GameManager::currentScore + GameManager::currentKnifeCount * 10)
+  EXPECT_EQ(run->score, GameManager::currentScore + GameManager::currentKnifeCount * 10)
       << "score before " << before;
   driver.runSeconds(3);
   EXPECT_EQ(GameManager::currentScore, run->score) << "the payout was added as foreseen";

@@ -140,7 +140,12 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
       {"empty", "", "not JSON"},
       {"not a profile", R"({"coins": 5})", "not a Skyblade profile"},
       {"a later version", edited(good, [](J& d) { d["version"] = 2; }), "version 2"},
-      {"no checksum", [&] { J d = J::parse(good); d.erase("checksum"); return d.dump(); }(),
+      {"no checksum",
+       [&] {
+         J d = J::parse(good);
+         d.erase("checksum");
+         return d.dump();
+       }(),
        "checksum: is missing"},
       {"huge coins", edited(good, [](J& d) { d["preferences"]["coinScore"] = 1LL << 40; }),
        "preferences.coinScore"},
@@ -174,8 +179,7 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
        "savedRun.coins"},
       {"a run without its score", edited(good, [](J& d) { d["savedRun"].erase("score"); }),
        "savedRun.score"},
-      {"a run with more", edited(good, [](J& d) { d["savedRun"]["lives"] = 3; }),
-       "savedRun.lives"},
+      {"a run with more", edited(good, [](J& d) { d["savedRun"]["lives"] = 3; }), "savedRun.lives"},
       {"a run as a list", edited(good, [](J& d) { d["savedRun"] = J::array(); }), "savedRun"},
       {"more at the top", edited(good, [](J& d) { d["extra"] = 1; }), "extra"},
       {"a huge file", std::string(kMostProfileFileBytes + 10, ' '), "more than a profile"},
