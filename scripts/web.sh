@@ -2,7 +2,8 @@
 # The browser build of Skyblade.
 #   scripts/web.sh [build]      builds the site into build/web/site (libraries cached outside the clone)
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
-#   scripts/web.sh test         builds, then plays it in headless Chromium emulating a phone
+#   scripts/web.sh test         builds, then plays it in headless Chromium emulating a phone, and
+#                               moves a profile between it and the native game
 # Installs what it needs (Emscripten, Chromium, Node.js, puppeteer-core from the lock file) when
 # it is missing.
 set -euo pipefail
@@ -130,6 +131,9 @@ case "${1:-build}" in
     build
     setup_test
     node web/test/browser_test.mjs "$site" "$out/browser-test"
+    # The profile between the native and the browser build, and the run after a killed browser.
+    cmake --build --preset default --target skyblade >/dev/null
+    node web/test/profile_test.mjs "$site" "$out/profile-test" build/default/skyblade
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2

@@ -73,7 +73,8 @@ void ProfileMenu::Export() {
 void ProfileMenu::Import() {
   if (userFilesThroughPage()) {
     if (askForFile(kPageImport, ".json,application/json"))
-      say("Choose a profile file", std::string("one exported as ") + std::string(kProfileExportName));
+      say("Choose a profile file",
+          std::string("one exported as ") + std::string(kProfileExportName));
     return;
   }
   const std::filesystem::path file = desktopFile();

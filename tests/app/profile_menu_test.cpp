@@ -1,11 +1,12 @@
 // The settings panel's Export, Import and Restore on the real menu: a file in the documents
 // folder carries the profile, an import reopens the menu on the new profile, a bad file is
 // refused where the player sees it and changes nothing.
+#include "menu/profile_menu.h"
+
 #include <cstdlib>
 #include <fstream>
 
 #include "game_fixture.h"
-#include "menu/profile_menu.h"
 #include "profile/pref_keys.h"
 #include "profile/profile_transfer.h"
 #include "profile/saved_run.h"
@@ -34,9 +35,12 @@ class ProfileMenuGame : public testing::GameFixture {
   }
   // The menu again after an import, settled.
   void reopened() {
-    ASSERT_TRUE(runUntil([&] { return text("ProfileStatus") != "Take your profile to another device" &&
-                                      shown("ExportButton") && engine.sceneLoadCount() > loads_; },
-                         3));
+    ASSERT_TRUE(runUntil(
+        [&] {
+          return text("ProfileStatus") != "Take your profile to another device" &&
+                 shown("ExportButton") && engine.sceneLoadCount() > loads_;
+        },
+        3));
     driver.runSeconds(0.5);
   }
   void markLoads() { loads_ = engine.sceneLoadCount(); }
@@ -75,7 +79,8 @@ TEST_F(ProfileMenuGame, ExportImportAndRestoreFromTheSettingsPanel) {
 
   // A damaged file: refused on the panel, nothing changes.
   {
-    std::ofstream(exported(), std::ios::trunc) << "{\"format\": \"skyblade-profile\", \"versi";
+    const char* cut = R"({"format": "skyblade-profile", "versi)";
+    std::ofstream(exported(), std::ios::trunc) << cut;
   }
   tapOn("ImportButton");
   EXPECT_EQ(text("ProfileStatus"), "Not imported: nothing changed");

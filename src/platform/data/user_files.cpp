@@ -8,40 +8,40 @@
 EM_JS(int, sky_offer_download, (const char* path, const char* name), {
   try {
     const data = FS.readFile(UTF8ToString(path));
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([data], { type: 'application/json' }));
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([data], { type: "application/json" }));
     link.download = UTF8ToString(name);
-    link.style.display = 'none';
+    link.style.display = "none";
     document.body.appendChild(link);
     link.click();
     setTimeout(() => { URL.revokeObjectURL(link.href); link.remove(); }, 60000);
     return 1;
   } catch (e) {
-    console.warn('skyblade: the download could not be offered: ' + e);
+    console.warn("skyblade: the download could not be offered: " + e);
     return 0;
   }
 });
 
-// One hidden file input; what is picked is copied into the game's file system and announced.
+// One hidden file input; what is picked is copied into the game"s file system and announced.
 EM_JS(int, sky_ask_for_file, (const char* into, const char* accept), {
   const target = UTF8ToString(into);
-  let input = document.getElementById('skyblade-file-input');
+  let input = document.getElementById("skyblade-file-input");
   if (!input) {
-    input = document.createElement('input');
-    input.type = 'file';
-    input.id = 'skyblade-file-input';
-    input.style.display = 'none';
+    input = document.createElement("input");
+    input.type = "file";
+    input.id = "skyblade-file-input";
+    input.style.display = "none";
     document.body.appendChild(input);
   }
   input.accept = UTF8ToString(accept);
-  input.value = '';
+  input.value = "";
   input.onchange = () => {
     const file = input.files && input.files[0];
     if (!file) return;
     file.arrayBuffer().then((buffer) => {
       FS.writeFile(target, new Uint8Array(buffer));
       Module.skybladeFilePicked = true;
-    }, (e) => console.warn('skyblade: the chosen file could not be read: ' + e));
+    }, (e) => console.warn("skyblade: the chosen file could not be read: " + e));
   };
   input.click();
   return 1;
