@@ -5,7 +5,7 @@
 #include "menu/main_script.h"
 #include "platform/core/engine.h"
 #include "platform/data/data_dir.h"
-#include "platform/data/user_files.h"
+#include "platform/data/file_exchange.h"
 #include "profile/profile_transfer.h"
 
 namespace sky {

@@ -1,22 +1,17 @@
 #include "profile/profile_transfer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/durable_file.h"
 #include "platform/data/prefs.h"
+#include "platform/data/user_file.h"
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
@@ -324,42 +319,6 @@ ProfileDecode decodeProfile(std::string_view text) {
   return {std::move(p), {}};
 }
 
-std::optional<std::string> readUserFile(const fs::path& file, std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open " + file.string() + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  std::string bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = file.string() + " is not a regular file";
-  } else if (static_cast<std::uintmax_t>(st.st_size) > kMostProfileFileBytes) {
-    error = file.string() + " is " + std::to_string(st.st_size) + " bytes, more than a profile " +
-            "can be";
-  } else {
-    // One byte more than the limit tells a file that grew meanwhile.
-    bytes.resize(kMostProfileFileBytes + 1);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = "cannot read " + file.string() + ": " + std::strerror(errno);
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    if (error.empty() && got > kMostProfileFileBytes)
-      error = file.string() + " is more than a profile can be";
-  }
-  ::close(fd);
-  if (!error.empty()) return std::nullopt;
-  return bytes;
-}
-
 fs::path profileBackupFile() {
   return persistentDataPath() / kProfileBackupName;
 }
@@ -386,7 +345,7 @@ bool exportProfile(const fs::path& file, std::string& message) {
 
 bool importProfile(const fs::path& file, std::string& message) {
   std::string error;
-  const auto text = readUserFile(file, error);
+  const auto text = readUserFile(file, kMostProfileFileBytes, error);
   if (!text) {
     message = "nothing changed: " + error;
     return false;

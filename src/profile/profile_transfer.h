@@ -46,10 +46,6 @@ std::optional<std::string> sealProfileText(std::string_view text);
 /// Checks every part of a file's text; never throws.
 ProfileDecode decodeProfile(std::string_view text);
 
-/// The bytes of a user's file, read without blocking and never more than the limit: a FIFO, a
-/// device, a folder or an oversized file is refused. nullopt with `error` set.
-std::optional<std::string> readUserFile(const std::filesystem::path& file, std::string& error);
-
 /// Writes the current profile to `file` (whole or not at all). `message` says what happened.
 bool exportProfile(const std::filesystem::path& file, std::string& message);
 /// Replaces the profile with the one in `file`; on any problem nothing changes. The profile

@@ -182,7 +182,7 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
       {"a run with more", edited(good, [](J& d) { d["savedRun"]["lives"] = 3; }), "savedRun.lives"},
       {"a run as a list", edited(good, [](J& d) { d["savedRun"] = J::array(); }), "savedRun"},
       {"more at the top", edited(good, [](J& d) { d["extra"] = 1; }), "extra"},
-      {"a huge file", std::string(kMostProfileFileBytes + 10, ' '), "more than a profile"},
+      {"a huge file", std::string(kMostProfileFileBytes + 10, ' '), "more than the"},
       {"deep nesting", std::string(30000, '[') + std::string(30000, ']'), "not a Skyblade"},
   };
   const ProfileSnapshot before = now();

@@ -1,4 +1,4 @@
-#include "platform/data/user_files.h"
+#include "platform/data/file_exchange.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
