@@ -5,6 +5,7 @@
 #include "profile/pref_keys.h"
 #include "profile/saved_run.h"
 #include "profile/shared_variables.h"
+#include "profile/stored_values.h"
 #include "stage/game_manager.h"
 #include "stage/level_rules.h"
 #include "stage/stage_map.h"
@@ -61,8 +62,7 @@ void afterWin(bool runComplete) {
   SavedRun next = current();
   // The won stage's coins are the player's now; the next one starts with none.
   next.coins = 0;
-  next.score = next.score + GameManager::currentKnifeCount * kCoinsPerKnifeLeft;
-  if (next.score < 0) next.score = GameManager::currentScore;
+  next.score = saturatingAdd(next.score, GameManager::currentKnifeCount * kCoinsPerKnifeLeft);
   store(next, false);
 }
 
