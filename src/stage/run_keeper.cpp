@@ -15,6 +15,8 @@ namespace {
 
 // Coins a resumed attempt starts with, until its stage begins.
 std::optional<int> g_resumedCoins;
+// A stage is being played: its coins belong to the stored run until it is won or lost.
+bool g_attemptOpen = false;
 
 SavedRun current() {
   using GM = GameManager;
@@ -43,6 +45,7 @@ std::string stageScene(int stage) {
 void atStageStart() {
   GameManager::batCoins = g_resumedCoins.value_or(0);
   g_resumedCoins.reset();
+  g_attemptOpen = true;
   store(current(), false);
 }
 
@@ -55,6 +58,7 @@ void afterContinue() {
 }
 
 void afterWin(bool runComplete) {
+  g_attemptOpen = false;
   if (runComplete) {
     store(std::nullopt, false);
     return;
@@ -67,11 +71,12 @@ void afterWin(bool runComplete) {
 }
 
 void afterLoss() {
+  g_attemptOpen = false;
   if (GameManager::batCoins <= 0) store(std::nullopt, false);
 }
 
 void coinCredited() {
-  if (!runStored()) {
+  if (!g_attemptOpen || !runStored()) {
     prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
     return;
   }
@@ -107,6 +112,7 @@ std::optional<std::string> resume() {
 
 void reset() {
   g_resumedCoins.reset();
+  g_attemptOpen = false;
 }
 
 }  // namespace sky::run_keeper

@@ -20,7 +20,8 @@ void afterWin(bool runComplete);
 /// so that no moment exists where the run is gone but the coins are not.
 void afterLoss();
 /// A target's coin was credited (GameManager::batCoins already counts it): the coin total and
-/// the attempt's coins are stored together.
+/// the attempt's coins are stored together. A coin that arrives after the stage was won or lost
+/// only adds to the total.
 void coinCredited();
 /// The lost run's coins were taken back: the coin total is stored and the run cleared together.
 void coinsTakenBack();

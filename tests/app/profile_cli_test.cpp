@@ -59,8 +59,12 @@ TEST(ProfileCommandLine, ExitStatusesSayWhatHappened) {
   for (const Case& c : {
            Case{"restore with no import before", {"--data-dir", b, "--restore-profile"}, 2},
            Case{"export", {"--data-dir", a, "--export-profile", file}, 0},
-           Case{"a bad file", {"--data-dir", b, "--import-profile", (home / "bad.json").string()}, 2},
-           Case{"a missing file", {"--data-dir", b, "--import-profile", (home / "none").string()}, 2},
+           Case{"a bad file",
+                {"--data-dir", b, "--import-profile", (home / "bad.json").string()},
+                2},
+           Case{"a missing file",
+                {"--data-dir", b, "--import-profile", (home / "none").string()},
+                2},
            Case{"import", {"--data-dir", b, "--import-profile", file}, 0},
            Case{"restore", {"--data-dir", b, "--restore-profile"}, 0},
            Case{"two at once", {"--export-profile", file, "--restore-profile"}, 2},
@@ -74,9 +78,9 @@ TEST(ProfileCommandLine, ExitStatusesSayWhatHappened) {
 TEST(ProfileCommandLine, AnImportKilledBeforeAnyWriteLeavesOneWholeProfile) {
   testing::TempDir home;
   makeProfile(home / "from", 900, 5, 7);
-  ASSERT_EQ(run({"--data-dir", (home / "from").string(), "--export-profile",
-                 (home / "p.json").string()}),
-            0);
+  ASSERT_EQ(
+      run({"--data-dir", (home / "from").string(), "--export-profile", (home / "p.json").string()}),
+      0);
   const ProfileSnapshot imported = startOn(home / "from");
   auto importInChild = [&](const std::filesystem::path& dir, std::uint64_t step) {
     return testing::runKilledAtStep(

@@ -146,6 +146,12 @@ TEST_F(SavedRunGame, AWonStageStoresTheRunAtTheNextStageWithItsPayoutAndNoCoins)
       << "score before " << before;
   driver.runSeconds(3);
   EXPECT_EQ(GameManager::currentScore, run->score) << "the payout was added as foreseen";
+  // A coin of the won stage that reaches the counter late is the player's, not the next stage's.
+  ++SharedVariables::coinScore;
+  ++GameManager::batCoins;
+  run_keeper::coinCredited();
+  EXPECT_EQ(prefs().getInt(kSavedRunCoinsKey, -1), 0);
+  EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), SharedVariables::coinScore);
 }
 
 }  // namespace
