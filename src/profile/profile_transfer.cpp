@@ -323,10 +323,45 @@ fs::path profileBackupFile() {
   return persistentDataPath() / kProfileBackupName;
 }
 
+namespace {
+// XDG_DOCUMENTS_DIR as the desktop's user-dirs.dirs names it ("$HOME/Dokumente"), if it does.
+std::optional<fs::path> userDirsDocuments(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path file =
+      (config && *config == '/' ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
+  std::string problem;
+  UserFileTrouble trouble = UserFileTrouble::None;
+  const auto text = readUserFile(file, 64 * 1024, problem, &trouble);
+  if (!text) {
+    if (trouble != UserFileTrouble::Missing) logWarning(problem);
+    return std::nullopt;
+  }
+  static constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+  std::size_t at = 0;
+  while (at < text->size()) {
+    std::size_t end = text->find('\n', at);
+    if (end == std::string::npos) end = text->size();
+    std::string_view line(text->data() + at, end - at);
+    at = end + 1;
+    if (line.substr(0, kKey.size()) != kKey || line.size() < kKey.size() + 1 || line.back() != '"')
+      continue;
+    std::string value(line.substr(kKey.size(), line.size() - kKey.size() - 1));
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    // A folder the file names only as the home folder itself means "no documents folder".
+    if (value.empty() || value[0] != '/' || fs::path(value) == fs::path(home)) return std::nullopt;
+    return fs::path(value);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 fs::path documentsFolder() {
   if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d == '/') return d;
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / "Documents";
-  return {};
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return {};
+  if (auto named = userDirsDocuments(home)) return *named;
+  return fs::path(home) / "Documents";
 }
 
 bool exportProfile(const fs::path& file, std::string& message) {

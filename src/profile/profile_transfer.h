@@ -53,7 +53,8 @@ bool exportProfile(const std::filesystem::path& file, std::string& message);
 bool importProfile(const std::filesystem::path& file, std::string& message);
 /// Where the backup of the last import's replaced profile is kept.
 std::filesystem::path profileBackupFile();
-/// The player's documents folder: $XDG_DOCUMENTS_DIR, else ~/Documents (empty without HOME).
+/// The player's documents folder: $XDG_DOCUMENTS_DIR, else the one user-dirs.dirs names, else
+/// ~/Documents (empty without HOME).
 std::filesystem::path documentsFolder();
 
 /// Finishes an import cut short after the store was replaced: writes the owned weapons it

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/data/data_dir.h"
@@ -212,6 +214,62 @@ TEST_F(ProfileTransfer, FilesThatAreNotPlainFilesAreRefusedWithoutBlocking) {
     EXPECT_FALSE(importProfile(home / name, message));
     EXPECT_EQ(message.rfind("nothing changed", 0), 0u) << message;
     EXPECT_EQ(now(), before);
+  }
+}
+
+// The environment variables of one case, put back after it.
+class Environment {
+ public:
+  void set(const char* name, const std::optional<std::string>& value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) set(name.c_str(), value);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(DocumentsFolder, TheVariableThenTheDesktopsUserFoldersThenDocuments) {
+  testing::TempDir home;
+  struct Case {
+    const char* what;
+    std::optional<std::string> variable;
+    std::optional<std::string> userDirs;  // the file's text
+    std::string want;                     // below home
+  };
+  const std::string h = home.path().string();
+  for (const Case& c : {
+           Case{"the variable", h + "/Papers", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+                "/Papers"},
+           Case{"user-dirs.dirs", std::nullopt,
+                "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+                "/Dokumente"},
+           Case{"user-dirs.dirs with a full path", std::nullopt,
+                "XDG_DOCUMENTS_DIR=\"" + h + "/Docs\"\n", "/Docs"},
+           Case{"documents set to home: the default", std::nullopt,
+                "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", "/Documents"},
+           Case{"a relative variable is skipped", "Papers", std::nullopt, "/Documents"},
+           Case{"no file", std::nullopt, std::nullopt, "/Documents"},
+       }) {
+    SCOPED_TRACE(c.what);
+    Environment env;
+    env.set("HOME", h);
+    env.set("XDG_CONFIG_HOME", std::nullopt);
+    env.set("XDG_DOCUMENTS_DIR", c.variable);
+    std::filesystem::create_directories(home / ".config");
+    std::filesystem::remove(home / ".config" / "user-dirs.dirs");
+    if (c.userDirs) writeAll(home / ".config" / "user-dirs.dirs", *c.userDirs);
+    EXPECT_EQ(documentsFolder(), std::filesystem::path(h + c.want));
   }
 }
 
