@@ -4,6 +4,7 @@
 #include "profile/saved_run.h"
 
 #include "game_fixture.h"
+#include "menu/main_script.h"
 #include "profile/pref_keys.h"
 #include "stage/run_keeper.h"
 
@@ -56,6 +57,27 @@ TEST_F(SavedRunGame, TheMenuOffersTheStoredRunAndContinuesItFromItsStagesStart) 
   EXPECT_EQ(SharedVariables::coinScore, 113);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), 113);
   EXPECT_FALSE(readSavedRun(prefs()).has_value());
+}
+
+TEST_F(SavedRunGame, ContinueNeedsAnOwnedWeaponAsPlayDoes) {
+  interrupted(2, 100, 30, 2);
+  launch("FirstScene");
+  MainScript* menu = engine.findObjectOfType<MainScript>();
+  ASSERT_NE(menu, nullptr);
+  menu->weaponsScroll->goToPanel(2);
+  driver.runSeconds(1.0);
+  tapOn("ContinueButton");
+  EXPECT_FALSE(menu->leaving());
+  EXPECT_EQ(menu->toast->text, "Buy this blade first");
+  driver.runSeconds(1.0);
+  EXPECT_EQ(engine.activeSceneName(), "FirstScene");
+  EXPECT_EQ(GameManager::stageNumber, 1) << "the run was not resumed";
+
+  menu->weaponsScroll->goToPanel(0);
+  driver.runSeconds(1.0);
+  tapOn("ContinueButton");
+  ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == "Stage2"; }, 3));
+  EXPECT_EQ(SharedVariables::weaponSelected, 0);
 }
 
 TEST_F(SavedRunGame, PlayStartsANewRunThatReplacesTheStoredOne) {
