@@ -48,15 +48,15 @@ Headless and tools:
   --dump-state        print the profile and the level state as one JSON object at exit
   --state-file FILE   windowed: write that JSON object to FILE whenever the process gets SIGUSR1
                       (end-to-end scripts watch the game through it)
+  --quiet             no log lines on stderr
+  --help              this text
+
 Profile:
   --export-profile FILE   write the whole profile (coins, records, settings, owned weapons, the
                       run in progress) to FILE, a file every build of the game can import
   --import-profile FILE   replace the profile with the one in FILE; a damaged or foreign file
                       changes nothing (exit status 2); the replaced profile is kept as a backup
   --restore-profile   go back to the profile the last import replaced
-
-  --quiet             no log lines on stderr
-  --help              this text
 )";
 }
 
