@@ -72,7 +72,7 @@ void ProfileMenu::Export() {
 
 void ProfileMenu::Import() {
   if (userFilesThroughPage()) {
-    if (askForFile(kPageImport, ".json,application/json"))
+    if (askForFile(kPageImport, ".json,application/json", kMostProfileFileBytes))
       say("Choose a profile file",
           std::string("one exported as ") + std::string(kProfileExportName));
     return;

@@ -201,6 +201,26 @@ async function main() {
     check(menu, 'the menu offers to continue the run');
     await synced(page);
 
+    // A huge file through the picker: only a bound's worth reaches the game, which refuses it.
+    const huge = path.join(work, 'huge.json');
+    fs.writeFileSync(huge, Buffer.alloc(5 << 20, 0x20));
+    if (!(await state(page)).buttons.ImportButton) await tapButton(page, 'SettingsButton');
+    await page.evaluate(() => Module.FS.unlink('/tmp/skyblade-import.json'));  // the last pick's
+    const hugeChooser = page.waitForFileChooser({ timeout: 10000 });
+    await tapButton(page, 'ImportButton');
+    await (await hugeChooser).accept([huge]);
+    const held = await page.waitForFunction(() => {
+      try {
+        return !Module.skybladeFilePicked && Module.FS.stat('/tmp/skyblade-import.json').size;
+      } catch (e) {
+        return 0;
+      }
+    }, { timeout: 10000, polling: 50 }).then((h) => h.jsonValue());
+    const unchanged = await waitForState(page, (x) => x.frames > menu.frames + 30, 5000);
+    check(held <= 64 * 1024 + 1 && unchanged.coinScore === want.coinScore &&
+          JSON.stringify(unchanged.savedRun) === JSON.stringify(want.savedRun),
+          `a 5 MB file is refused unread (${held} bytes reached the game) and nothing changes`);
+
     // ---- out of the browser as a download, back into the native game ----------------------------
     const downloads = path.join(work, 'downloads');
     fs.mkdirSync(downloads);

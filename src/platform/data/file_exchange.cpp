@@ -23,7 +23,7 @@ EM_JS(int, sky_offer_download, (const char* path, const char* name), {
 });
 
 // One hidden file input; what is picked is copied into the game"s file system and announced.
-EM_JS(int, sky_ask_for_file, (const char* into, const char* accept), {
+EM_JS(int, sky_ask_for_file, (const char* into, const char* accept, double maxBytes), {
   const target = UTF8ToString(into);
   let input = document.getElementById("skyblade-file-input");
   if (!input) {
@@ -38,7 +38,8 @@ EM_JS(int, sky_ask_for_file, (const char* into, const char* accept), {
   input.onchange = () => {
     const file = input.files && input.files[0];
     if (!file) return;
-    file.arrayBuffer().then((buffer) => {
+    // One byte past the bound is enough for the game to refuse a file that is too large.
+    file.slice(0, maxBytes + 1).arrayBuffer().then((buffer) => {
       FS.writeFile(target, new Uint8Array(buffer));
       Module.skybladeFilePicked = true;
     }, (e) => console.warn("skyblade: the chosen file could not be read: " + e));
@@ -67,9 +68,10 @@ bool offerDownload(const std::filesystem::path& file, const std::string& name) {
   return sky_offer_download(file.c_str(), name.c_str()) != 0;
 }
 
-bool askForFile(const std::filesystem::path& into, const std::string& accept) {
+bool askForFile(const std::filesystem::path& into, const std::string& accept,
+                std::uint64_t maxBytes) {
   g_pickInto = into;
-  return sky_ask_for_file(into.c_str(), accept.c_str()) != 0;
+  return sky_ask_for_file(into.c_str(), accept.c_str(), static_cast<double>(maxBytes)) != 0;
 }
 
 std::optional<std::filesystem::path> takePickedFile() {
@@ -89,7 +91,7 @@ bool userFilesThroughPage() {
 bool offerDownload(const std::filesystem::path&, const std::string&) {
   return false;
 }
-bool askForFile(const std::filesystem::path&, const std::string&) {
+bool askForFile(const std::filesystem::path&, const std::string&, std::uint64_t) {
   return false;
 }
 std::optional<std::filesystem::path> takePickedFile() {
