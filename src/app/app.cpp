@@ -18,6 +18,7 @@
 #include "app/frame_meter.h"
 #include "app/gallery_controller.h"
 #include "app/options.h"
+#include "app/reduce_motion_toggle.h"
 #include "app/replay.h"
 #include "app/settings.h"
 #include "app/state_dump.h"
@@ -33,6 +34,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
@@ -120,6 +122,7 @@ void registerGame() {
   registerTargetsBehaviours();
   registerMenuBehaviours();
   Registry::instance().add<GalleryController>("GalleryController");
+  Registry::instance().add<ReduceMotionToggle>("ReduceMotionToggle");
 }
 
 namespace {
@@ -198,8 +201,8 @@ void reportFirstFrame() {
 /// A start-up step that ends the program gives its exit code; nullopt: carry on.
 using Exit = std::optional<int>;
 
-/// Asset folder, data folder, stored preferences and settings, in that order: the settings live
-/// in the data folder.
+/// Asset folder, data folder, stored preferences and settings, in that order: the settings'
+/// old place is in the data folder.
 Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDirLock>& lock) {
   std::string error;
   if (!selectAssetDir(opt.assetDir, error)) {
@@ -228,6 +231,9 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
   }
   setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
   settings = loadSettings(dataDir);
+  if (opt.adsMode) settings.adsMode = *opt.adsMode;
+  if (opt.adsGameId) settings.adsGameId = *opt.adsGameId;
+  useSettings(settings);
   return std::nullopt;
 }
 
@@ -272,16 +278,16 @@ Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
   return std::nullopt;
 }
 
-void startAds(const Options& opt, const Settings& settings) {
+void startAds(const Settings& settings) {
   AdsSettings adsSettings;
-  std::string mode = opt.adsMode.value_or(settings.adsMode);
+  std::string mode = settings.adsMode;
   if (!parseAdsMode(mode, adsSettings.mode)) {
     logError("ads mode '" + mode + "' unknown; using always-ready");
     adsSettings.mode = AdsMode::AlwaysReady;
   }
   adsSettings.placements = {AdController::extra_coins_rewardVideo, AdController::rewarded_video_ad};
   setAds(std::make_unique<StandInAds>(adsSettings));
-  AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
+  AdController::gameId = settings.adsGameId;
 }
 
 /// Behaviours registered, class-level state fresh; a stage opened directly plays as that stage:
@@ -303,18 +309,21 @@ RenderSettings renderSettings(const Settings& settings) {
 /// The window, given the first scene's pictures (`sprites`, what it uses) and texts, which the
 /// workers make meanwhile.
 std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings,
-                                   const std::vector<std::string>& sprites) {
+                                   const std::vector<std::string>& sprites, std::string& whyNot) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.render = renderSettings(settings);
+  // With no worker threads (the browser) a scene's pictures are drawn over load frames, about
+  // a 540x720 picture each, instead of in one long frame.
+  if (workers().threadCount() == 0) wo.render.loadPixelsPerFrame = 400'000;
   wo.render.prefetch = std::make_shared<SpritePrefetch>();
   wo.render.prefetch->start(sprites, art::spriteSource());
   wo.render.texts =
       std::make_shared<TextCache>(nullptr, wo.render.fontPath, wo.render.textCacheFrames);
   requestSceneTexts(*wo.render.texts, engine, {0, 0, engine.screenWidth(), engine.screenHeight()});
-  return Window::open(engine, wo);
+  return Window::open(engine, wo, &whyNot);
 }
 
 Exit loadFirstScene(Engine& engine, const std::string& scene) {
@@ -376,12 +385,14 @@ struct FrameState {
   HeadlessDriver driver{engine};
   std::unique_ptr<Autoplayer> autoplayer;
   FrameMeter meter;
+  FramePacer pacer;
   bool checkpointedWhilePaused = false;
 };
 
-// One shown frame: events, the fixed steps of game time that `elapsed` seconds call for (one long
-// frame never advances the game by more than a few steps), the picture.
-void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
+// One frame the display offers at `now` (seconds): events, then, when the pacer has it due, the
+// fixed steps of game time that the `elapsed` seconds since the last offered frame call for (one
+// long frame never advances the game by more than a few steps) and the picture. False: skipped.
+bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, double now) {
   std::uint64_t loads = s.engine.sceneLoadCount();
   Renderer& renderer = s.window->renderer();
   const std::uint64_t texts = renderer.textRasterCount();
@@ -391,6 +402,19 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   acc += elapsed;
   s.window->pumpEvents();
   s.meter.mark(FramePhase::Events);
+  if (!s.pacer.due(s.engine, now)) {
+    if (s.engine.paused()) acc = 0;  // time away is not played when the game comes back
+    return false;
+  }
+  if (renderer.loading()) {
+    // A load frame: the next pictures of the new scene; the game waits, so that its first frame
+    // is shown whole, and the time spent loading is not played afterwards.
+    acc = 0;
+    s.window->draw();
+    s.meter.mark(FramePhase::Draw);
+    s.meter.end(true);
+    return false;
+  }
   if (s.engine.paused()) {
     acc = 0;
     // Out of play (in the background): a good moment to fold the store's log into its file.
@@ -398,7 +422,7 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
     s.checkpointedWhilePaused = true;
   } else {
     s.checkpointedWhilePaused = false;
-    acc = std::min(acc, 5 * kFrameTime);
+    acc = std::min(acc, s.pacer.catchUpSeconds(5 * kFrameTime, kFrameTime));
     while (acc >= kFrameTime) {
       std::uint64_t before = s.engine.sceneLoadCount();
       s.driver.run(1);
@@ -427,6 +451,7 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
            " texts " + made(now.textRasterCount(), texts) + " waited " +
            made(now.texts().waited(), waited) + " sprites " + made(now.spriteCacheSize(), sprites);
   });
+  return true;
 }
 
 volatile std::sig_atomic_t g_stateRequested = 0;
@@ -447,11 +472,16 @@ void writeStateFile(const Engine& engine, const std::string& file) {
 }
 
 void runWindowed(FrameState& s, const Options& opt) {
-  auto last = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
   double acc = 0;
   while (!s.window->quitRequested()) {
     auto now = std::chrono::steady_clock::now();
-    showFrame(s, opt, acc, std::chrono::duration<double>(now - last).count());
+    const double t = std::chrono::duration<double>(now - start).count();
+    // A skipped frame has no present to wait on the display: sleep until the next one is due,
+    // or until input comes, which is answered at once.
+    if (!showFrame(s, opt, acc, std::chrono::duration<double>(now - last).count(), t))
+      s.window->waitForEvents(s.pacer.waitFor(t));
     last = now;
     if (opt.stateFile && g_stateRequested) {
       g_stateRequested = 0;
@@ -466,7 +496,9 @@ void runWindowed(FrameState& s, const Options& opt) {
   std::shared_ptr<FrameState> s = std::move(frames);
   auto acc = std::make_shared<double>(0.0);
   BrowserLoop loop;
-  loop.frame = [s, opt, acc](double elapsed) { showFrame(*s, opt, *acc, elapsed); };
+  loop.frame = [s, opt, acc](double elapsed, double now) {
+    return showFrame(*s, opt, *acc, elapsed, now);
+  };
   loop.dumpState = [s] { return dumpState(s->engine); };
   loop.sceneName = [s]() -> const std::string& { return s->engine.activeSceneName(); };
   runBrowserLoop(std::move(loop));
@@ -537,8 +569,8 @@ int runApp(const std::vector<std::string>& args) {
     return 2;
   }
   const Options& opt = *parsed;
-  if (opt.help) {
-    std::fputs(usageText().c_str(), stdout);
+  if (opt.help || opt.version) {
+    std::fputs((opt.help ? usageText() : versionText()).c_str(), stdout);
     return 0;
   }
   setLogQuiet(opt.quiet);
@@ -562,7 +594,7 @@ int runApp(const std::vector<std::string>& args) {
   seedRandom(seed);
   std::string scene = replay && !replay->scene.empty() ? replay->scene : opt.scene;
 
-  startAds(opt, settings);
+  startAds(settings);
   startGame(scene);
   // A screenshot run renders offscreen: no window, no sound.
   const bool headless = opt.headless || opt.screenshot.has_value();
@@ -593,7 +625,15 @@ int runApp(const std::vector<std::string>& args) {
       setAudioBackend(audio.get());
       audio->prepare(assets.clips);  // the scene loaded before there was a device
     }
-    window = openWindow(engine, opt, settings, assets.sprites);
+    std::string whyNot;
+    window = openWindow(engine, opt, settings, assets.sprites, whyNot);
+    // A player who started the game expects a window: saying why and failing beats playing on
+    // unseen. Scripts ask for --headless.
+    if (!window) {
+      std::fprintf(stderr, "skyblade: %s; use --headless to run without a window\n",
+                   whyNot.c_str());
+      return 1;
+    }
   }
   // The first picture shown is whole: the scene's first frame (start steps, layout) has run.
   if (window) {

@@ -35,10 +35,13 @@ struct Options {
   std::optional<std::string> exportProfile;  ///< write the whole profile to this file and exit
   std::optional<std::string> importProfile;  ///< replace the profile with this file's and exit
   bool restoreProfile = false;  ///< go back to the profile the last import replaced, and exit
+  bool version = false;
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usageText();
+/// Name, version and licence, as `--version` prints them.
+std::string versionText();
 
 }  // namespace sky

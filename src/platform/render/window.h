@@ -28,9 +28,10 @@ struct WindowOptions {
 
 class Window {
  public:
-  /// Opens the window, or returns null with one log line (no display, no video driver ...);
-  /// the caller then runs headless.
-  static std::unique_ptr<Window> open(Engine& engine, const WindowOptions& options = {});
+  /// Opens the window, or returns null (no display, no video driver ...) with the reason in
+  /// `whyNot`, or without it in one log line.
+  static std::unique_ptr<Window> open(Engine& engine, const WindowOptions& options = {},
+                                      std::string* whyNot = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -38,6 +39,8 @@ class Window {
   /// Handles pending events: feeds the pointer to the engine's input, pauses and resumes it, and
   /// notes a request to quit. Call once per frame, before Engine::step.
   void pumpEvents();
+  /// Sleeps until an event comes or `seconds` pass, then handles what came as pumpEvents does.
+  void waitForEvents(double seconds);
   /// Draws the engine's objects and shows the frame (waits for vsync when it is on).
   void present();
   /// The two halves of present: draw the frame, then show it.
