@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills the game many times and checks what it leaves: around purchases (before every write a
 # purchase makes, round after round: all or nothing each time) and during play (before a random
-# write of a played stage: the stored coins never go down, the store stays whole).
+# write of a played stage: the stored coins never go down, the store stays whole; and the next
+# start continues the killed stage with its score and coins).
 # Usage: scripts/crash_test.sh [kills]   (default 1000 of each kind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +23,10 @@ repeat=$(( (kills + per_run - 1) / per_run ))
 
 SKYBLADE_PLAY_KILLS=$kills ./skyblade_tests --gtest_filter='KillDuringPlayTest.*' --gtest_brief=1 |
   awk '/^\[ kills/ {print "play: " $4 " kills, the stored coins went " $(NF-1) " " $NF}
+       /FAILED/ {bad = 1}
+       END {exit bad}'
+
+SKYBLADE_PLAY_KILLS=$kills ./skyblade_tests --gtest_filter='KillDuringPlayResume.*' --gtest_brief=1 |
+  awk '/^\[ kills/ {print "resume: " $4 " kills, " $8 " runs continued " $(NF-4) " " $(NF-3) " " $(NF-2) " " $(NF-1) " " $NF}
        /FAILED/ {bad = 1}
        END {exit bad}'

@@ -21,6 +21,7 @@ seeds() {  # target folder files...
   cp "$@" "$dir/"
 }
 seeds profile_file fuzz/seeds/playerInfo.dat
+seeds profile_import fuzz/seeds/profile.json
 seeds settings fuzz/seeds/settings.json
 seeds anim assets/anim/*.json
 seeds scene assets/scenes/*.json
@@ -37,7 +38,7 @@ mkdir -p "$work/seeds/replay" "$work/data"
 build/fuzz/skyblade --headless --quiet --assets assets --scene Stage1 --autoplay --seed 1 --frames 900 \
   --data-dir "$work/data" --record "$work/seeds/replay/stage1.replay" >/dev/null
 
-targets=(profile_file settings replay anim scene template stage_map cache_entry)
+targets=(profile_file profile_import settings replay anim scene template stage_map cache_entry)
 status=0
 running=0
 for t in "${targets[@]}"; do

@@ -3,7 +3,8 @@
 #   scripts/web.sh [build]      builds the site into build/web/site (libraries cached outside the clone)
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
-#                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer)
+#                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer), and moves a
+#                               profile between it (Chromium) and the native game
 #   scripts/web.sh bench        builds, then measures it on a phone's link, CPU and battery beside
 #                               its yardsticks (web/test/bench.mjs) with the native idle rows, and
 #                               prints the table (BENCH_RUNS=N runs, median; default 3)
@@ -164,7 +165,10 @@ case "${1:-build}" in
     status=0
     node web/test/browser_test.mjs "$site" "$out/browser-test" || status=$?
     kill "$xvfb_pid" 2>/dev/null || true
-    exit "$status"
+    ((status == 0)) || exit "$status"
+    # The profile between the native and the browser build, and the run after a killed browser.
+    cmake --build --preset default --target skyblade >/dev/null
+    node web/test/profile_test.mjs "$site" "$out/profile-test" build/default/skyblade
     ;;
   bench)
     build

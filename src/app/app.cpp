@@ -27,6 +27,7 @@
 #include "knife/register.h"
 #include "menu/language_choice.h"
 #include "menu/main_script.h"
+#include "menu/profile_menu.h"
 #include "menu/register.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/effects_system.h"
@@ -57,6 +58,7 @@
 #include "platform/services/ads_standin.h"
 #include "platform/services/social_sdk.h"
 #include "platform/ui/ui_system.h"
+#include "profile/profile_transfer.h"
 #include "profile/register.h"
 #include "profile/shared_variables.h"
 #include "profile/singleton_object.h"
@@ -65,6 +67,7 @@
 #include "services/register.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
+#include "stage/run_keeper.h"
 #include "targets/bat.h"
 #include "targets/register.h"
 
@@ -104,6 +107,8 @@ void resetGameState() {
   SingletonObject::instance = nullptr;
   Analytics::instance = nullptr;
   MainScript::runCoroutines = false;
+  run_keeper::reset();
+  ProfileMenu::reset();
   resetSocialSdk();
 }
 
@@ -231,6 +236,30 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
   if (opt.adsGameId) settings.adsGameId = *opt.adsGameId;
   useSettings(settings);
   return std::nullopt;
+}
+
+/// --export-profile, --import-profile and --restore-profile: done on the open folders, then exit.
+Exit transferProfile(const Options& opt) {
+  if (!opt.exportProfile && !opt.importProfile && !opt.restoreProfile) return std::nullopt;
+  resetGameState();
+  SharedVariables::Load();  // the owned weapons, with an unfinished purchase or import completed
+  std::string message;
+  if (opt.exportProfile) {
+    const bool ok = exportProfile(*opt.exportProfile, message);
+    std::fprintf(ok ? stdout : stderr, "skyblade: %s\n", message.c_str());
+    return ok ? 0 : 1;
+  }
+  const std::filesystem::path from =
+      opt.importProfile ? std::filesystem::path(*opt.importProfile) : profileBackupFile();
+  if (opt.restoreProfile && !std::filesystem::exists(from)) {
+    std::fprintf(stderr, "skyblade: no profile was replaced by an import; nothing to restore\n");
+    return 2;
+  }
+  // A restore imports the backup, read whole before the profile it undoes becomes the backup:
+  // a second restore undoes the first.
+  const bool ok = importProfile(from, message);
+  std::fprintf(ok ? stdout : stderr, "skyblade: %s\n", message.c_str());
+  return ok ? 0 : 2;
 }
 
 Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
@@ -555,6 +584,7 @@ int runApp(const std::vector<std::string>& args) {
   Settings settings;
   std::unique_ptr<DataDirLock> folderLock;
   if (Exit e = openFolders(opt, settings, folderLock)) return *e;
+  if (Exit e = transferProfile(opt)) return *e;
 
   // Replays carry their own seed and scene.
   std::optional<Recording> replay;

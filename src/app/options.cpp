@@ -52,6 +52,13 @@ Headless and tools:
   --help              this text
   --version           name, version and licence
 
+Profile:
+  --export-profile FILE   write the whole profile (coins, records, settings, owned weapons, the
+                      run in progress) to FILE, a file every build of the game can import
+  --import-profile FILE   replace the profile with the one in FILE; a damaged or foreign file
+                      changes nothing (exit status 2); the replaced profile is kept as a backup
+  --restore-profile   go back to the profile the last import replaced
+
 Settings ("reduceMotion", "font", "adsMode", "adsGameId") are read from
 $XDG_CONFIG_HOME/skyblade/settings.json, else ~/.config/skyblade/settings.json, else (where older
 versions kept them) <data-dir>/settings.json.
@@ -114,6 +121,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.quiet = true;
     } else if (a == "--no-cache") {
       o.noCache = true;
+    } else if (a == "--restore-profile") {
+      o.restoreProfile = true;
+    } else if (a == "--export-profile" || a == "--import-profile") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "option " + a + " needs a file name";
+        return std::nullopt;
+      }
+      (a == "--export-profile" ? o.exportProfile : o.importProfile) = v;
     } else if (a == "--frames" || a == "--width" || a == "--height") {
       if (!value(v)) return std::nullopt;
       int n = 0;
@@ -179,6 +195,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.cacheDir && o.noCache) {
     error = "--cache-dir and --no-cache cannot be used together";
+    return std::nullopt;
+  }
+  if ((o.exportProfile ? 1 : 0) + (o.importProfile ? 1 : 0) + (o.restoreProfile ? 1 : 0) > 1) {
+    error = "--export-profile, --import-profile and --restore-profile go one at a time";
     return std::nullopt;
   }
   if (o.record && o.replay) {

@@ -32,6 +32,9 @@ struct Options {
   int width = 540, height = 960;  ///< window or screenshot size in pixels
   bool quiet = false;
   bool help = false;
+  std::optional<std::string> exportProfile;  ///< write the whole profile to this file and exit
+  std::optional<std::string> importProfile;  ///< replace the profile with this file's and exit
+  bool restoreProfile = false;  ///< go back to the profile the last import replaced, and exit
   bool version = false;
 };
 

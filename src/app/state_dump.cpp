@@ -6,8 +6,10 @@
 #include "platform/core/clock.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
+#include "platform/data/prefs.h"
 #include "platform/services/ads_service.h"
 #include "profile/packed_date.h"
+#include "profile/saved_run.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "targets/bat.h"
@@ -30,6 +32,14 @@ std::string dumpState(const Engine& engine) {
   j["maxSaveAd"] = SV::maxSaveAd;
   j["oldDateTime"] = std::to_string(packDate(SV::oldDateTime, clock()));
   j["playerItems"] = SV::playerItems;
+  j["savedRun"] = nullptr;
+  if (const auto run = readSavedRun(prefs()))
+    j["savedRun"] = {{"stage", run->stage},
+                     {"score", run->score},
+                     {"continueUsed", run->continueUsed},
+                     {"correctHits", run->correctHits},
+                     {"onFire", run->onFire},
+                     {"coins", run->coins}};
   j["detectedWrongHit"] = GM::detectedWrongHit;
   j["stageNumber"] = GM::stageNumber;
   j["currentKnifeCount"] = GM::currentKnifeCount;

@@ -13,6 +13,7 @@
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
 #include "stage/level_rules.h"
+#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -83,10 +84,10 @@ void CoinsScore::onTriggerEnter(Collider2D& other) {
     return;
   }
   SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, 1);
-  storeCoinScore();
+  ++GameManager::batCoins;
+  run_keeper::coinCredited();
   show(scoreText, SharedVariables::coinScore);
   reduce = true;
-  ++GameManager::batCoins;
 }
 
 void CoinsScore::describe(Schema<CoinsScore>& s) {

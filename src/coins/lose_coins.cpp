@@ -7,11 +7,10 @@
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
-#include "platform/data/prefs.h"
-#include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
+#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -40,7 +39,7 @@ Sequence LoseCoins::ActivateLostCoinScript() {
   // Never below zero: a total that was capped may be smaller than what the stage earned.
   SharedVariables::coinScore =
       std::max(0, saturatingAdd(SharedVariables::coinScore, -GameManager::batCoins));
-  prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+  run_keeper::coinsTakenBack();
   for (int emitted = 0; emitted < GameManager::batCoins; ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --lostAmountOut;

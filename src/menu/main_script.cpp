@@ -161,6 +161,17 @@ void MainScript::PlayButton() {
   if (backgroundAudioSource) backgroundAudioSource->volume = 0;
 }
 
+void MainScript::PlayFrom(std::string scene) {
+  if (leaving_) return;
+  leavingFor_ = std::move(scene);
+  PlayButton();
+}
+
+bool MainScript::playable() const {
+  const UIButton* play = buttonAnim ? buttonAnim->gameObject().get<UIButton>() : nullptr;
+  return !play || play->interactable;
+}
+
 void MainScript::BlockPlayButton() {
   UIButton* play = buttonAnim ? buttonAnim->gameObject().get<UIButton>() : nullptr;
   if (!play) return;
@@ -180,7 +191,7 @@ Sequence MainScript::ChangeSceneDelay() {
     trigger(animatorOf(s->parent()), "End");
   }
   co_await waitSeconds(0.4);
-  auto load = engine().loadSceneAsync("Stage1");
+  auto load = engine().loadSceneAsync(leavingFor_);
   // A scene that fails to load is logged by the engine; there is nothing left to wait for.
   while (!load->done && !load->failed) co_await nextFrame();
 }

@@ -98,6 +98,10 @@ class MainScript final : public Behaviour, public AdsListener {
 
   /// True once the play button has sent the menu on its way to the first stage.
   bool leaving() const { return leaving_; }
+  /// Leaves as the play button does, for `scene` instead of the first stage (a continued run).
+  void PlayFrom(std::string scene);
+  /// The play button can be used: the weapon the list rests on is owned.
+  bool playable() const;
 
   static void describe(Schema<MainScript>& s);
 
@@ -124,6 +128,7 @@ class MainScript final : public Behaviour, public AdsListener {
 
   // A second press of play before the scene change must not start a second load.
   bool leaving_ = false;
+  std::string leavingFor_ = "Stage1";
 };
 
 }  // namespace sky

@@ -2,6 +2,8 @@
 
 #include "menu/language_choice.h"
 #include "menu/main_script.h"
+#include "menu/profile_menu.h"
+#include "menu/run_continue.h"
 #include "menu/weapon_list.h"
 #include "platform/data/registry.h"
 
@@ -10,5 +12,7 @@ void registerMenuBehaviours() {
   Registry::instance().add<MainScript>("MainScript");
   Registry::instance().add<WeaponList>("WeaponList");
   Registry::instance().add<LanguageChoice>("LanguageChoice");
+  Registry::instance().add<RunContinue>("RunContinue");
+  Registry::instance().add<ProfileMenu>("ProfileMenu");
 }
 }  // namespace sky

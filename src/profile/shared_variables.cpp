@@ -9,6 +9,7 @@
 #include "platform/data/prefs.h"
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
+#include "profile/profile_transfer.h"
 #include "profile/stored_values.h"
 #include "profile/time_check.h"
 
@@ -47,6 +48,7 @@ void SharedVariables::TimeCheck() {
 
 void SharedVariables::Load() {
   loadPlayerItems(profileFile(), playerItems);
+  completeImport();
   CompletePurchase();
   // A hand-edited or stale selection must not hand out a weapon the player never bought.
   if (!ownsWeapon(weaponSelected)) {

@@ -14,6 +14,7 @@
 #include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
+#include "stage/run_keeper.h"
 #include "stage/stage_map.h"
 #include "targets/bat.h"
 
@@ -156,6 +157,7 @@ void GameManager::start() {
     if (static_cast<int>(i) < knifeCount) continue;
     if (UIImage* icon = knifeIcons[i].get()) icon->color.a = 0;
   }
+  run_keeper::atStageStart();
 }
 
 void GameManager::giveRagePictures() {

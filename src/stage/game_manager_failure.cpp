@@ -12,6 +12,7 @@
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
+#include "stage/run_keeper.h"
 #include "targets/bat.h"
 
 namespace sky {
@@ -88,10 +89,12 @@ void GameManager::countDownTimer() {
     pigeonDead = false;
     currentKnifeCount = recordKnifeCount;
     colourAvailableKnifeIcons();
+    run_keeper::afterContinue();
     return;
   }
 
   runLost = true;
+  run_keeper::afterLoss();
   stageNumber = 1;
   setActive(objectOf(countText), false);
   if (batCoins > 0) setActive(loseCoinUI.get(), true);

@@ -13,6 +13,7 @@
 #include "stage/level_rules.h"
 #include "stage/object_helpers.h"
 #include "stage/phase.h"
+#include "stage/run_keeper.h"
 #include "stage/stage_map.h"
 #include "targets/bat.h"
 
@@ -119,11 +120,13 @@ void GameManager::winStage() {
     prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
   }
   // The last stage of the game completes the run; its next button goes back to the menu.
-  if (!stageExists("Stage" + std::to_string(stageNumber)))
+  const bool runComplete = !stageExists("Stage" + std::to_string(stageNumber));
+  if (runComplete)
     if (UIText* label = message.get()) label->text = N_("Run Complete !");
   explainPayout();
   stopKnifeHit = true;
   startSequence("WinAnim", WinAnim());
+  run_keeper::afterWin(runComplete);
   EndPhase();
   stop = true;
   endStageAnim = true;

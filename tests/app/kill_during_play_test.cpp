@@ -1,6 +1,7 @@
-// A kill at any write of the store during play loses no stored coin and never breaks the store:
-// the real game, headless with the autoplayer, in a child process that kills itself at a chosen
-// write step. CI runs a few kills; scripts/crash_test.sh runs many (SKYBLADE_PLAY_KILLS).
+// A kill at any write of the store during play loses no stored coin and never breaks the store,
+// and the next start continues the run where its stage began: the real game, headless with the
+// autoplayer, in a child process that kills itself at a chosen write step. CI runs a few kills;
+// scripts/crash_test.sh runs many (SKYBLADE_PLAY_KILLS).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,11 +11,14 @@
 #include <string>
 
 #include "app/app.h"
+#include "game_fixture.h"
 #include "platform/data/prefs.h"
 #include "platform/data/storage_faults.h"
 #include "platform/testing/killed_child.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/pref_keys.h"
+#include "profile/saved_run.h"
+#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -34,9 +38,13 @@ std::optional<std::uint64_t> playInChild(const std::filesystem::path& dir, std::
   return run->steps;
 }
 
-TEST(KillDuringPlayTest, AKillAtAnyWriteNeverLowersTheStoredCoinsOrBreaksTheStore) {
+int killRounds() {
   const char* env = std::getenv("SKYBLADE_PLAY_KILLS");
-  const int rounds = env ? std::atoi(env) : 4;
+  return env ? std::atoi(env) : 4;
+}
+
+TEST(KillDuringPlayTest, AKillAtAnyWriteNeverLowersTheStoredCoinsOrBreaksTheStore) {
+  const int rounds = killRounds();
   testing::TempDir dir;
   const auto steps = playInChild(dir.path(), 0);
   ASSERT_TRUE(steps.has_value());
@@ -60,6 +68,76 @@ TEST(KillDuringPlayTest, AKillAtAnyWriteNeverLowersTheStoredCoinsOrBreaksTheStor
   EXPECT_GE(kills, rounds / 2);
   std::printf("[ kills    ] %d kills during play, the stored coins went %s\n", kills,
               ::testing::Test::HasFailure() ? "wrong" : "only up");
+}
+
+class KillDuringPlayResume : public testing::GameFixture {
+ protected:
+  // The menu of the next start on the killed game's folder, in this process.
+  void startOn(const std::filesystem::path& folder) {
+    setPersistentDataPath(folder);
+    setPrefs(Prefs::open(folder / "prefs.sqlite3"));
+    SharedVariables::resetForTests();
+    GameManager::resetLevelState();
+    run_keeper::reset();
+    launch("FirstScene");
+  }
+};
+
+TEST_F(KillDuringPlayResume, TheNextStartContinuesTheKilledStageWithItsScoreAndCoins) {
+  const int rounds = killRounds();
+  std::uint64_t steps = 0;
+  {
+    testing::TempDir whole;
+    const auto taken = playInChild(whole.path(), 0);
+    ASSERT_TRUE(taken.has_value());
+    steps = *taken;
+  }
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<std::uint64_t> pick(1, steps);
+  int resumed = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const std::uint64_t step = pick(rng);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed before write " +
+                 std::to_string(step));
+    testing::TempDir folder;
+    playInChild(folder.path(), step);
+    std::optional<SavedRun> run;
+    int coins = 0;
+    {
+      auto store = Prefs::open(folder / "prefs.sqlite3");
+      run = readSavedRun(*store);
+      coins = store->getInt(pref_keys::kCoinScore, 0);
+    }
+    useAds(AdsMode::NeverReady);
+    startOn(folder.path());
+    if (!run) {
+      EXPECT_FALSE(shown("ContinueButton")) << "killed before its stage began: nothing to continue";
+      continue;
+    }
+    ++resumed;
+    const std::string stage = "Stage" + std::to_string(run->stage);
+    EXPECT_EQ(text("ContinueLabel"), "CONTINUE Stage " + std::to_string(run->stage));
+    tapOn("ContinueButton");
+    ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == stage && controller(); }, 3));
+    driver.run(1);
+    EXPECT_EQ(GameManager::currentScore, run->score);
+    EXPECT_EQ(GameManager::batCoins, run->coins);
+    EXPECT_EQ(GameManager::gotChance, run->continueUsed);
+    EXPECT_EQ(GameManager::correctHits, run->correctHits);
+    EXPECT_EQ(SharedVariables::coinScore, coins);
+
+    // Lost after the resume: the interrupted attempt's coins go back as well.
+    GameManager* g = controller();
+    ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit && g->maxBats > 0; }, 10));
+    GameManager::currentKnifeCount = 0;
+    ASSERT_TRUE(runUntil([&] { return shown("RestartButton"); }, 20));
+    driver.runSeconds(2);
+    EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), std::max(0, coins - run->coins));
+    EXPECT_FALSE(readSavedRun(prefs()).has_value());
+  }
+  EXPECT_GE(resumed, rounds / 2);
+  std::printf("[ kills    ] %d kills during play, %d runs continued %s\n", rounds, resumed,
+              ::testing::Test::HasFailure() ? "WRONGLY" : "with their score and coins");
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Keeps the run in progress in the stored preferences (see profile/saved_run.h) at the moments
+// the stage controller and the coin counters reach, and puts it back when the menu continues it.
+// A kill never keeps coins a loss would take back: the coins of the stage's current attempt are
+// stored with the coin total, in the same transaction, and a resumed attempt owns them again.
+#include <optional>
+#include <string>
+
+namespace sky::run_keeper {
+
+/// A stage begins (after its level state is set up): a resumed attempt takes over the coins of
+/// the interrupted one; the run is stored as it stands now.
+void atStageStart();
+/// The continue video was watched: the stored run has spent its continue.
+void afterContinue();
+/// The stage was won: the run is stored at the next stage, the score with the payout that is
+/// about to be added; the last stage completes the run and clears it.
+void afterWin(bool runComplete);
+/// The run was lost. With coins to take back the run is cleared by that debit (coinsTakenBack),
+/// so that no moment exists where the run is gone but the coins are not.
+void afterLoss();
+/// A target's coin was credited (GameManager::batCoins already counts it): the coin total and
+/// the attempt's coins are stored together. A coin that arrives after the stage was won or lost
+/// only adds to the total.
+void coinCredited();
+/// The lost run's coins were taken back: the coin total is stored and the run cleared together.
+void coinsTakenBack();
+
+/// The menu continues the stored run: the level state is put where its stage began and the
+/// scene to open is returned; nullopt when there is no run to continue.
+std::optional<std::string> resume();
+/// The stage a stored run would continue, when there is one that can be.
+std::optional<int> continuableStage();
+
+/// Forgets a resume that has not reached its stage yet (a fresh process, tests).
+void reset();
+
+}  // namespace sky::run_keeper
