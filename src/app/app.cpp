@@ -24,6 +24,8 @@
 #include "coins/register.h"
 #include "content/register.h"
 #include "knife/register.h"
+#include "level/level_event_delivery.h"
+#include "level/level_state.h"
 #include "menu/main_script.h"
 #include "menu/register.h"
 #include "platform/anim/animation_system.h"
@@ -61,7 +63,6 @@
 #include "services/register.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
-#include "targets/bat.h"
 #include "targets/register.h"
 
 namespace sky {
@@ -83,6 +84,8 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<AudioSystem>());
   engine.addSystem(std::make_unique<AdsTicker>());
   engine.addSystem(std::make_unique<ServicesPump>());
+  // After the UI's button presses: an event a button posts reaches its listeners this frame.
+  engine.addSystem(std::make_unique<LevelEventDelivery>());
 }
 
 namespace {
@@ -98,13 +101,10 @@ std::optional<std::string> readFile(const std::string& path) {
 }  // namespace
 
 void resetGameState() {
-  GameManager::resetLevelState();
-  Bat::batCount = 0;
-  Bat::batInstantDeath = 0;
+  setLevelState(nullptr);
   SharedVariables::resetForTests();
   SingletonObject::instance = nullptr;
   Analytics::instance = nullptr;
-  MainScript::runCoroutines = false;
   resetSocialSdk();
 }
 
@@ -252,14 +252,16 @@ void startAds(const Options& opt, const Settings& settings) {
   AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
 }
 
-/// Behaviours registered, class-level state fresh; a stage opened directly plays as that stage:
-/// its background, its level report, its next stage.
+/// Behaviours registered, process-wide state fresh, the session's level state made; a stage
+/// opened directly plays as that stage: its background, its level report, its next stage.
 void startGame(const std::string& scene) {
   registerGame();
   resetGameState();
+  LevelFields start;
   if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
       scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
-    GameManager::stageNumber = std::stoi(scene.substr(5));
+    start.stageNumber = std::stoi(scene.substr(5));
+  setLevelState(std::make_shared<LevelState>(start));
 }
 
 RenderSettings renderSettings(const Settings& settings) {
@@ -314,7 +316,7 @@ struct Decided {
 
 Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt, FrameMeter& meter) {
   int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
-  const int stageAtStart = GameManager::stageNumber;
+  const int stageAtStart = levelState().stageNumber();
   // Once decided, a few seconds more let the knives left be paid out as coins.
   constexpr int kPayoutFrames = 240;
   Decided d;
@@ -326,7 +328,7 @@ Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt, 
     if (!opt.untilOutcome || d.outcome != StageOutcome::Undecided) continue;
     d.outcome = stageOutcome(engine, stageAtStart);
     if (d.outcome == StageOutcome::Undecided) continue;
-    d.knivesLeft = GameManager::currentKnifeCount;
+    d.knivesLeft = levelState().currentKnifeCount();
     frames = std::min(frames, i + 1 + kPayoutFrames);
   }
   return d;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "coins/coin_launch.h"
+#include "level/level_rules.h"
+#include "level/level_state.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
@@ -11,8 +13,6 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
-#include "stage/game_manager.h"
-#include "stage/level_rules.h"
 
 namespace sky {
 namespace {
@@ -35,18 +35,22 @@ void storeCoinScore() {
 void CoinsScore::start() {
   if (knifeCoinsValue) spawnCoinPosition = uiElementToWorld(*knifeCoinsValue);
   show(scoreText, SharedVariables::coinScore);
+  levelState().listen(*this, [this](const LevelEvent& e) {
+    if (e.kind == LevelEventKind::StageWon) payOut();
+  });
 }
 
-void CoinsScore::update() {
-  if (!GameManager::endStageAnim) return;
-  collectedCoins = GameManager::currentKnifeCount * kCoinsPerKnife;
+void CoinsScore::payOut() {
+  LevelState& level = levelState();
+  if (!level.endStageAnim()) return;
+  collectedCoins = level.currentKnifeCount() * kCoinsPerKnife;
   addedCoins = SharedVariables::coinScore;
-  GameManager::currentScore += collectedCoins;
+  level.addScore(collectedCoins);
   // Stored before any coin flies: leaving the scene early must not lose the payout.
   SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, collectedCoins);
   storeCoinScore();
   show(knifeCoinsText, collectedCoins);
-  GameManager::endStageAnim = false;
+  level.payoutTaken();
   startSequence("ActivateCoinScript", ActivateCoinScript());
 }
 
@@ -57,7 +61,7 @@ Sequence CoinsScore::ActivateCoinScript() {
   if (knifeCoinsValue) knifeCoinsValue->setActive(true);
   co_await waitSeconds(kBeforeFirstCoin);
   // The knife count is read anew before each coin.
-  for (int emitted = 0; emitted < GameManager::currentKnifeCount * kCoinsPerKnife; ++emitted) {
+  for (int emitted = 0; emitted < levelState().currentKnifeCount() * kCoinsPerKnife; ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --collectedCoins;
     show(knifeCoinsText, collectedCoins);
@@ -86,7 +90,7 @@ void CoinsScore::onTriggerEnter(Collider2D& other) {
   storeCoinScore();
   show(scoreText, SharedVariables::coinScore);
   reduce = true;
-  ++GameManager::batCoins;
+  levelState().coinCredited();
 }
 
 void CoinsScore::describe(Schema<CoinsScore>& s) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "coins/coin_launch.h"
+#include "level/level_state.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
@@ -11,7 +12,6 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
-#include "stage/game_manager.h"
 
 namespace sky {
 namespace {
@@ -27,21 +27,20 @@ void show(const Ref<UIText>& label, int value) {
 
 void LoseCoins::start() {
   if (coinScoreObject) spawnCoinPosition = uiElementToWorld(*coinScoreObject) + kSpawnShift;
-}
-
-void LoseCoins::update() {
-  if (!GameManager::startLoseCoinScript) return;
-  GameManager::startLoseCoinScript = false;
-  startSequence("ActivateLostCoinScript", ActivateLostCoinScript());
+  levelState().listen(*this, [this](const LevelEvent& e) {
+    if (e.kind != LevelEventKind::RunLost || !levelState().startLoseCoinScript()) return;
+    levelState().coinLossTaken();
+    startSequence("ActivateLostCoinScript", ActivateLostCoinScript());
+  });
 }
 
 Sequence LoseCoins::ActivateLostCoinScript() {
   lostAmountOut = SharedVariables::coinScore;
   // Never below zero: a total that was capped may be smaller than what the stage earned.
   SharedVariables::coinScore =
-      std::max(0, saturatingAdd(SharedVariables::coinScore, -GameManager::batCoins));
+      std::max(0, saturatingAdd(SharedVariables::coinScore, -levelState().batCoins()));
   prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
-  for (int emitted = 0; emitted < GameManager::batCoins; ++emitted) {
+  for (int emitted = 0; emitted < levelState().batCoins(); ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --lostAmountOut;
     show(scoreText, lostAmountOut);

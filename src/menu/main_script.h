@@ -62,7 +62,8 @@ class MainScript final : public Behaviour, public AdsListener {
   /// kToastSeconds.
   Ref<UIText> toast;
   static constexpr double kToastSeconds = 1.6;
-  static inline bool runCoroutines = false;
+  /// The extra-coins video finished: the next frame step shows the reward.
+  bool runCoroutines = false;
 
   void load() override;
   void start() override;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "level_fixture.h"
 #include "menu/menu_test_fixture.h"
 #include "platform/data/assets.h"
 #include "profile/pref_keys.h"
@@ -95,9 +96,9 @@ struct RageCase {
 class MenuRageTest : public MenuTestBase, public ::testing::WithParamInterface<RageCase> {};
 
 TEST_P(MenuRageTest, EndsTheRageOnlyForAStreakOfThreeOrFour) {
-  GameManager::correctHits = GetParam().correctHits;
+  setLevelField(&LevelFields::correctHits, GetParam().correctHits);
   openMenu();
-  EXPECT_EQ(GameManager::correctHits, 0);
+  EXPECT_EQ(levelState().correctHits(), 0);
   const int ends = GetParam().endsRage ? 1 : 0;
   EXPECT_EQ(anim("Backdrop").triggerCount("end"), ends);
   EXPECT_EQ(anim("Fire").triggerCount("end"), ends);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "menu/main_script.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
@@ -178,6 +180,8 @@ class MenuTestBase : public ::testing::Test {
     ads_->initialize("test", true);
     engine.addSystem(std::make_unique<UISystem>());
     engine.addSystem(std::make_unique<AdsTicker>());
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
+    useLevel();
   }
 
   void TearDown() override { setPersistentDataPath(savedDataDir_); }

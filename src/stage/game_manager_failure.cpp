@@ -11,7 +11,6 @@
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
-#include "targets/bat.h"
 
 namespace sky {
 
@@ -30,12 +29,13 @@ constexpr int kCountdownStart = 10;
 }  // namespace
 
 bool GameManager::stageFailing() const {
-  return (currentKnifeCount == 0 && Bat::batInstantDeath != maxBats) || pigeonDead;
+  return (level().currentKnifeCount() == 0 && level().batInstantDeath() != maxBats) ||
+         level().pigeonDead();
 }
 
 bool GameManager::continueOfferAvailable() const {
   // A video that is showing is not "ready", yet it is the offer being taken up.
-  return !gotChance && (ads().isReady(kContinuePlacement) || ads().showing()) &&
+  return !level().gotChance() && (ads().isReady(kContinuePlacement) || ads().showing()) &&
          SharedVariables::maxSaveAd <= kMostSaveAdsBeforeOffer;
 }
 
@@ -50,12 +50,14 @@ Sequence GameManager::RestartButtonHold() {
     setActive(objectOf(countText), true);
     // What the video saves: the coins this stage's targets gave, which a lost run takes back.
     if (UIText* t = keepCoinsText.get())
-      t->text = batCoins > 0 ? "Watch to keep your " + std::to_string(batCoins) +
-                                   (batCoins == 1 ? " coin" : " coins")
-                             : "Watch to play on";
+      t->text = level().batCoins() > 0
+                    ? "Watch to keep your " + std::to_string(level().batCoins()) +
+                          (level().batCoins() == 1 ? " coin" : " coins")
+                    : "Watch to play on";
   }
   playOnce(loseAudio);
-  if (UIText* label = message.get()) label->text = pigeonDead ? "Wrong hit !" : "Out of Knives !";
+  if (UIText* label = message.get())
+    label->text = level().pigeonDead() ? "Wrong hit !" : "Out of Knives !";
   countDownTimer();
 }
 
@@ -76,22 +78,19 @@ void GameManager::countDownTimer() {
   }
 
   if (continueBool) {
-    gotChance = true;
+    level().continueGranted(recordKnifeCount);
     continueBool = false;
     setActive(objectOf(countText), false);
     stopKnifeHit = false;
     knifeHitCheck = false;
-    // The struck pigeon keeps falling; the continue must not fail the stage again at once.
-    pigeonDead = false;
-    currentKnifeCount = recordKnifeCount;
     colourAvailableKnifeIcons();
     return;
   }
 
   runLost = true;
-  stageNumber = 1;
+  level().runLost();
   setActive(objectOf(countText), false);
-  if (batCoins > 0) setActive(loseCoinUI.get(), true);
+  if (level().batCoins() > 0) setActive(loseCoinUI.get(), true);
   setActive(restartButton.get(), true);
   trigger(restartButton.get(), "Start");
   setActive(backButton.get(), true);
@@ -99,8 +98,6 @@ void GameManager::countDownTimer() {
   trigger(stageText.get(), "Lost");
   trigger(phaseIcons.get(), "Lost");
   trigger(objectOf(currentScoreText), "Lost");
-  startLoseCoinScript = true;
-  stopRage = true;
 }
 
 void GameManager::withdrawFailure() {
@@ -133,10 +130,7 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
 }
 
 void GameManager::RestartButton() {
-  gotChance = false;
-  onFire = false;
-  correctHits = 0;
-  currentScore = 0;
+  level().restarted();
   startSequence(AsyncLoadScene("Stage1"));
 }
 

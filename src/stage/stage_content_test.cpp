@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "level_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/data/assets.h"
@@ -451,7 +452,7 @@ TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
   driver.runSeconds(2.1);
   EXPECT_TRUE(g.phases[0]->activeSelf());
   EXPECT_EQ(g.maxBats, 2);
-  EXPECT_EQ(GameManager::currentKnifeCount, 5);
+  EXPECT_EQ(levelState().currentKnifeCount(), 5);
   EXPECT_EQ(text("StageText"), "Stage1");
   GameObject* first = g.phases[0]->child(0)->child(0);
   ASSERT_NE(first->get<Bat>(), nullptr);

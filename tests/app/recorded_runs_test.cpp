@@ -93,10 +93,9 @@ json storedPreferences(const fs::path& file) {
 json playRecorded(const RecordedRun& run) {
   testing::TempDir data;
   const fs::path replay = kReplays / (std::string(run.replay) + ".replay");
-  std::vector<std::string> args = {"--headless",   "--replay",   replay.string(),
-                                   "--frames",     std::to_string(run.frames),
-                                   "--data-dir",   data.path().string(),
-                                   "--dump-state", "--quiet"};
+  std::vector<std::string> args = {
+      "--headless", "--replay",           replay.string(), "--frames", std::to_string(run.frames),
+      "--data-dir", data.path().string(), "--dump-state",  "--quiet"};
   ::testing::internal::CaptureStdout();
   const int code = runApp(args);
   const std::string out = ::testing::internal::GetCapturedStdout();
@@ -114,7 +113,8 @@ json playRecorded(const RecordedRun& run) {
     if (!name.ends_with("-wal") && !name.ends_with("-shm")) files.insert(name);
   }
   result["files"] = files;
-  if (fs::exists(data / "playerInfo.dat")) result["playerInfo"] = hex(readAll(data / "playerInfo.dat"));
+  if (fs::exists(data / "playerInfo.dat"))
+    result["playerInfo"] = hex(readAll(data / "playerInfo.dat"));
   json services = json::array();
   std::istringstream log(readAll(data / "services.log.jsonl"));
   for (std::string line; std::getline(log, line);)
