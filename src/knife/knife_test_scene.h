@@ -16,7 +16,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/random.h"
-#include "stage/game_manager.h"
 
 namespace sky::testing {
 

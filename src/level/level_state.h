@@ -18,12 +18,12 @@ class Behaviour;
 
 /// Every field under its name, with the values of a fresh game.
 struct LevelFields {
-  bool detectedWrongHit = false;  ///< a miss or a stuck-knife strike since the last phase end
-  int stageNumber = 1;            ///< stage being played; after a win, the next one
-  int currentKnifeCount = 0;      ///< knives the player may still throw in this stage
-  bool endStageAnim = false;      ///< request: the coin counter pays out the knives left
-  bool pigeonDead = false;        ///< a pigeon was struck in this stage
-  int batCoins = 0;               ///< coins credited from this stage's targets
+  bool detectedWrongHit = false;     ///< a miss or a stuck-knife strike since the last phase end
+  int stageNumber = 1;               ///< stage being played; after a win, the next one
+  int currentKnifeCount = 0;         ///< knives the player may still throw in this stage
+  bool endStageAnim = false;         ///< request: the coin counter pays out the knives left
+  bool pigeonDead = false;           ///< a pigeon was struck in this stage
+  int batCoins = 0;                  ///< coins credited from this stage's targets
   bool startLoseCoinScript = false;  ///< request: the coin-loss counter takes batCoins back
   int correctHits = 0;               ///< the rage streak
   bool onFire = false;               ///< rage is on

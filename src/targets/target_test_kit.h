@@ -21,7 +21,6 @@
 #include "platform/core/random.h"
 #include "platform/data/registry.h"
 #include "profile/shared_variables.h"
-#include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
