@@ -49,7 +49,8 @@ MainScript::MainScript() = default;
 void MainScript::load() {
   // A bad catalogue fails the menu's load with the file and field named.
   weapons_ = weaponCatalogue();
-  for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = weapons_[i].price;
+  prices.clear();
+  for (const Weapon& w : weapons_) prices.push_back(w.price);
   resolution = ObjectRef(findWithTag("resolution"));
   if (GameObject* r = resolution.get()) {
     Vec3 s = r->localScale();

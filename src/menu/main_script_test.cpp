@@ -25,7 +25,8 @@ TEST_F(MenuStartTest, FirstLaunchShowsAFreshProfile) {
   EXPECT_EQ(text("StageText"), "Stage 1");
   EXPECT_EQ(text("BestText"), "BestScore:0");
   EXPECT_TRUE(owned(0));
-  for (int i = 1; i < MainScript::kWeaponCount; ++i) EXPECT_FALSE(owned(i)) << "panel " << i;
+  for (int i = 1; i < static_cast<int>(weaponCatalogue().size()); ++i)
+    EXPECT_FALSE(owned(i)) << "panel " << i;
   EXPECT_EQ(list().targetPanel(), 0);
   EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_on");
   EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_on");
@@ -72,7 +73,7 @@ TEST_F(MenuStartTest, OwnedPanelsComeFromTheProfileFileAndTheListRestsOnTheChose
   SharedVariables::resetForTests();  // a new launch: only the file knows
   prefs().setInt(pref_keys::kWeaponSelected, 5);
   openMenu();
-  for (int i = 0; i < MainScript::kWeaponCount; ++i)
+  for (int i = 0; i < static_cast<int>(weaponCatalogue().size()); ++i)
     EXPECT_EQ(owned(i), i == 0 || i == 2 || i == 5 || i == 9) << "panel " << i;
   EXPECT_EQ(list().targetPanel(), 5);
   EXPECT_TRUE(button("Play").interactable);  // the list told the menu it moved to an owned weapon

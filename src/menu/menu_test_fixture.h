@@ -61,7 +61,8 @@ inline void nameAfterIds(Json& entry) {
 /// The fixture scene; its flames are shown, as if a rage had been brought back from a stage.
 inline std::string menuFixtureScene() {
   Json panels = Json::array();
-  for (int i = 0; i < MainScript::kWeaponCount; ++i) panels.push_back(menuPanel(i));
+  for (int i = 0; i < static_cast<int>(weaponCatalogue().size()); ++i)
+    panels.push_back(menuPanel(i));
   Json animator = {{"type", "Animator"}};
   Json canvasChildren = {
       {{"id", "CoinsGroup"},

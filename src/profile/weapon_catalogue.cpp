@@ -6,6 +6,11 @@
 namespace sky {
 namespace {
 
+std::size_t& lastCount() {
+  static std::size_t count = kShippedWeaponCount;
+  return count;
+}
+
 std::string textField(const Json& entry, const char* key, const std::string& where) {
   if (!entry.contains(key) || !entry[key].is_string() || entry[key].get<std::string>().empty())
     throw LoadError(where + "." + key + ": expected a non-empty text");
@@ -18,8 +23,8 @@ std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& fil
   if (!doc.is_object() || !doc.contains("weapons") || !doc["weapons"].is_array())
     throw LoadError(file + ": weapons: expected an array");
   const Json& list = doc["weapons"];
-  if (list.size() != static_cast<std::size_t>(kWeaponCount))
-    throw LoadError(file + ": weapons: expected " + std::to_string(kWeaponCount) +
+  if (list.empty() || list.size() > kMostWeapons)
+    throw LoadError(file + ": weapons: expected 1 to " + std::to_string(kMostWeapons) +
                     " weapons, found " + std::to_string(list.size()));
   std::vector<Weapon> out;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -44,7 +49,14 @@ std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& fil
 
 std::vector<Weapon> weaponCatalogue() {
   const std::filesystem::path file = assetDir() / "catalogues" / "weapons.json";
-  return parseWeaponCatalogue(SceneBuilder::readJsonFile(file), file.string());
+  std::vector<Weapon> weapons =
+      parseWeaponCatalogue(SceneBuilder::readJsonFile(file), file.string());
+  lastCount() = weapons.size();
+  return weapons;
+}
+
+std::size_t weaponCount() {
+  return lastCount();
 }
 
 }  // namespace sky

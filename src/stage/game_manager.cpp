@@ -73,7 +73,8 @@ void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t se
 void GameManager::load() {
   // A bad catalogue fails the stage's load with the file and field named.
   const auto weapons = weaponCatalogue();
-  for (std::size_t i = 0; i < weaponsName.size(); ++i) weaponsName[i] = weapons[i].templateName;
+  weaponsName.clear();
+  for (const Weapon& w : weapons) weaponsName.push_back(w.templateName);
   GameObject* holder = findWithTag("resolution");
   background = holder;
   if (!holder) return;

@@ -82,7 +82,7 @@ class GameManager final : public Behaviour, public AdsListener {
   /// The run was lost in this stage: nothing wins it any more.
   bool runLost = false;
   /// The knife template of each weapon, from the weapon catalogue (filled by the load step).
-  std::array<std::string, kWeaponCount> weaponsName;
+  std::vector<std::string> weaponsName;
 
   // ---- Load, start, frame and navigation (game_manager.cpp).
   void load() override;
