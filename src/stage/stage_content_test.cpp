@@ -38,6 +38,15 @@ std::filesystem::path realAssets() {
   return SKY_ASSET_DIR;
 }
 
+// The background set the map of stage n names with its property, or -1.
+int namedBackgroundSet(int n) {
+  const Json map =
+      SceneBuilder::readJsonFile(realAssets() / "stages" / ("Stage" + std::to_string(n) + ".tmj"));
+  for (const Json& p : map.value("properties", Json::array()))
+    if (p.value("name", "") == "backgroundSet") return p.value("value", -1);
+  return -1;
+}
+
 // The stage numbers of the maps on disk, in order.
 std::vector<int> stagesOnDisk() {
   std::vector<int> out;
@@ -305,9 +314,10 @@ TEST(StageContentTest, EachSetOfFiveStagesAsksForMoreThanTheOneBefore) {
     int steadyBats = 0;
   };
   const auto stages = allStages();
-  std::vector<Set> sets(stageCount() / kStagesPerBackground);
+  // Whole sets only: a set still being written (Stage41 alone) is not compared.
+  std::vector<Set> sets(static_cast<std::size_t>(stageCount() / kStagesPerBackground));
   ASSERT_GE(sets.size(), 2u);
-  for (int n = 1; n <= stageCount(); ++n) {
+  for (int n = 1; n <= static_cast<int>(sets.size()) * kStagesPerBackground; ++n) {
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     Set& s = sets[static_cast<std::size_t>((n - 1) / kStagesPerBackground)];
     for (int p = 0; p < kPhases; ++p) s.knives += f.knivesNeeded(p);
@@ -470,8 +480,10 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
     SCOPED_TRACE(stageName(n));
     engine.loadScene(stageName(n));
     GameManager& g = gm();
-    // One background set per five stages, the set of the stage's own number, as one picture.
-    const std::string set = std::to_string((n - 1) / kStagesPerBackground);
+    // One background set per five stages, the set of the stage's own number, as one picture
+    // (unless its map names another).
+    const int named = namedBackgroundSet(n);
+    const std::string set = std::to_string(named >= 0 ? named : (n - 1) / kStagesPerBackground);
     EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_set_" + set);
     EXPECT_FALSE(object("MountLayer").get<SpriteRenderer>()->sprite);
     // Rage shows the same set's own pictures (given after the load frames), hidden until a streak.

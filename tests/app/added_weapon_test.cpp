@@ -28,8 +28,10 @@ class AddedWeaponTest : public testing::GameFixture {
     fs::copy(SKY_ASSET_DIR, scratch, fs::copy_options::recursive);
     const fs::path catalogue = scratch / "catalogues" / "weapons.json";
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(catalogue));
-    doc["weapons"].push_back(
-        {{"template", "11)Test Variant"}, {"price", 700}, {"sprite", "weapon_axe"}, {"name", "Test"}});
+    doc["weapons"].push_back({{"template", "11)Test Variant"},
+                              {"price", 700},
+                              {"sprite", "weapon_axe"},
+                              {"name", "Test"}});
     std::ofstream(catalogue) << doc.dump(1);
     nlohmann::json knife =
         nlohmann::json::parse(std::ifstream(scratch / "templates" / "10)BlueSword Variant.json"));
