@@ -21,9 +21,7 @@ namespace {
 
 constexpr int kPhaseCount = 4;
 
-// What every stage shares. The coin and rage furniture are listed beside StageFurniture rather than
-// included by it: a scene file that includes others loses its own objects in the scene builder
-// today.
+// What every stage shares: StageFurniture, which includes the coin and rage furniture.
 Json stageIncludes() {
   return Json::array({"StageFurniture"});
 }
