@@ -14,10 +14,11 @@ Json shippedCatalogue() {
   return SceneBuilder::readJsonFile(assetDir() / "catalogues" / "weapons.json");
 }
 
+// The shipped ten stay as they are; rows added after them are new weapons.
 TEST(WeaponCatalogueTest, TheShippedCatalogueHasTenDistinctWeaponsAndTheFirstIsFree) {
   const auto weapons = weaponCatalogue();
-  ASSERT_EQ(weapons.size(), kShippedWeaponCount);
-  EXPECT_EQ(weaponCount(), kShippedWeaponCount);
+  ASSERT_GE(weapons.size(), kShippedWeaponCount);
+  EXPECT_EQ(weaponCount(), weapons.size());
   EXPECT_EQ(weapons[0].price, 0);
   EXPECT_EQ(weapons[0].templateName, "1)knife Variant");
   EXPECT_EQ(weapons[9].price, 15000);
@@ -73,15 +74,16 @@ TEST(WeaponCatalogueTest, ABadFileNamesTheFieldAtFault) {
   }
 }
 
-// A weapon is added by a row: eleven weapons parse, and the count follows the catalogue.
+// A weapon is added by a row: one row more is one weapon more.
 TEST(WeaponCatalogueTest, AnEleventhRowIsAnEleventhWeapon) {
   Json doc = shippedCatalogue();
+  const std::size_t before = doc["weapons"].size();
   Json extra = doc["weapons"][9];
   extra["name"] = "Eleventh";
   doc["weapons"].push_back(extra);
   const auto weapons = parseWeaponCatalogue(doc, "weapons.json");
-  ASSERT_EQ(weapons.size(), 11u);
-  EXPECT_EQ(weapons[10].displayName, "Eleventh");
+  ASSERT_EQ(weapons.size(), before + 1);
+  EXPECT_EQ(weapons.back().displayName, "Eleventh");
 }
 
 }  // namespace

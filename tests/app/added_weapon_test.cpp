@@ -28,6 +28,7 @@ class AddedWeaponTest : public testing::GameFixture {
     fs::copy(SKY_ASSET_DIR, scratch, fs::copy_options::recursive);
     const fs::path catalogue = scratch / "catalogues" / "weapons.json";
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(catalogue));
+    added = static_cast<int>(doc["weapons"].size());
     doc["weapons"].push_back({{"template", "11)Test Variant"},
                               {"price", 700},
                               {"sprite", "weapon_axe"},
@@ -35,11 +36,14 @@ class AddedWeaponTest : public testing::GameFixture {
     std::ofstream(catalogue) << doc.dump(1);
     nlohmann::json knife =
         nlohmann::json::parse(std::ifstream(scratch / "templates" / "10)BlueSword Variant.json"));
+    knife["name"] = "11)Test Variant";
+    knife["components"][0]["sprite"] = "ui_lock";  // a look of its own, from the painted art
     std::ofstream(scratch / "templates" / "11)Test Variant.json") << knife.dump(1);
     setAssetDir(scratch);
     freshProfile("added");
     prefs().setInt("coinScore", 1000);
   }
+  int added = 0;  ///< index of the weapon this test adds
 };
 
 TEST_F(AddedWeaponTest, AnEleventhRowIsShownSoldStoredAndThrown) {
@@ -47,32 +51,33 @@ TEST_F(AddedWeaponTest, AnEleventhRowIsShownSoldStoredAndThrown) {
   driver.runSeconds(1);
   MainScript* menu = engine.findObjectOfType<MainScript>();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->weaponCount(), 11);
-  EXPECT_EQ(menu->weaponsScroll->panelCount(), 11);
-  ASSERT_EQ(SharedVariables::playerItems.size(), 11u);
+  const auto count = static_cast<std::size_t>(added) + 1;
+  ASSERT_EQ(menu->weaponCount(), added + 1);
+  EXPECT_EQ(menu->weaponsScroll->panelCount(), added + 1);
+  ASSERT_EQ(SharedVariables::playerItems.size(), count);
 
-  menu->weaponsScroll->goToPanel(10);
+  menu->weaponsScroll->goToPanel(added);
   driver.runSeconds(1.5);
-  tapOn("Weapon10");
+  tapOn("Weapon" + std::to_string(added));
   driver.runSeconds(1);
   ASSERT_TRUE(shown("BuyPanel"));
   EXPECT_EQ(text("BuyPrice"), "700");
   tapOn("BuyButton");
   driver.runSeconds(0.5);
-  EXPECT_TRUE(SharedVariables::playerItems[10]);
+  EXPECT_TRUE(SharedVariables::playerItems[static_cast<std::size_t>(added)]);
   EXPECT_EQ(SharedVariables::coinScore, 300);
 
-  // The profile file holds the eleven flags in its usual record.
+  // The profile file holds one flag per weapon in its usual record.
   std::ifstream in(dir / "playerInfo.dat", std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   const DecodeResult stored = decodePlayerData(bytes);
   ASSERT_TRUE(stored.items) << stored.error;
-  ASSERT_EQ(stored.items->size(), 11u);
-  EXPECT_TRUE((*stored.items)[10]);
+  ASSERT_EQ(stored.items->size(), count);
+  EXPECT_TRUE(stored.items->back());
 
   // Chosen (stored as the play button stores it), it is the knife a stage throws.
-  SharedVariables::weaponSelected = 10;
-  prefs().setInt("weaponSelected", 10);
+  SharedVariables::weaponSelected = added;
+  prefs().setInt("weaponSelected", added);
   launch("Stage1");
   ASSERT_NE(controller(), nullptr);
   ASSERT_TRUE(controller()->knife);
