@@ -14,8 +14,7 @@ void LevelState::stageStarted(int knifeCount) {
   f_.pigeonDead = false;
   f_.endStageAnim = false;
   f_.currentKnifeCount = knifeCount;
-  f_.batCount = 0;
-  f_.batInstantDeath = 0;
+  wavePrepared();
 }
 
 void LevelState::wavePrepared() {
