@@ -55,13 +55,16 @@ void CoinsScore::payOut() {
 }
 
 Sequence CoinsScore::ActivateCoinScript() {
+  // Read through a pointer taken once: Clang 14 (the browser build's) crashes splitting this
+  // sequence when it calls levelState() in its body.
+  const LevelState* level = &levelState();
   co_await waitSeconds(kBeforeShowingPayout);
   if (knifeList)
     if (auto* anim = knifeList->get<Animator>()) anim->setEnabled(true);
   if (knifeCoinsValue) knifeCoinsValue->setActive(true);
   co_await waitSeconds(kBeforeFirstCoin);
   // The knife count is read anew before each coin.
-  for (int emitted = 0; emitted < levelState().currentKnifeCount() * kCoinsPerKnife; ++emitted) {
+  for (int emitted = 0; emitted < level->currentKnifeCount() * kCoinsPerKnife; ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --collectedCoins;
     show(knifeCoinsText, collectedCoins);

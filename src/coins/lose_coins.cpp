@@ -35,12 +35,15 @@ void LoseCoins::start() {
 }
 
 Sequence LoseCoins::ActivateLostCoinScript() {
+  // Read through a pointer taken once: Clang 14 (the browser build's) crashes splitting this
+  // sequence when it calls levelState() in its body.
+  const LevelState* level = &levelState();
   lostAmountOut = SharedVariables::coinScore;
   // Never below zero: a total that was capped may be smaller than what the stage earned.
   SharedVariables::coinScore =
-      std::max(0, saturatingAdd(SharedVariables::coinScore, -levelState().batCoins()));
+      std::max(0, saturatingAdd(SharedVariables::coinScore, -level->batCoins()));
   prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
-  for (int emitted = 0; emitted < levelState().batCoins(); ++emitted) {
+  for (int emitted = 0; emitted < level->batCoins(); ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --lostAmountOut;
     show(scoreText, lostAmountOut);
