@@ -31,12 +31,6 @@ bool ownsWeapon(int weapon) {
 }  // namespace
 
 void SharedVariables::load() {
-  // The catalogue says how many weapons there are; a bad one is named by the scene that reads it
-  // next (the menu), so here it only leaves the count as it was.
-  try {
-    weaponCatalogue();
-  } catch (const LoadError&) {
-  }
   TimeCheck();
   namespace k = pref_keys;
   const Prefs& p = prefs();

@@ -6,11 +6,6 @@
 namespace sky {
 namespace {
 
-std::size_t& lastCount() {
-  static std::size_t count = kShippedWeaponCount;
-  return count;
-}
-
 std::string textField(const Json& entry, const char* key, const std::string& where) {
   if (!entry.contains(key) || !entry[key].is_string() || entry[key].get<std::string>().empty())
     throw LoadError(where + "." + key + ": expected a non-empty text");
@@ -49,14 +44,17 @@ std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& fil
 
 std::vector<Weapon> weaponCatalogue() {
   const std::filesystem::path file = assetDir() / "catalogues" / "weapons.json";
-  std::vector<Weapon> weapons =
-      parseWeaponCatalogue(SceneBuilder::readJsonFile(file), file.string());
-  lastCount() = weapons.size();
-  return weapons;
+  return parseWeaponCatalogue(SceneBuilder::readJsonFile(file), file.string());
 }
 
 std::size_t weaponCount() {
-  return lastCount();
+  // A bad catalogue is named by the scene that reads it (the menu, a stage); meanwhile the
+  // profile keeps the shipped count.
+  try {
+    return weaponCatalogue().size();
+  } catch (const LoadError&) {
+    return kShippedWeaponCount;
+  }
 }
 
 }  // namespace sky

@@ -27,8 +27,8 @@ struct Weapon {
 std::vector<Weapon> weaponCatalogue();
 /// Reads a catalogue document; `file` names it in errors. From 1 to kMostWeapons weapons.
 std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& file);
-/// Weapons in the catalogue last read (kShippedWeaponCount before any): the stored weapon choice
-/// and the owned flags are indexed from 0 to one below it.
+/// Weapons in the current asset folder's catalogue (kShippedWeaponCount while it cannot be read):
+/// the stored weapon choice and the owned flags are indexed from 0 to one below it.
 std::size_t weaponCount();
 
 }  // namespace sky
