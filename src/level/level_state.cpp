@@ -139,6 +139,8 @@ void LevelState::menuStarted() {
 }
 
 void LevelState::listen(Behaviour& owner, Listener listener) {
+  // Every knife listens: those gone are dropped here too, so a long stage keeps a short list.
+  std::erase_if(listeners_, [](const Entry& e) { return !e.owner; });
   listeners_.push_back({Ref<Component>(&owner), std::move(listener)});
 }
 
