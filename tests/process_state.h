@@ -10,7 +10,7 @@
 
 namespace sky::testing {
 
-/// Puts every process-wide service and class-level field back to its process-start value
+/// Puts every process-wide service and the profile back to its process-start value
 /// (folders aside: those are restored to what they were before the test).
 void resetProcessState();
 
