@@ -45,6 +45,7 @@
 #include "platform/data/prefs.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_assets.h"
+#include "platform/data/user_file.h"
 #include "platform/paint/sprite_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
@@ -90,13 +91,8 @@ void installSystems(Engine& engine) {
 
 namespace {
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+// A replay is a few kilobytes of taps; a recording of hours stays far below this.
+constexpr std::uint64_t kMaxReplayBytes = 16ull << 20;
 
 }  // namespace
 
@@ -219,6 +215,12 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
     return 1;
   }
   setPersistentDataPath(dataDir);
+  // A store that is no file would block the start or be taken for damage: leave it as it is.
+  if (const std::string problem = Prefs::unusableFile(dataDir / "prefs.sqlite3");
+      !problem.empty()) {
+    std::fprintf(stderr, "skyblade: %s; the preferences store is left as it is\n", problem.c_str());
+    return 1;
+  }
   setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
   settings = loadSettings(dataDir);
   return std::nullopt;
@@ -226,9 +228,10 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
 
 Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
   if (!opt.replay) return std::nullopt;
-  auto text = readFile(*opt.replay);
+  std::string problem;
+  auto text = readUserFile(*opt.replay, kMaxReplayBytes, problem);
   if (!text) {
-    std::fprintf(stderr, "skyblade: cannot read replay %s\n", opt.replay->c_str());
+    std::fprintf(stderr, "skyblade: cannot read replay: %s\n", problem.c_str());
     return 2;
   }
   std::string error;
