@@ -441,6 +441,7 @@ void runWindowed(FrameState& s, const Options& opt) {
   BrowserLoop loop;
   loop.frame = [s, opt, acc](double elapsed) { showFrame(*s, opt, *acc, elapsed); };
   loop.dumpState = [s] { return dumpState(s->engine); };
+  loop.sceneName = [s]() -> const std::string& { return s->engine.activeSceneName(); };
   runBrowserLoop(std::move(loop));
 }
 #endif

@@ -6,11 +6,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/user_file.h"
+#include "platform/services/motion_preference.h"
 
 namespace sky {
 
-Settings parseSettings(const std::string& text, const std::string& file) {
-  Settings s;
+Settings parseSettings(const std::string& text, const std::string& file, const Settings& defaults) {
+  Settings s = defaults;
   try {
     auto j = nlohmann::json::parse(text);
     if (!j.is_object()) throw std::runtime_error("expected one JSON object");
@@ -34,18 +35,19 @@ Settings parseSettings(const std::string& text, const std::string& file) {
     }
   } catch (const std::exception& e) {
     logError(file + ": settings ignored: " + e.what());
-    s = Settings{};
+    s = defaults;
   }
   return s;
 }
 
 Settings loadSettings(const std::filesystem::path& dataDir) {
   Settings s;
+  s.reduceMotion = prefersReducedMotion();  // the system's choice until the file says otherwise
   auto file = dataDir / "settings.json";
   std::string problem;
   UserFileTrouble trouble = UserFileTrouble::None;
   if (auto text = readUserFile(file, kMaxSettingsBytes, problem, &trouble))
-    s = parseSettings(*text, file.string());
+    s = parseSettings(*text, file.string(), s);
   else if (trouble != UserFileTrouble::Missing)
     logError(problem + "; settings ignored");
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;

@@ -22,8 +22,10 @@ constexpr std::uint64_t kMaxSettingsBytes = 64 * 1024;
 /// Reads the file if there is one (a regular file of at most kMaxSettingsBytes); a bad file is
 /// reported (naming the file and the field) and its values are ignored.
 Settings loadSettings(const std::filesystem::path& dataDir);
-/// The settings in `text` (the contents of `file`); a bad text is reported and gives defaults.
-Settings parseSettings(const std::string& text, const std::string& file);
+/// The settings in `text` (the contents of `file`) over `defaults`; a bad text is reported and
+/// gives the defaults.
+Settings parseSettings(const std::string& text, const std::string& file,
+                       const Settings& defaults = {});
 
 class Engine;
 /// What of the settings the running engine follows (the shake, for now).

@@ -61,6 +61,23 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o) {
   }
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* r = SDL_CreateRenderer(win, -1, rflags);
+#ifdef __EMSCRIPTEN__
+  if (!r && (flags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+    // No WebGL: the software renderer draws the window's points into the canvas's top-left
+    // corner, while a high-DPI canvas holds points times the pixel ratio. A canvas at one pixel
+    // per point fills the screen (the browser scales it) and is the pixel ratio squared cheaper
+    // to draw on the CPU.
+    SDL_DestroyWindow(win);
+    win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                           flags & ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!win) {
+      logWarning(std::string("no window (") + SDL_GetError() + "): running without a window");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    logInfo("no WebGL: drawing on a 2D canvas at one pixel per point");
+  }
+#endif
   if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!r) {
     logWarning(std::string("no renderer (") + SDL_GetError() + "): running without a window");
