@@ -32,10 +32,13 @@ struct Options {
   int width = 540, height = 960;  ///< window or screenshot size in pixels
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usageText();
+/// Name, version and licence, as `--version` prints them.
+std::string versionText();
 
 }  // namespace sky
