@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "level/level_event_delivery.h"
+#include "level/level_state.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/effects_system.h"
 #include "platform/audio/audio_system.h"
@@ -15,8 +17,6 @@
 #include "platform/core/random.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/ui_system.h"
-#include "stage/game_manager.h"
-#include "targets/bat.h"
 
 namespace sky {
 namespace {
@@ -26,7 +26,7 @@ void BM_Stage1ByAutoplay(benchmark::State& state) {
   double gameSeconds = 0, busiest = 0, startFrames = 0;
   int won = 0, runs = 0;
   for (auto _ : state) {
-    GameManager::resetLevelState();
+    setLevelState(std::make_shared<LevelState>());
     seedRandom(1);
     Engine engine;
     engine.addSystem(std::make_unique<PhysicsSystem>());
@@ -34,6 +34,7 @@ void BM_Stage1ByAutoplay(benchmark::State& state) {
     engine.addSystem(std::make_unique<AnimationSystem>());
     engine.addSystem(std::make_unique<EffectsSystem>());
     engine.addSystem(std::make_unique<AudioSystem>());
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
     engine.loadScene("Stage1");
     HeadlessDriver driver(engine);
     Autoplayer player(engine);
@@ -51,10 +52,10 @@ void BM_Stage1ByAutoplay(benchmark::State& state) {
       else
         startFrames = std::max(startFrames, spent);
       ++frames;
-      if (afterWin < 0 && GameManager::stageNumber == 2) afterWin = 300;
+      if (afterWin < 0 && levelState().stageNumber() == 2) afterWin = 300;
       if (afterWin > 0) --afterWin;
     }
-    won += GameManager::stageNumber == 2;
+    won += levelState().stageNumber() == 2;
     ++runs;
     gameSeconds += frames / 60.0;
   }

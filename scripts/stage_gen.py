@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Lays out the campaign's stage maps (assets/stages/StageN.tmj) from one difficulty recipe, so
 that the forty stages climb smoothly: a set of five stages per background, harder set by set, the
-fifth a boss stage with big bats, the stage after it easier. The maps are ordinary Tiled maps;
-hand edits are welcome, but a re-run of this script overwrites them.
+fifth a boss stage with big bats, the stage after it easier. Any range lays out: stages past the
+last background set keep climbing on the last set's paths and name that set (the map property
+"backgroundSet"). The maps are ordinary Tiled maps; hand edits are welcome, but a re-run of this
+script overwrites them.
 
-  scripts/stage_gen.py [FIRST LAST]      (default 1 40)
+  scripts/stage_gen.py [FIRST LAST]      (default 1 40; any range from 1)
 
 The numbers a designer turns are in TUNING below; scripts/difficulty.sh shows their effect.
 """
@@ -197,7 +199,7 @@ def stage(n, ease=0.0, variant=0, darts=0.0):
     rng = random.Random(1000 + n + 7919 * variant)
     s, pos = divmod(n - 1, 5)
     level = level_of(n)
-    shapes = SHAPES_BY_SET[s]
+    shapes = SHAPES_BY_SET[min(s, len(SHAPES_BY_SET) - 1)]
     bigs = big_kinds(n)
     if darts:
         # The stage opens with the dart pair; its big bats come as middle bats in the lightest
@@ -322,6 +324,8 @@ def stage(n, ease=0.0, variant=0, darts=0.0):
         held += add - need
         assert held >= 1, f"Stage{n} phase {p} leaves no knife to spare"
     props = [prop("knifeCount", "int", adds[0])]
+    if s >= len(SHAPES_BY_SET):  # one background set per path set; later stages reuse the last
+        props.insert(0, prop("backgroundSet", "int", len(SHAPES_BY_SET) - 1))
     props += [prop(f"phase{i}.knifesToAdd", "int", adds[i]) for i in (1, 2, 3)]
     return {"compressionlevel": -1, "height": 32, "infinite": False, "layers": w.layers,
             "nextlayerid": len(w.layers) + 1, "nextobjectid": w.next_id,
@@ -379,6 +383,8 @@ def fix_mix(w, movements, types, n):
 
 def main():
     first, last = (int(sys.argv[1]), int(sys.argv[2])) if len(sys.argv) > 2 else (1, 40)
+    if first < 1 or last < first:
+        sys.exit(f"stage_gen.py: expected 1 <= FIRST <= LAST, not {first} {last}")
     ease = load_ease()
     for n in range(first, last + 1):
         with open(f"{OUT}/Stage{n}.tmj", "w") as f:

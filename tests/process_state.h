@@ -1,7 +1,8 @@
 #pragma once
 // Every test starts from the process-start state and leaves it behind: the asset and data
 // folders, stored preferences, ads, clock, audio backend and pause, log sink and quiet flag,
-// level state, profile, target counters and the random seed. Installed once by the suite's main,
+// profile, the services' instances and the random seed; the session's level state is let go
+// (a test builds its own, see level_fixture.h). Installed once by the suite's main,
 // so a whole suite can run in one process in any order.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace sky::testing {
 
-/// Puts every process-wide service and class-level field back to its process-start value
+/// Puts every process-wide service and the profile back to its process-start value
 /// (folders aside: those are restored to what they were before the test).
 void resetProcessState();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level_fixture.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/random.h"
@@ -47,12 +48,12 @@ TEST(ProcessStateTest, ResetBringsEveryServiceAndClassFieldBack) {
   prefs().setInt("dirty", 1);
   setAds(std::make_unique<OtherAds>());
   AdController::gameId = "1234567";
-  GameManager::stageNumber = 7;
-  GameManager::correctHits = 3;
+  setLevelField(&LevelFields::stageNumber, 7);
+  setLevelField(&LevelFields::correctHits, 3);
   SharedVariables::coinScore = 900;
   SharedVariables::playerItems[4] = true;
-  Bat::batCount = 5;
-  Bat::batInstantDeath = 2;
+  setLevelField(&LevelFields::batCount, 5);
+  setLevelField(&LevelFields::batInstantDeath, 2);
 
   testing::resetProcessState();
 
@@ -62,12 +63,12 @@ TEST(ProcessStateTest, ResetBringsEveryServiceAndClassFieldBack) {
   EXPECT_EQ(prefs().getInt("dirty", 0), 0);
   EXPECT_EQ(AdController::gameId, "0000000");
   EXPECT_NE(dynamic_cast<StandInAds*>(&ads()), nullptr) << "the default stand-in is back";
-  EXPECT_EQ(GameManager::stageNumber, 1);
-  EXPECT_EQ(GameManager::correctHits, 0);
+  EXPECT_EQ(levelState().stageNumber(), 1);
+  EXPECT_EQ(levelState().correctHits(), 0);
   EXPECT_EQ(SharedVariables::coinScore, 0);
   EXPECT_FALSE(SharedVariables::playerItems[4]);
-  EXPECT_EQ(Bat::batCount, 0);
-  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(levelState().batCount(), 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
 }
 
 TEST(ProcessStateTest, TheGuardPutsTheFoldersBackAfterATest) {

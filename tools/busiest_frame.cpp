@@ -16,13 +16,13 @@
 
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "level/level_state.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/random.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "stage/game_manager.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ std::size_t liveObjects(const sky::Engine& e) {
 /// backdrop shows).
 std::uint64_t play(sky::Engine& engine, int stage, std::uint64_t stopAt, std::size_t& most,
                    bool glowing = false) {
-  sky::GameManager::resetLevelState();
-  sky::GameManager::stageNumber = stage;
+  sky::setLevelState(std::make_shared<sky::LevelState>(sky::LevelFields{.stageNumber = stage}));
   sky::seedRandom(1);
   engine.loadScene("Stage" + std::to_string(stage));
   sky::HeadlessDriver driver(engine);
@@ -70,7 +69,7 @@ std::uint64_t play(sky::Engine& engine, int stage, std::uint64_t stopAt, std::si
       most = n;
       best = engine.frameCount();
     }
-    if (!stopAt && sky::GameManager::stageNumber != stage) break;
+    if (!stopAt && sky::levelState().stageNumber() != stage) break;
   }
   return best;
 }

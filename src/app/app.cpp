@@ -25,6 +25,9 @@
 #include "coins/register.h"
 #include "content/register.h"
 #include "knife/register.h"
+#include "level/level_event_delivery.h"
+#include "level/level_state.h"
+#include "level/run_keeper.h"
 #include "menu/language_choice.h"
 #include "menu/main_script.h"
 #include "menu/profile_menu.h"
@@ -67,8 +70,6 @@
 #include "services/register.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
-#include "stage/run_keeper.h"
-#include "targets/bat.h"
 #include "targets/register.h"
 
 namespace sky {
@@ -90,6 +91,8 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<AudioSystem>());
   engine.addSystem(std::make_unique<AdsTicker>());
   engine.addSystem(std::make_unique<ServicesPump>());
+  // After the UI's button presses: an event a button posts reaches its listeners this frame.
+  engine.addSystem(std::make_unique<LevelEventDelivery>());
 }
 
 namespace {
@@ -100,13 +103,10 @@ constexpr std::uint64_t kMaxReplayBytes = 16ull << 20;
 }  // namespace
 
 void resetGameState() {
-  GameManager::resetLevelState();
-  Bat::batCount = 0;
-  Bat::batInstantDeath = 0;
+  setLevelState(nullptr);
   SharedVariables::resetForTests();
   SingletonObject::instance = nullptr;
   Analytics::instance = nullptr;
-  MainScript::runCoroutines = false;
   run_keeper::reset();
   ProfileMenu::reset();
   resetSocialSdk();
@@ -291,14 +291,16 @@ void startAds(const Settings& settings) {
   AdController::gameId = settings.adsGameId;
 }
 
-/// Behaviours registered, class-level state fresh; a stage opened directly plays as that stage:
-/// its background, its level report, its next stage.
+/// Behaviours registered, process-wide state fresh, the session's level state made; a stage
+/// opened directly plays as that stage: its background, its level report, its next stage.
 void startGame(const std::string& scene) {
   registerGame();
   resetGameState();
+  LevelFields start;
   if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
       scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
-    GameManager::stageNumber = std::stoi(scene.substr(5));
+    start.stageNumber = std::stoi(scene.substr(5));
+  setLevelState(std::make_shared<LevelState>(start));
 }
 
 RenderSettings renderSettings(const Settings& settings) {
@@ -356,7 +358,7 @@ struct Decided {
 
 Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt, FrameMeter& meter) {
   int frames = opt.frames.value_or(opt.screenshot ? 1 : 600);
-  const int stageAtStart = GameManager::stageNumber;
+  const int stageAtStart = levelState().stageNumber();
   // Once decided, a few seconds more let the knives left be paid out as coins.
   constexpr int kPayoutFrames = 240;
   Decided d;
@@ -368,7 +370,7 @@ Decided runHeadless(Engine& engine, HeadlessDriver& driver, const Options& opt, 
     if (!opt.untilOutcome || d.outcome != StageOutcome::Undecided) continue;
     d.outcome = stageOutcome(engine, stageAtStart);
     if (d.outcome == StageOutcome::Undecided) continue;
-    d.knivesLeft = GameManager::currentKnifeCount;
+    d.knivesLeft = levelState().currentKnifeCount();
     frames = std::min(frames, i + 1 + kPayoutFrames);
   }
   return d;

@@ -9,8 +9,9 @@ class Engine;
 
 /// Registers the engine components and every behaviour of the game (idempotent).
 void registerGame();
-/// The game's class-level state back to its process-start values: level state, profile, target
-/// counters, the menu's and services' statics (runApp may run more than once in a process).
+/// The game's process-wide state back to its process-start values: no level state (a session
+/// makes its own), the profile, the services' instances (runApp may run more than once in a
+/// process).
 void resetGameState();
 /// Installs the engine systems the game runs with (physics, UI, animation, effects, audio,
 /// services).

@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "level/level_rules.h"
+#include "level/level_state.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "stage/game_manager.h"
-#include "stage/level_rules.h"
 #include "targets/bat.h"
 #include "targets/big_bat.h"
 #include "targets/follow_path.h"
@@ -130,7 +131,7 @@ std::vector<Tracked> livingFlyers(Engine& engine) {
 }
 
 float knifeSpeed() {
-  return GameManager::correctHits == kRageStreak ? kFireKnifeSpeed : 20.0f;
+  return levelState().correctHits() == kRageStreak ? kFireKnifeSpeed : 20.0f;
 }
 
 struct Aim {
@@ -201,9 +202,9 @@ std::optional<SkillProfile> skillProfileNamed(std::string_view name) {
 }
 
 StageOutcome stageOutcome(const Engine& engine, int stageAtStart) {
-  if (GameManager::stageNumber == stageAtStart + 1) return StageOutcome::Won;
+  if (levelState().stageNumber() == stageAtStart + 1) return StageOutcome::Won;
   for (const auto& o : engine.objects())
-    if (const auto* gm = o->get<GameManager>(); gm && gm->knifeHitCheck && GameManager::stopRage)
+    if (const auto* gm = o->get<GameManager>(); gm && gm->knifeHitCheck && levelState().stopRage())
       return StageOutcome::Lost;
   return StageOutcome::Undecided;
 }
@@ -273,7 +274,7 @@ void Autoplayer::tapAt(HeadlessDriver& driver, float worldX) {
 void Autoplayer::perfectFrame(HeadlessDriver& driver) {
   noteAppearances();
   if (engine_.time() < nextTapTime_) return;
-  if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
+  if (!engine_.findObjectOfType<GameManager>() || levelState().currentKnifeCount() <= 0) return;
   const std::vector<Tracked> all = livingFlyers(engine_);
   const float dt = static_cast<float>(driver.dt());
   const ShotSearch search{dt, knifeSpeed(), 0};
@@ -308,7 +309,7 @@ void Autoplayer::humanFrame(HeadlessDriver& driver) {
   const int leadFrames = static_cast<int>(std::ceil(lead / dt));
   // The planned moment is leadFrames ahead; its error may bring it forward by up to `lead`.
   if (now + leadFrames * dt - lead < nextTapTime_ - 1e-9) return;
-  if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
+  if (!engine_.findObjectOfType<GameManager>() || levelState().currentKnifeCount() <= 0) return;
 
   const std::vector<Tracked> all = livingFlyers(engine_);
   forgetClaims(claimedUntil_, all, now);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/settings.h"
+#include "level/level_state.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -12,13 +13,12 @@
 #include "profile/saved_run.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
-#include "targets/bat.h"
 
 namespace sky {
 
 std::string dumpState(const Engine& engine) {
   using SV = SharedVariables;
-  using GM = GameManager;
+  const LevelFields& level = levelState().fields();
   nlohmann::json j;
   j["scene"] = engine.activeSceneName();
   j["frames"] = engine.frameCount();
@@ -40,20 +40,20 @@ std::string dumpState(const Engine& engine) {
                      {"correctHits", run->correctHits},
                      {"onFire", run->onFire},
                      {"coins", run->coins}};
-  j["detectedWrongHit"] = GM::detectedWrongHit;
-  j["stageNumber"] = GM::stageNumber;
-  j["currentKnifeCount"] = GM::currentKnifeCount;
-  j["endStageAnim"] = GM::endStageAnim;
-  j["pigeonDead"] = GM::pigeonDead;
-  j["batCoins"] = GM::batCoins;
-  j["startLoseCoinScript"] = GM::startLoseCoinScript;
-  j["correctHits"] = GM::correctHits;
-  j["onFire"] = GM::onFire;
-  j["stopRage"] = GM::stopRage;
-  j["currentScore"] = GM::currentScore;
-  j["gotChance"] = GM::gotChance;
-  j["batCount"] = Bat::batCount;
-  j["batInstantDeath"] = Bat::batInstantDeath;
+  j["detectedWrongHit"] = level.detectedWrongHit;
+  j["stageNumber"] = level.stageNumber;
+  j["currentKnifeCount"] = level.currentKnifeCount;
+  j["endStageAnim"] = level.endStageAnim;
+  j["pigeonDead"] = level.pigeonDead;
+  j["batCoins"] = level.batCoins;
+  j["startLoseCoinScript"] = level.startLoseCoinScript;
+  j["correctHits"] = level.correctHits;
+  j["onFire"] = level.onFire;
+  j["stopRage"] = level.stopRage;
+  j["currentScore"] = level.currentScore;
+  j["gotChance"] = level.gotChance;
+  j["batCount"] = level.batCount;
+  j["batInstantDeath"] = level.batInstantDeath;
   j["adShowing"] = ads().showing();
   j["suspended"] = engine.suspended();
   if (const GameManager* g = engine.findObjectOfType<GameManager>()) {

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "coins/coin_launch.h"
+#include "level/level_rules.h"
+#include "level/level_state.h"
+#include "level/run_keeper.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
@@ -11,9 +14,6 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
-#include "stage/game_manager.h"
-#include "stage/level_rules.h"
-#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -36,29 +36,36 @@ void storeCoinScore() {
 void CoinsScore::start() {
   if (knifeCoinsValue) spawnCoinPosition = uiElementToWorld(*knifeCoinsValue);
   show(scoreText, SharedVariables::coinScore);
+  levelState().listen(*this, [this](const LevelEvent& e) {
+    if (e.kind == LevelEventKind::StageWon) payOut();
+  });
 }
 
-void CoinsScore::update() {
-  if (!GameManager::endStageAnim) return;
-  collectedCoins = GameManager::currentKnifeCount * kCoinsPerKnife;
+void CoinsScore::payOut() {
+  LevelState& level = levelState();
+  if (!level.endStageAnim()) return;
+  collectedCoins = level.currentKnifeCount() * kCoinsPerKnife;
   addedCoins = SharedVariables::coinScore;
-  GameManager::currentScore += collectedCoins;
+  level.addScore(collectedCoins);
   // Stored before any coin flies: leaving the scene early must not lose the payout.
   SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, collectedCoins);
   storeCoinScore();
   show(knifeCoinsText, collectedCoins);
-  GameManager::endStageAnim = false;
+  level.payoutTaken();
   startSequence("ActivateCoinScript", ActivateCoinScript());
 }
 
 Sequence CoinsScore::ActivateCoinScript() {
+  // Read through a pointer taken once: Clang 14 (the browser build's) crashes splitting this
+  // sequence when it calls levelState() in its body.
+  const LevelState* level = &levelState();
   co_await waitSeconds(kBeforeShowingPayout);
   if (knifeList)
     if (auto* anim = knifeList->get<Animator>()) anim->setEnabled(true);
   if (knifeCoinsValue) knifeCoinsValue->setActive(true);
   co_await waitSeconds(kBeforeFirstCoin);
   // The knife count is read anew before each coin.
-  for (int emitted = 0; emitted < GameManager::currentKnifeCount * kCoinsPerKnife; ++emitted) {
+  for (int emitted = 0; emitted < level->currentKnifeCount() * kCoinsPerKnife; ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --collectedCoins;
     show(knifeCoinsText, collectedCoins);
@@ -84,7 +91,7 @@ void CoinsScore::onTriggerEnter(Collider2D& other) {
     return;
   }
   SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, 1);
-  ++GameManager::batCoins;
+  levelState().coinCredited();
   run_keeper::coinCredited();
   show(scoreText, SharedVariables::coinScore);
   reduce = true;

@@ -23,7 +23,8 @@ class CoinsScore final : public Behaviour {
   bool reduce = false;
 
   void start() override;
-  void update() override;
+  /// A won stage: the knives left are paid out.
+  void payOut();
   void onTriggerEnter(Collider2D& other) override;
   Sequence ActivateCoinScript();
   static void describe(Schema<CoinsScore>& s);

@@ -6,6 +6,8 @@
 
 #include "coins/coins_score.h"
 #include "coins/lose_coins.h"
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -14,7 +16,6 @@
 #include "platform/physics/physics_system.h"
 #include "platform/ui/ui_system.h"
 #include "profile/shared_variables.h"
-#include "stage/game_manager.h"
 
 namespace sky {
 namespace {
@@ -23,6 +24,8 @@ class CountersInFlight : public ::testing::Test {
  protected:
   void SetUp() override {
     seedRandom(3);
+    useLevel();
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
     engine.addSystem(std::make_unique<PhysicsSystem>());
     engine.addSystem(std::make_unique<UISystem>());
     SharedVariables::coinScore = 100;
@@ -47,8 +50,8 @@ class CountersInFlight : public ::testing::Test {
 };
 
 TEST_F(CountersInFlight, EveryPayoutCoinReachesTheCounter) {
-  GameManager::currentKnifeCount = 2;
-  GameManager::endStageAnim = true;
+  setLevelField(&LevelFields::currentKnifeCount, 2);
+  levelState().stageWon();
   driver.runSeconds(3);
   ASSERT_GT(coinsInFlight(), 0);
   driver.runUntil([&] { return coinsInFlight() == 0; }, 60 * 10);
@@ -59,8 +62,8 @@ TEST_F(CountersInFlight, EveryPayoutCoinReachesTheCounter) {
 }
 
 TEST_F(CountersInFlight, EveryLostCoinReachesTheLossCounter) {
-  GameManager::batCoins = 5;
-  GameManager::startLoseCoinScript = true;
+  setLevelField(&LevelFields::batCoins, 5);
+  levelState().runLost();
   driver.runSeconds(0.5);
   driver.runUntil([&] { return coinsInFlight() == 0; }, 60 * 10);
   EXPECT_EQ(coinsInFlight(), 0);

@@ -11,6 +11,8 @@
 #include "coins/coin.h"
 #include "coins/coins_score.h"
 #include "coins/lose_coins.h"
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
@@ -20,14 +22,17 @@
 #include "platform/data/prefs.h"
 #include "platform/ui/ui_system.h"
 #include "profile/shared_variables.h"
-#include "stage/game_manager.h"
 
 namespace sky {
 namespace {
 
 class Counters : public ::testing::Test {
  protected:
-  void SetUp() override { seedRandom(11); }
+  void SetUp() override {
+    seedRandom(11);
+    useLevel();
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
+  }
   /// Loads the furniture with `coins` already in the profile and stored.
   void loadWith(int coins) {
     SharedVariables::coinScore = coins;
@@ -83,7 +88,7 @@ TEST_F(Counters, EveryOtherBatCoinIsCreditedAcrossBats) {
     EXPECT_EQ(stored(), total);
     EXPECT_EQ(label("CoinsLabel"), std::to_string(total));
   }
-  EXPECT_EQ(GameManager::batCoins, 8);
+  EXPECT_EQ(levelState().batCoins(), 8);
   EXPECT_EQ(counter->gameObject().get<AudioSource>()->playCount() - plays, 15);
   EXPECT_EQ(live("coinBat").size(), 0u) << "every arriving coin is swallowed";
 }
@@ -105,15 +110,15 @@ TEST_F(Counters, AWonStagePaysTenPerKnifeAtOnceThenLetsTheCoinsFly) {
   GameObject* value = counter->knifeCoinsValue.get();
   ASSERT_NE(value, nullptr);
   Animator* row = counter->knifeList->get<Animator>();
-  GameManager::currentKnifeCount = 3;
-  GameManager::currentScore = 50;
-  GameManager::endStageAnim = true;
+  setLevelField(&LevelFields::currentKnifeCount, 3);
+  setLevelField(&LevelFields::currentScore, 50);
+  levelState().stageWon();
 
   driver.run(1);
-  EXPECT_FALSE(GameManager::endStageAnim);
+  EXPECT_FALSE(levelState().endStageAnim());
   EXPECT_EQ(SharedVariables::coinScore, 130);
   EXPECT_EQ(stored(), 130) << "stored before any coin flies";
-  EXPECT_EQ(GameManager::currentScore, 80);
+  EXPECT_EQ(levelState().currentScore(), 80);
   EXPECT_EQ(label("KnifeCoinsValue"), "30");
   EXPECT_EQ(label("CoinsLabel"), "100");
   const double paidAt = engine.time();
@@ -149,13 +154,13 @@ TEST_F(Counters, AWonStagePaysTenPerKnifeAtOnceThenLetsTheCoinsFly) {
   }
   EXPECT_EQ(shown, 130);
   EXPECT_EQ(stored(), 130);
-  EXPECT_EQ(GameManager::batCoins, 0);
+  EXPECT_EQ(levelState().batCoins(), 0);
 }
 
 TEST_F(Counters, AWonStageWithNoKnifeLeftPaysNothingButStillShowsTheRow) {
   loadWith(100);
-  GameManager::currentKnifeCount = 0;
-  GameManager::endStageAnim = true;
+  setLevelField(&LevelFields::currentKnifeCount, 0);
+  levelState().stageWon();
   driver.runSeconds(3);
   EXPECT_TRUE(counter->knifeList->get<Animator>()->enabled());
   EXPECT_TRUE(counter->knifeCoinsValue->activeSelf());
@@ -166,10 +171,10 @@ TEST_F(Counters, AWonStageWithNoKnifeLeftPaysNothingButStillShowsTheRow) {
 
 TEST_F(Counters, ALostRunTakesTheBatCoinsBackAtOnceAndCountsThemIn) {
   loadWith(50);
-  GameManager::batCoins = 7;
-  GameManager::startLoseCoinScript = true;
+  setLevelField(&LevelFields::batCoins, 7);
+  levelState().runLost();
   driver.run(1);
-  EXPECT_FALSE(GameManager::startLoseCoinScript);
+  EXPECT_FALSE(levelState().startLoseCoinScript());
   EXPECT_EQ(SharedVariables::coinScore, 43);
   EXPECT_EQ(stored(), 43);
   EXPECT_TRUE(live("lostCoin").empty());
@@ -197,9 +202,9 @@ TEST_F(Counters, ALostRunTakesTheBatCoinsBackAtOnceAndCountsThemIn) {
 
 TEST_F(Counters, ALostRunWithoutBatCoinsChangesNothing) {
   loadWith(50);
-  GameManager::startLoseCoinScript = true;
+  levelState().runLost();
   driver.runSeconds(1);
-  EXPECT_FALSE(GameManager::startLoseCoinScript);
+  EXPECT_FALSE(levelState().startLoseCoinScript());
   EXPECT_EQ(SharedVariables::coinScore, 50);
   EXPECT_EQ(stored(), 50);
   EXPECT_TRUE(live("lostCoin").empty());

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "coins/coin_launch.h"
+#include "level/level_state.h"
+#include "level/run_keeper.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
-#include "stage/game_manager.h"
-#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -26,21 +26,23 @@ void show(const Ref<UIText>& label, int value) {
 
 void LoseCoins::start() {
   if (coinScoreObject) spawnCoinPosition = uiElementToWorld(*coinScoreObject) + kSpawnShift;
-}
-
-void LoseCoins::update() {
-  if (!GameManager::startLoseCoinScript) return;
-  GameManager::startLoseCoinScript = false;
-  startSequence("ActivateLostCoinScript", ActivateLostCoinScript());
+  levelState().listen(*this, [this](const LevelEvent& e) {
+    if (e.kind != LevelEventKind::RunLost || !levelState().startLoseCoinScript()) return;
+    levelState().coinLossTaken();
+    startSequence("ActivateLostCoinScript", ActivateLostCoinScript());
+  });
 }
 
 Sequence LoseCoins::ActivateLostCoinScript() {
+  // Read through a pointer taken once: Clang 14 (the browser build's) crashes splitting this
+  // sequence when it calls levelState() in its body.
+  const LevelState* level = &levelState();
   lostAmountOut = SharedVariables::coinScore;
   // Never below zero: a total that was capped may be smaller than what the stage earned.
   SharedVariables::coinScore =
-      std::max(0, saturatingAdd(SharedVariables::coinScore, -GameManager::batCoins));
+      std::max(0, saturatingAdd(SharedVariables::coinScore, -level->batCoins()));
   run_keeper::coinsTakenBack();
-  for (int emitted = 0; emitted < GameManager::batCoins; ++emitted) {
+  for (int emitted = 0; emitted < level->batCoins(); ++emitted) {
     co_await waitSeconds(kBetweenCoins);
     --lostAmountOut;
     show(scoreText, lostAmountOut);

@@ -21,7 +21,6 @@ class LoseCoins final : public Behaviour {
   TemplateRef coin;
 
   void start() override;
-  void update() override;
   void onTriggerEnter(Collider2D& other) override;
   Sequence ActivateLostCoinScript();
   static void describe(Schema<LoseCoins>& s);

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
+#include "level/level_rules.h"
+#include "level/level_state.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
-#include "stage/game_manager.h"
-#include "stage/level_rules.h"
 
 namespace sky {
 namespace {
@@ -19,7 +19,7 @@ constexpr float kBottomEdge = -6;
 constexpr double kDestroyDelay = 0.3;
 
 bool isStreakAtWarmUpOrRage() {
-  return warmUpOrRage(GameManager::correctHits);
+  return warmUpOrRage(levelState().correctHits());
 }
 
 }  // namespace
@@ -36,6 +36,19 @@ void Knife::start() {
   background = findWithTag("background");
   rageTint = findWithTag("rageTint");
   fire = findWithTag("fire");
+  // A lost run asks the knives to end a warm-up or rage at once: the first knife that flies while
+  // the streak is at 3 or 4 does, whether it was in flight then or thrown later.
+  takeRageStop();
+  levelState().listen(*this, [this](const LevelEvent& e) {
+    if (e.kind == LevelEventKind::RunLost) takeRageStop();
+  });
+}
+
+void Knife::takeRageStop() {
+  LevelState& level = levelState();
+  if (!level.stopRage() || !isStreakAtWarmUpOrRage()) return;
+  level.rageStopTaken();
+  EndRageFast();
 }
 
 void Knife::update() {
@@ -47,11 +60,6 @@ void Knife::update() {
   if (dt > 0) velocity = (newPos - oldPos) * (1.0f / dt);
   oldPos = newPos;
 
-  if (GameManager::stopRage && isStreakAtWarmUpOrRage()) {
-    GameManager::stopRage = false;
-    EndRageFast();
-  }
-
   if (!stop) me.moveAlong(me.up(), speed * dt);
 
   const float y = me.position().y;
@@ -59,7 +67,7 @@ void Knife::update() {
     knifeOut = true;
     if (isStreakAtWarmUpOrRage() || isFireKnife()) startSequence("EndRage", EndRage());
   }
-  if (!fireKnifeHit && y > kTopEdge) GameManager::detectedWrongHit = true;
+  if (!fireKnifeHit && y > kTopEdge) levelState().wrongHit();
   if (y > kTopEdge || y < kBottomEdge) startSequence("DestroyObject", DestroyObject());
 }
 
@@ -76,7 +84,7 @@ void Knife::onTriggerEnter(Collider2D& other) {
 }
 
 void Knife::bounceOffStuckKnife() {
-  GameManager::detectedWrongHit = true;
+  levelState().wrongHit();
   stop = true;
   startSequence("EndRage", EndRage());
   auto* body = gameObject().get<Rigidbody2D>();

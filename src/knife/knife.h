@@ -57,6 +57,8 @@ class Knife final : public Behaviour {
  private:
   /// The first rising hit of this knife: the streak, the flame warm-up and rage on.
   void registerRisingHit();
+  /// A lost run's request to end the streak's flames at once.
+  void takeRageStop();
   /// The stuck-knife contact: the knife bounces off and falls spinning.
   void bounceOffStuckKnife();
   /// The fire object's child 0: the flames that carry the rage sound.

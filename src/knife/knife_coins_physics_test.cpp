@@ -4,6 +4,7 @@
 
 #include "coins/coin.h"
 #include "knife/knife_test_scene.h"
+#include "level_fixture.h"
 #include "platform/physics/physics_system.h"
 
 namespace sky {
@@ -27,7 +28,7 @@ class KnifeThroughCoins : public testing::KnifeScene {
 
 TEST_F(KnifeThroughCoins, KnivesRisingThroughABatsCoinsCountNoHit) {
   for (float y : {-1.0f, 0.0f, 0.4f, 1.2f, 2.0f}) coinAt({0, y, 0});
-  GameManager::correctHits = 1;  // the kill that released them
+  setLevelField(&LevelFields::correctHits, 1);  // the kill that released them
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("knife " + std::to_string(i + 1));
     Knife& k = throwKnife();
@@ -35,8 +36,8 @@ TEST_F(KnifeThroughCoins, KnivesRisingThroughABatsCoinsCountNoHit) {
     EXPECT_TRUE(k.knifeOut) << "judged a miss above the screen";
     EXPECT_FALSE(k.targetHit);
   }
-  EXPECT_EQ(GameManager::correctHits, 1);
-  EXPECT_FALSE(GameManager::onFire);
+  EXPECT_EQ(levelState().correctHits(), 1);
+  EXPECT_FALSE(levelState().onFire());
   EXPECT_EQ(bloodSplashes(), 0);
 }
 

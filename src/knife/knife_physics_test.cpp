@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "knife/knife_test_scene.h"
+#include "level_fixture.h"
 #include "platform/physics/physics_system.h"
 
 namespace sky {
@@ -29,7 +30,7 @@ TEST_F(KnifePhysics, AKnifeFlyingIntoATargetRegistersOneRisingHit) {
   Knife& k = throwKnife();
   driver.runUntil([&] { return k.gameObject().position().y > 5; }, 120);
   EXPECT_TRUE(k.targetHit);
-  EXPECT_EQ(GameManager::correctHits, 1);
+  EXPECT_EQ(levelState().correctHits(), 1);
   EXPECT_EQ(bloodSplashes(), 1) << "the second bat and the counter add nothing";
 }
 
@@ -47,7 +48,7 @@ TEST_F(KnifePhysics, AKnifeStrikingAStuckKnifeFallsOutOfThePlayAndIsGone) {
   EXPECT_EQ(bloodSplashes(), 0);
   driver.runUntil([&] { return !obj; }, 600);
   EXPECT_FALSE(obj) << "destroyed once below the play band";
-  EXPECT_TRUE(GameManager::detectedWrongHit);
+  EXPECT_TRUE(levelState().detectedWrongHit());
 }
 
 }  // namespace

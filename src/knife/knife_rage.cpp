@@ -1,11 +1,11 @@
 // The knife's side of rage: raising the streak, the flame warm-up, rage on, and its ends.
 #include "knife/knife.h"
+#include "level/level_rules.h"
+#include "level/level_state.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
-#include "stage/game_manager.h"
-#include "stage/level_rules.h"
 
 namespace sky {
 namespace {
@@ -38,33 +38,33 @@ GameObject* Knife::rageFlames() const {
 }
 
 void Knife::registerRisingHit() {
+  LevelState& level = levelState();
   targetHit = true;
   if (isFireKnife()) {
     startSequence("EndRage", EndRage());
-  } else if (GameManager::correctHits < kRageStreak) {
-    // Two ordinary knives in flight may both hit at a streak of 3: the streak stops at rage, so
-    // the next knife is still a fire knife and the ends that test for 3 or 4 still apply.
-    ++GameManager::correctHits;
+  } else {
+    level.hit();
   }
 
-  if (GameManager::correctHits == kWarmUpStreak) {
+  if (level.correctHits() == kWarmUpStreak) {
     setTriggerOn(background, "begin");
     setTriggerOn(rageTint, "begin");
     if (GameObject* flames = rageFlames()) flames->setActive(true);
   }
-  if (GameManager::correctHits == kRageStreak && !GameManager::onFire) {
-    GameManager::onFire = true;
+  if (level.correctHits() == kRageStreak && !level.onFire()) {
+    level.rageStarted();
     setTriggerOn(background, "start");
     setTriggerOn(rageTint, "start");
     setTriggerOn(fire, "start");
     if (GameObject* flames = rageFlames())
       if (auto* audio = flames->get<AudioSource>()) audio->play();
   }
+  // A request still pending from a lost run acts once the streak reaches the warm-up again.
+  takeRageStop();
 }
 
 Sequence Knife::EndRage() {
-  GameManager::onFire = false;
-  GameManager::correctHits = 0;
+  levelState().rageEnded();
   setTriggerOn(background, "end");
   setTriggerOn(rageTint, "end");
   setTriggerOn(fire, "end");
@@ -77,8 +77,7 @@ Sequence Knife::EndRage() {
 }
 
 void Knife::EndRageFast() {
-  GameManager::onFire = false;
-  GameManager::correctHits = 0;
+  levelState().rageEnded();
   setTriggerOn(background, "end");
   setTriggerOn(rageTint, "end");
   GameObject* flames = rageFlames();

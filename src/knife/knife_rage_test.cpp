@@ -1,5 +1,6 @@
 // The rage streak as knives build it, the cap at 4, and the knife's ends of rage.
 #include "knife/knife_test_scene.h"
+#include "level_fixture.h"
 
 namespace sky {
 namespace {
@@ -24,13 +25,13 @@ TEST_F(KnifeRage, OrdinaryHitsWarmUpAtThreeAndTurnRageOnOnceAtFour) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.streak);
     hit(risingKnife());
-    EXPECT_EQ(GameManager::correctHits, s.streak);
+    EXPECT_EQ(levelState().correctHits(), s.streak);
     EXPECT_EQ(flames().activeSelf(), s.flamesShown);
     EXPECT_EQ(backdrop().triggerCount("begin"), s.begins);
     EXPECT_EQ(backdrop().triggerCount("start"), s.starts);
     EXPECT_EQ(fireAnimator().triggerCount("start"), s.starts);
     EXPECT_EQ(fireAnimator().triggerCount("begin"), 0);
-    EXPECT_EQ(GameManager::onFire, s.onFire);
+    EXPECT_EQ(levelState().onFire(), s.onFire);
     EXPECT_EQ(audio.plays[&flamesSound()], s.starts) << "the rage sound starts with rage";
   }
 }
@@ -39,42 +40,42 @@ TEST_F(KnifeRage, AMissBelowThreeKeepsTheStreak) {
   hit(risingKnife());
   Knife& miss = throwKnife();
   driver.runUntil([&] { return miss.knifeOut; }, 200);
-  EXPECT_EQ(GameManager::correctHits, 1);
+  EXPECT_EQ(levelState().correctHits(), 1);
   hit(risingKnife());
   hit(risingKnife());
-  EXPECT_EQ(GameManager::correctHits, 3);
+  EXPECT_EQ(levelState().correctHits(), 3);
   EXPECT_TRUE(flames().activeSelf());
   EXPECT_EQ(backdrop().triggerCount("end"), 0);
 }
 
 TEST_F(KnifeRage, TwoOrdinaryKnivesHittingAtThreeLeaveTheStreakAtFour) {
-  GameManager::correctHits = 3;
+  setLevelField(&LevelFields::correctHits, 3);
   Knife& a = throwKnife();
   Knife& b = throwKnife(false, 1);
   driver.run(2);
   hit(a);
   hit(b);
-  EXPECT_EQ(GameManager::correctHits, 4) << "the streak never goes above rage";
-  EXPECT_TRUE(GameManager::onFire);
+  EXPECT_EQ(levelState().correctHits(), 4) << "the streak never goes above rage";
+  EXPECT_TRUE(levelState().onFire());
   EXPECT_EQ(backdrop().triggerCount("start"), 1);
   EXPECT_EQ(fireAnimator().triggerCount("start"), 1);
 
   // At 4 the rage still ends the ordinary ways, here by a miss.
   Knife& miss = throwKnife();
   driver.runUntil([&] { return miss.knifeOut; }, 200);
-  EXPECT_EQ(GameManager::correctHits, 0);
-  EXPECT_FALSE(GameManager::onFire);
+  EXPECT_EQ(levelState().correctHits(), 0);
+  EXPECT_FALSE(levelState().onFire());
 }
 
 TEST_F(KnifeRage, AFireKnifesFirstTargetEndsTheRageAndResetsAfterAPause) {
   for (int i = 0; i < 4; ++i) hit(risingKnife());
-  ASSERT_TRUE(GameManager::onFire);
+  ASSERT_TRUE(levelState().onFire());
   const int stopsBefore = audio.stops[&flamesSound()];
 
   Knife& fire = risingKnife(true);
   hit(fire);
-  EXPECT_EQ(GameManager::correctHits, 0);
-  EXPECT_FALSE(GameManager::onFire);
+  EXPECT_EQ(levelState().correctHits(), 0);
+  EXPECT_FALSE(levelState().onFire());
   EXPECT_EQ(backdrop().triggerCount("end"), 1);
   EXPECT_EQ(fireAnimator().triggerCount("end"), 1);
   EXPECT_EQ(audio.stops[&flamesSound()] - stopsBefore, 1);
@@ -91,7 +92,7 @@ TEST_F(KnifeRage, AFireKnifesFirstTargetEndsTheRageAndResetsAfterAPause) {
 }
 
 TEST_F(KnifeRage, AKnifeDestroyedWithinThePauseLeavesTheFlamesShown) {
-  GameManager::correctHits = 3;
+  setLevelField(&LevelFields::correctHits, 3);
   flames().setActive(true);
   Knife& k = risingKnife(true);
   hit(k);
@@ -104,9 +105,9 @@ TEST_F(KnifeRage, AKnifeDestroyedWithinThePauseLeavesTheFlamesShown) {
 TEST_F(KnifeRage, APendingStopRageActsOnlyAtThreeOrFour) {
   for (int streak = 0; streak <= 4; ++streak) {
     SCOPED_TRACE(streak);
-    GameManager::correctHits = streak;
-    GameManager::onFire = streak == 4;
-    GameManager::stopRage = true;
+    setLevelField(&LevelFields::correctHits, streak);
+    setLevelField(&LevelFields::onFire, streak == 4);
+    setLevelField(&LevelFields::stopRage, true);
     flames().setActive(streak >= 3);
     const int endsBefore = backdrop().triggerCount("end");
     const int stopsBefore = audio.stops[&flamesSound()];
@@ -114,9 +115,9 @@ TEST_F(KnifeRage, APendingStopRageActsOnlyAtThreeOrFour) {
     Knife& k = throwKnife();
     driver.run(1);
     if (streak >= 3) {
-      EXPECT_FALSE(GameManager::stopRage);
-      EXPECT_EQ(GameManager::correctHits, 0);
-      EXPECT_FALSE(GameManager::onFire);
+      EXPECT_FALSE(levelState().stopRage());
+      EXPECT_EQ(levelState().correctHits(), 0);
+      EXPECT_FALSE(levelState().onFire());
       EXPECT_EQ(backdrop().triggerCount("end") - endsBefore, 1);
       EXPECT_EQ(fireAnimator().triggerCount("end"), 0) << "the fast end leaves the fire object";
       EXPECT_FALSE(flames().activeSelf()) << "hidden at once";
@@ -125,8 +126,8 @@ TEST_F(KnifeRage, APendingStopRageActsOnlyAtThreeOrFour) {
       EXPECT_TRUE(pending(backdrop(), "end")) << "the fast end never resets its trigger";
       backdrop().resetTrigger("end");
     } else {
-      EXPECT_TRUE(GameManager::stopRage) << "stays pending";
-      EXPECT_EQ(GameManager::correctHits, streak);
+      EXPECT_TRUE(levelState().stopRage()) << "stays pending";
+      EXPECT_EQ(levelState().correctHits(), streak);
       EXPECT_EQ(backdrop().triggerCount("end") - endsBefore, 0);
     }
     engine.destroy(k.gameObject());

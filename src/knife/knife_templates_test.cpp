@@ -14,7 +14,7 @@ using KnifeTemplates = testing::KnifeScene;
 TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
   std::vector<std::string> names;
   for (const Weapon& w : weaponCatalogue()) names.push_back(w.templateName);
-  ASSERT_EQ(names.size(), 10u);
+  ASSERT_GE(names.size(), kShippedWeaponCount);
   std::set<std::string> sprites;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -56,7 +56,7 @@ TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
     EXPECT_GT(k->fireRange, o->get<BoxCollider2D>()->size.x);
     engine.destroy(*o);
   }
-  EXPECT_EQ(sprites.size(), 10u);
+  EXPECT_EQ(sprites.size(), names.size());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "knife/knife_test_scene.h"
+#include "level_fixture.h"
 
 namespace sky {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(KnifeFlight, FirstFrameStepMeasuresZeroSoAnEarlyContactIsNotRising) {
   // Not rising: blood, but no hit for the streak, so a later rising contact still counts.
   hit(k);
   EXPECT_FALSE(k.targetHit);
-  EXPECT_EQ(GameManager::correctHits, 0);
+  EXPECT_EQ(levelState().correctHits(), 0);
   EXPECT_EQ(bloodSplashes(), 1);
 
   driver.run(1);
@@ -28,7 +29,7 @@ TEST_F(KnifeFlight, FirstFrameStepMeasuresZeroSoAnEarlyContactIsNotRising) {
   EXPECT_NEAR(k.velocity.x, 0, 1e-4);
   hit(k);
   EXPECT_TRUE(k.targetHit);
-  EXPECT_EQ(GameManager::correctHits, 1);
+  EXPECT_EQ(levelState().correctHits(), 1);
   EXPECT_EQ(bloodSplashes(), 2);
 }
 
@@ -57,9 +58,9 @@ TEST_F(KnifeFlight, AKnifeRisingPastEverythingIsAMissThenAWrongHitThenGone) {
                             {2, true, true}};
   for (const MissCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "streak " << c.streak << " fire " << c.fireKnife);
-    GameManager::correctHits = c.streak;
-    GameManager::onFire = c.streak == 4;
-    GameManager::detectedWrongHit = false;
+    setLevelField(&LevelFields::correctHits, c.streak);
+    setLevelField(&LevelFields::onFire, c.streak == 4);
+    setLevelField(&LevelFields::detectedWrongHit, false);
     const int endsBefore = backdrop().triggerCount("end");
     const int fireEndsBefore = fireAnimator().triggerCount("end");
     Knife& k = throwKnife(c.fireKnife);
@@ -67,16 +68,16 @@ TEST_F(KnifeFlight, AKnifeRisingPastEverythingIsAMissThenAWrongHitThenGone) {
 
     driver.runUntil([&] { return k.gameObject().position().y > 6.5f; }, 200);
     EXPECT_TRUE(k.knifeOut);
-    EXPECT_FALSE(GameManager::detectedWrongHit);
-    EXPECT_EQ(GameManager::correctHits, c.endsRage ? 0 : c.streak);
+    EXPECT_FALSE(levelState().detectedWrongHit());
+    EXPECT_EQ(levelState().correctHits(), c.endsRage ? 0 : c.streak);
     EXPECT_EQ(backdrop().triggerCount("end") - endsBefore, c.endsRage ? 1 : 0);
     EXPECT_EQ(fireAnimator().triggerCount("end") - fireEndsBefore, c.endsRage ? 1 : 0);
     if (c.endsRage) {
-      EXPECT_FALSE(GameManager::onFire);
+      EXPECT_FALSE(levelState().onFire());
     }
 
     driver.runUntil([&] { return k.gameObject().position().y > 8; }, 200);
-    EXPECT_TRUE(GameManager::detectedWrongHit);
+    EXPECT_TRUE(levelState().detectedWrongHit());
     // The miss is judged once: no second end of rage on the way out.
     EXPECT_EQ(backdrop().triggerCount("end") - endsBefore, c.endsRage ? 1 : 0);
     driver.run(17);
@@ -92,7 +93,7 @@ TEST_F(KnifeFlight, AFireKnifeThatCarriedATargetLeavesWithoutAWrongHit) {
   k.targetHit = true;
   driver.runUntil([&] { return k.gameObject().position().y > 8; }, 200);
   driver.run(1);
-  EXPECT_FALSE(GameManager::detectedWrongHit);
+  EXPECT_FALSE(levelState().detectedWrongHit());
 }
 
 TEST_F(KnifeFlight, AKnifeBelowTheBandIsDestroyedWithoutAWrongHit) {
@@ -104,7 +105,7 @@ TEST_F(KnifeFlight, AKnifeBelowTheBandIsDestroyedWithoutAWrongHit) {
   EXPECT_TRUE(obj);
   driver.run(1);
   EXPECT_FALSE(obj);
-  EXPECT_FALSE(GameManager::detectedWrongHit);
+  EXPECT_FALSE(levelState().detectedWrongHit());
 }
 
 TEST_F(KnifeFlight, StrikingAStuckKnifeBouncesOffSpinningWithoutBlood) {
@@ -112,15 +113,15 @@ TEST_F(KnifeFlight, StrikingAStuckKnifeBouncesOffSpinningWithoutBlood) {
   for (int seed = 1; seed <= 16; ++seed) {
     SCOPED_TRACE(seed);
     seedRandom(seed);
-    GameManager::correctHits = 3;
-    GameManager::detectedWrongHit = false;
+    setLevelField(&LevelFields::correctHits, 3);
+    setLevelField(&LevelFields::detectedWrongHit, false);
     const int endsBefore = backdrop().triggerCount("end");
     Knife& k = risingKnife();
     hit(k, "StickedKnife");
 
-    EXPECT_TRUE(GameManager::detectedWrongHit);
+    EXPECT_TRUE(levelState().detectedWrongHit());
     EXPECT_TRUE(k.stop);
-    EXPECT_EQ(GameManager::correctHits, 0);
+    EXPECT_EQ(levelState().correctHits(), 0);
     EXPECT_EQ(backdrop().triggerCount("end") - endsBefore, 1);
     auto* body = k.gameObject().get<Rigidbody2D>();
     EXPECT_EQ(body->type(), BodyType::Dynamic);
@@ -150,16 +151,16 @@ TEST_F(KnifeFlight, AStuckKnifeContactCountsAsAHitWhenNotRisingOrWhenStuckItself
   EXPECT_FALSE(early.stop);
   EXPECT_TRUE(early.gameObject().get<BoxCollider2D>()->enabled());
   EXPECT_EQ(bloodSplashes(), 1);
-  EXPECT_EQ(GameManager::correctHits, 0);
+  EXPECT_EQ(levelState().correctHits(), 0);
 
   // A knife that is itself stuck in a big bat does not bounce off another stuck knife.
   Knife& stuck = risingKnife();
   stuck.gameObject().tag = "StickedKnife";
   hit(stuck, "StickedKnife");
   EXPECT_FALSE(stuck.stop);
-  EXPECT_FALSE(GameManager::detectedWrongHit);
+  EXPECT_FALSE(levelState().detectedWrongHit());
   EXPECT_TRUE(stuck.targetHit);
-  EXPECT_EQ(GameManager::correctHits, 1);
+  EXPECT_EQ(levelState().correctHits(), 1);
   EXPECT_EQ(bloodSplashes(), 2);
 }
 
@@ -169,7 +170,7 @@ TEST_F(KnifeFlight, CountersAndOtherKnivesAreIgnored) {
     Knife& k = risingKnife();
     hit(k, tag);
     EXPECT_FALSE(k.targetHit);
-    EXPECT_EQ(GameManager::correctHits, 0);
+    EXPECT_EQ(levelState().correctHits(), 0);
     EXPECT_EQ(bloodSplashes(), 0);
   }
 }
@@ -180,7 +181,7 @@ TEST_F(KnifeFlight, OnlyTheFirstRisingContactCountsAndSplashes) {
   hit(k, "bigBat");
   driver.run(1);
   hit(k, "bat");
-  EXPECT_EQ(GameManager::correctHits, 1);
+  EXPECT_EQ(levelState().correctHits(), 1);
   EXPECT_EQ(bloodSplashes(), 1);
 }
 

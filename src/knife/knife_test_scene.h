@@ -7,6 +7,8 @@
 #include <string>
 
 #include "knife/knife.h"
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
@@ -14,7 +16,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/random.h"
-#include "stage/game_manager.h"
 
 namespace sky::testing {
 
@@ -32,6 +33,8 @@ class KnifeScene : public ::testing::Test {
  protected:
   void SetUp() override {
     seedRandom(7);
+    useLevel();
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
     setAudioBackend(&audio);
     // The rage furniture and a background whose rage pictures the streak shows, as in a stage.
     engine.loadSceneFromJson("KnifeFixture", R"({"include": ["StageRage"], "objects": [

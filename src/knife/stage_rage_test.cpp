@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "knife/knife_test_scene.h"
+#include "level_fixture.h"
 #include "platform/anim/animation_system.h"
 #include "platform/testing/log_capture.h"
 
@@ -61,8 +62,8 @@ TEST_F(StageRageLook, TheBackdropFollowsWarmUpRageAndItsEnd) {
 }
 
 TEST_F(StageRageLook, AFastEndLeavesNoStrayTriggerBehind) {
-  GameManager::correctHits = 3;
-  GameManager::stopRage = true;
+  setLevelField(&LevelFields::correctHits, 3);
+  setLevelField(&LevelFields::stopRage, true);
   Knife& k = throwKnife();
   driver.runSeconds(0.6);
   EXPECT_EQ(backdropAlpha(), 0);

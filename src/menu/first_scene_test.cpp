@@ -117,12 +117,11 @@ TEST_F(FirstSceneTest, HoldsTheProfileTheServicesAndTheBackgrounds) {
 
 TEST_F(FirstSceneTest, OnePanelPerWeaponWithItsArtPriceMarkAndBuyTag) {
   MainScript& m = load();
-  const char* art[] = {"weapon_knife",         "weapon_normal_knife", "weapon_axe",
-                       "weapon_bashing_stick", "weapon_long_knife",   "weapon_ice_knife",
-                       "weapon_fire_knife",    "weapon_white_sword",  "weapon_black_sword",
-                       "weapon_blue_sword"};
-  ASSERT_EQ(m.weaponsScroll->panelCount(), MainScript::kWeaponCount);
-  for (int i = 0; i < MainScript::kWeaponCount; ++i) {
+  // The picture of each panel is its catalogue row's, whatever the number of rows.
+  const std::vector<Weapon> weapons = weaponCatalogue();
+  ASSERT_EQ(m.weaponsScroll->panelCount(), static_cast<int>(weapons.size()));
+  ASSERT_EQ(m.weaponCount(), static_cast<int>(weapons.size()));
+  for (int i = 0; i < m.weaponCount(); ++i) {
     SCOPED_TRACE("panel " + std::to_string(i));
     GameObject& p = *m.weaponsScrollContent->child(static_cast<std::size_t>(i));
     EXPECT_TRUE(calls(p.get<UIButton>(), "ItemButton"));
@@ -141,7 +140,8 @@ TEST_F(FirstSceneTest, OnePanelPerWeaponWithItsArtPriceMarkAndBuyTag) {
     EXPECT_TRUE(priced);
     bool drawn = false;
     for (const GameObject* c : p.children())
-      if (const UIImage* img = c->get<UIImage>()) drawn = drawn || img->sprite.name == art[i];
+      if (const UIImage* img = c->get<UIImage>())
+        drawn = drawn || img->sprite.name == weapons[static_cast<std::size_t>(i)].sprite;
     EXPECT_TRUE(drawn);
   }
   bool blocks = false;

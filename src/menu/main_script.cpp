@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "level/level_rules.h"
+#include "level/level_state.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/weapon_catalogue.h"
 #include "stage/background_manager.h"
-#include "stage/game_manager.h"
-#include "stage/level_rules.h"
 #include "stage/stage_map.h"
 
 namespace sky {
@@ -49,7 +49,8 @@ MainScript::MainScript() = default;
 void MainScript::load() {
   // A bad catalogue fails the menu's load with the file and field named.
   weapons_ = weaponCatalogue();
-  for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = weapons_[i].price;
+  prices.clear();
+  for (const Weapon& w : weapons_) prices.push_back(w.price);
   resolution = ObjectRef(findWithTag("resolution"));
   if (GameObject* r = resolution.get()) {
     Vec3 s = r->localScale();
@@ -58,7 +59,7 @@ void MainScript::load() {
     // The background of the stage the play button opens is drawn while the menu shows, as a
     // stage has the next one's drawn.
     if (const auto* backgrounds = r->get<BackgroundManager>()) {
-      const auto set = static_cast<std::size_t>(std::max(0, GameManager::stageNumber - 1) / 5);
+      const auto set = static_cast<std::size_t>(std::max(0, levelState().stageNumber() - 1) / 5);
       if (set < backgrounds->sets.size() && backgrounds->sets[set])
         engine().expectSprites({backgrounds->sets[set].name});
     }
@@ -85,11 +86,11 @@ void MainScript::start() {
 
   background = ObjectRef(findWithTag("background"));
   fire = ObjectRef(findWithTag("fire"));
-  if (warmUpOrRage(GameManager::correctHits))
+  if (warmUpOrRage(levelState().correctHits()))
     startSequence("EndRage", EndRage());
   else
     showMenuBackground(resolution.get());
-  GameManager::correctHits = 0;
+  levelState().menuStarted();
 
   VibrateAtStart();
   SoundAtStart();

@@ -16,7 +16,6 @@ namespace sky {
 
 class MainScript final : public Behaviour, public AdsListener {
  public:
-  static constexpr int kWeaponCount = sky::kWeaponCount;
   /// Coins paid by one finished extra-coins video, and the daily cap on those videos.
   static constexpr int kVideoReward = 500;
   static constexpr int kMaxRewardedAdsPerDay = 6;
@@ -50,11 +49,12 @@ class MainScript final : public Behaviour, public AdsListener {
   ObjectRef fire;        ///< the rage flames holder; child 0 holds the flames
 
   // ---- Shop.
-  std::array<int, kWeaponCount> prices{};  ///< coins, from the weapon catalogue (load step)
-  Ref<UIText> price;                       ///< authored: the price shown in the buy panel
-  ObjectRef BuyPanel;                      ///< authored: child 1 carries the buy button
-  ObjectRef extraCoins;                    ///< authored: child 0 carries the video button
-  ObjectRef priceReduceObject;             ///< authored: the price-change label (a UI text)
+  std::vector<int> prices;  ///< coins, one per weapon of the catalogue (load step)
+  int weaponCount() const { return static_cast<int>(prices.size()); }
+  Ref<UIText> price;            ///< authored: the price shown in the buy panel
+  ObjectRef BuyPanel;           ///< authored: child 1 carries the buy button
+  ObjectRef extraCoins;         ///< authored: child 0 carries the video button
+  ObjectRef priceReduceObject;  ///< authored: the price-change label (a UI text)
   ObjectRef buyMessage;  ///< authored, optional: shown on the buy panel when a purchase fails
   Ref<UIImage> buyWeaponImage;  ///< authored, optional: the weapon on offer in the buy panel
   Ref<UIText> buyWeaponName;    ///< authored, optional: its name
@@ -62,7 +62,8 @@ class MainScript final : public Behaviour, public AdsListener {
   /// kToastSeconds.
   Ref<UIText> toast;
   static constexpr double kToastSeconds = 1.6;
-  static inline bool runCoroutines = false;
+  /// The extra-coins video finished: the next frame step shows the reward.
+  bool runCoroutines = false;
 
   void load() override;
   void start() override;

@@ -13,7 +13,7 @@
 namespace sky {
 
 int MainScript::priceOf(int panel) const {
-  if (panel < 0 || panel >= kWeaponCount) return 0;
+  if (panel < 0 || panel >= weaponCount()) return 0;
   return prices[static_cast<std::size_t>(panel)];
 }
 

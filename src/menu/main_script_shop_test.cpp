@@ -123,7 +123,7 @@ TEST_F(ShopTest, AFinishedVideoPays500AndOpensThePanelAgainJudgedOnTheNewCoins) 
   EXPECT_EQ(prefs().getInt(pref_keys::kMaxRewardedAd, -1), 1);
   EXPECT_EQ(text("CoinsText"), "2700");
   EXPECT_EQ(text("PriceReduce"), "+500");
-  EXPECT_FALSE(MainScript::runCoroutines);
+  EXPECT_FALSE(engine.findObjectOfType<MainScript>()->runCoroutines);
   driver.runSeconds(0.25);
   EXPECT_TRUE(shown("BuyPanel"));
   EXPECT_TRUE(button("Buy").interactable);
@@ -229,7 +229,7 @@ TEST_F(ShopTest, AFinishedContinueVideoIsNotTheMenus) {
   EXPECT_EQ(SharedVariables::coinScore, 40);
   EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kMaxRewardedAd, -1), 0);
-  EXPECT_FALSE(MainScript::runCoroutines);
+  EXPECT_FALSE(engine.findObjectOfType<MainScript>()->runCoroutines);
   EXPECT_EQ(text("CoinsText"), "40");
 }
 
@@ -247,7 +247,7 @@ TEST_F(ShopTest, AMenuThatIsGoingAwayIgnoresTheCallback) {
   old.OnAdsDidFinish("ExtraCoins", ShowResult::Finished);
   EXPECT_EQ(SharedVariables::coinScore, 0);
   EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
-  EXPECT_FALSE(MainScript::runCoroutines);
+  EXPECT_FALSE(old.runCoroutines);
 }
 
 TEST_F(ShopTest, Weapon9CostsFifteenThousandAndIsStillOwnedAfterARelaunch) {

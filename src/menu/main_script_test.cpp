@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "level_fixture.h"
 #include "menu/menu_test_fixture.h"
 #include "platform/data/assets.h"
 #include "profile/pref_keys.h"
@@ -24,7 +25,8 @@ TEST_F(MenuStartTest, FirstLaunchShowsAFreshProfile) {
   EXPECT_EQ(text("StageText"), "Stage 1");
   EXPECT_EQ(text("BestText"), "BestScore:0");
   EXPECT_TRUE(owned(0));
-  for (int i = 1; i < MainScript::kWeaponCount; ++i) EXPECT_FALSE(owned(i)) << "panel " << i;
+  for (int i = 1; i < static_cast<int>(weaponCatalogue().size()); ++i)
+    EXPECT_FALSE(owned(i)) << "panel " << i;
   EXPECT_EQ(list().targetPanel(), 0);
   EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_on");
   EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_on");
@@ -71,7 +73,7 @@ TEST_F(MenuStartTest, OwnedPanelsComeFromTheProfileFileAndTheListRestsOnTheChose
   SharedVariables::resetForTests();  // a new launch: only the file knows
   prefs().setInt(pref_keys::kWeaponSelected, 5);
   openMenu();
-  for (int i = 0; i < MainScript::kWeaponCount; ++i)
+  for (int i = 0; i < static_cast<int>(weaponCatalogue().size()); ++i)
     EXPECT_EQ(owned(i), i == 0 || i == 2 || i == 5 || i == 9) << "panel " << i;
   EXPECT_EQ(list().targetPanel(), 5);
   EXPECT_TRUE(button("Play").interactable);  // the list told the menu it moved to an owned weapon
@@ -95,9 +97,9 @@ struct RageCase {
 class MenuRageTest : public MenuTestBase, public ::testing::WithParamInterface<RageCase> {};
 
 TEST_P(MenuRageTest, EndsTheRageOnlyForAStreakOfThreeOrFour) {
-  GameManager::correctHits = GetParam().correctHits;
+  setLevelField(&LevelFields::correctHits, GetParam().correctHits);
   openMenu();
-  EXPECT_EQ(GameManager::correctHits, 0);
+  EXPECT_EQ(levelState().correctHits(), 0);
   const int ends = GetParam().endsRage ? 1 : 0;
   EXPECT_EQ(anim("Backdrop").triggerCount("end"), ends);
   EXPECT_EQ(anim("Fire").triggerCount("end"), ends);

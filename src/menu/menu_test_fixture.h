@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "menu/main_script.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
@@ -59,7 +61,8 @@ inline void nameAfterIds(Json& entry) {
 /// The fixture scene; its flames are shown, as if a rage had been brought back from a stage.
 inline std::string menuFixtureScene() {
   Json panels = Json::array();
-  for (int i = 0; i < MainScript::kWeaponCount; ++i) panels.push_back(menuPanel(i));
+  for (int i = 0; i < static_cast<int>(weaponCatalogue().size()); ++i)
+    panels.push_back(menuPanel(i));
   Json animator = {{"type", "Animator"}};
   Json canvasChildren = {
       {{"id", "CoinsGroup"},
@@ -178,6 +181,8 @@ class MenuTestBase : public ::testing::Test {
     ads_->initialize("test", true);
     engine.addSystem(std::make_unique<UISystem>());
     engine.addSystem(std::make_unique<AdsTicker>());
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
+    useLevel();
   }
 
   void TearDown() override { setPersistentDataPath(savedDataDir_); }

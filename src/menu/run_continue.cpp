@@ -1,15 +1,16 @@
 #include "menu/run_continue.h"
 
+#include "level/run_keeper.h"
 #include "menu/main_script.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
 #include "profile/saved_run.h"
-#include "stage/run_keeper.h"
+#include "stage/stage_map.h"
 
 namespace sky {
 
 void RunContinue::start() {
-  const auto stage = run_keeper::continuableStage();
+  const auto stage = run_keeper::continuableStage(stageExists);
   if (!stage) {
     gameObject().setActive(false);
     return;
@@ -33,7 +34,7 @@ void RunContinue::Continue() {
     m->RefusedPlay();
     return;
   }
-  if (auto scene = run_keeper::resume()) m->PlayFrom(*scene);
+  if (auto scene = run_keeper::resume(stageExists)) m->PlayFrom(*scene);
 }
 
 void RunContinue::describe(Schema<RunContinue>& s) {

@@ -11,8 +11,6 @@
 
 namespace sky {
 
-/// Weapons in the catalogue; the owned-flag array has one entry per weapon.
-constexpr std::size_t kPlayerItemCount = 10;
 /// Name of the profile file inside the persistent data folder.
 constexpr std::string_view kPlayerDataFileName = "/playerInfo.dat";
 /// Display name of the library that defines the record class, as written into the file.
@@ -36,7 +34,8 @@ bool savePlayerItems(const std::filesystem::path& file, const std::vector<bool>&
 
 /// Reads the flags into `items`. Absent file: nothing changes. An unusable file is logged and the
 /// backup is tried; when neither serves, `items` keeps its flags. A stored array of another
-/// length is padded with not-owned or cut to the weapon count; weapon 0 is always owned.
+/// length is padded with not-owned or cut to the weapon count (the length `items` comes with);
+/// weapon 0 is always owned.
 void loadPlayerItems(const std::filesystem::path& file, std::vector<bool>& items);
 
 }  // namespace sky

@@ -42,13 +42,14 @@ DecodeResult readPlayerData(const fs::path& path) {
 
 // Takes a stored array of any length as the weapon flags.
 void adopt(const fs::path& source, std::vector<bool> stored, std::vector<bool>& items) {
-  if (stored.size() != kPlayerItemCount) {
+  const std::size_t count = std::max<std::size_t>(items.size(), 1);
+  if (stored.size() != count) {
     logError("profile file " + source.string() + " holds " + std::to_string(stored.size()) +
-             " weapon flags, expected " + std::to_string(kPlayerItemCount) +
-             (stored.size() < kPlayerItemCount ? "; the missing ones are taken as not owned"
-                                               : "; the extra ones are dropped"));
+             " weapon flags, expected " + std::to_string(count) +
+             (stored.size() < count ? "; the missing ones are taken as not owned"
+                                    : "; the extra ones are dropped"));
   }
-  stored.resize(kPlayerItemCount, false);
+  stored.resize(count, false);
   stored[0] = true;  // the starting weapon can never be lost
   items = std::move(stored);
 }

@@ -16,6 +16,7 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ const std::vector<IntPref>& intPrefs() {
       {k::kBestScore, k::kBestScoreDefault, 0, INT_MAX},
       {k::kSoundEnable, k::kSoundEnableDefault, 0, 1},
       {k::kVibrateEnable, k::kVibrateEnableDefault, 0, 1},
-      {k::kWeaponSelected, k::kWeaponSelectedDefault, 0, static_cast<int>(kPlayerItemCount) - 1},
+      {k::kWeaponSelected, k::kWeaponSelectedDefault, 0, static_cast<int>(weaponCount()) - 1},
       {k::kMaxRewardedAd, k::kMaxRewardedAdDefault, 0, INT_MAX},
       {k::kMaxSaveAd, k::kMaxSaveAdDefault, 0, INT_MAX},
   };
@@ -180,9 +181,9 @@ bool decodePreferences(const json& prefs, ProfileSnapshot& out, std::string& err
 }
 
 bool decodeItems(const json& items, ProfileSnapshot& out, std::string& error) {
-  if (!items.is_array() || items.size() != kPlayerItemCount) {
-    error = "playerItems: is not a list of " + std::to_string(kPlayerItemCount) +
-            " owned flags (this game has " + std::to_string(kPlayerItemCount) + " weapons)";
+  if (!items.is_array() || items.size() != weaponCount()) {
+    error = "playerItems: is not a list of " + std::to_string(weaponCount()) +
+            " owned flags (this game has " + std::to_string(weaponCount()) + " weapons)";
     return false;
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -253,7 +254,7 @@ ProfileSnapshot captureProfile(const std::vector<bool>& items) {
   if (date.kind == Prefs::Stored::Kind::Text && parseInt64(date.text, packed))
     s.oldDateTime = date.text;
   s.playerItems = items;
-  s.playerItems.resize(kPlayerItemCount, false);
+  s.playerItems.resize(weaponCount(), false);
   s.playerItems[0] = true;
   s.savedRun = readSavedRun(p);
   return s;
@@ -428,7 +429,7 @@ void completeImport() {
   if (stored.kind == Prefs::Stored::Kind::Absent) return;
   std::vector<bool> items;
   for (const char c : stored.text) items.push_back(c == '1');
-  if (stored.kind != Prefs::Stored::Kind::Text || items.size() != kPlayerItemCount ||
+  if (stored.kind != Prefs::Stored::Kind::Text || items.size() != weaponCount() ||
       stored.text.find_first_not_of("01") != std::string::npos) {
     logError("stored import of owned weapons is unreadable; it is dropped");
     p.remove(kImportItemsKey);

@@ -1,5 +1,6 @@
 #include "profile/shared_variables.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "profile/profile_transfer.h"
 #include "profile/stored_values.h"
 #include "profile/time_check.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 namespace {
@@ -20,7 +22,9 @@ std::filesystem::path profileFile() {
   return std::filesystem::path(persistentDataPath().string() + std::string(kPlayerDataFileName));
 }
 
-constexpr int kLastWeapon = static_cast<int>(kPlayerItemCount) - 1;
+bool isWeapon(int weapon) {
+  return weapon >= 0 && static_cast<std::size_t>(weapon) < SharedVariables::playerItems.size();
+}
 
 bool ownsWeapon(int weapon) {
   return SharedVariables::playerItems.at(static_cast<std::size_t>(weapon));
@@ -31,7 +35,8 @@ void SharedVariables::load() {
   TimeCheck();
   namespace k = pref_keys;
   const Prefs& p = prefs();
-  weaponSelected = readCheckedInt(p, k::kWeaponSelected, k::kWeaponSelectedDefault, 0, kLastWeapon);
+  weaponSelected = readCheckedInt(p, k::kWeaponSelected, k::kWeaponSelectedDefault, 0,
+                                  static_cast<int>(weaponCount()) - 1);
   bestStage = readCheckedInt(p, k::kBestStage, k::kBestStageDefault, 1);
   bestScore = readCheckedInt(p, k::kBestScore, k::kBestScoreDefault, 0);
   coinScore = readCheckedInt(p, k::kCoinScore, k::kCoinScoreDefault, 0);
@@ -47,6 +52,7 @@ void SharedVariables::TimeCheck() {
 }
 
 void SharedVariables::Load() {
+  playerItems.resize(weaponCount(), false);
   loadPlayerItems(profileFile(), playerItems);
   completeImport();
   CompletePurchase();
@@ -65,7 +71,7 @@ bool SharedVariables::Save() {
 
 bool SharedVariables::Purchase(int weapon, int price) {
   namespace k = pref_keys;
-  if (weapon < 0 || weapon > kLastWeapon || price < 0 || ownsWeapon(weapon)) return false;
+  if (!isWeapon(weapon) || price < 0 || ownsWeapon(weapon)) return false;
   Prefs& p = prefs();
   const int before = coinScore;
   const int after = saturatingAdd(before, -price);
@@ -104,7 +110,8 @@ void SharedVariables::CompletePurchase() {
   const int price = p.getInt(k::kPurchasePrice, 0);
   const std::vector<Prefs::Change> clear = {{std::string(k::kPurchaseWeapon), std::monostate{}},
                                             {std::string(k::kPurchasePrice), std::monostate{}}};
-  if (weapon.kind != Prefs::Stored::Kind::Int || weapon.number < 0 || weapon.number > kLastWeapon) {
+  if (weapon.kind != Prefs::Stored::Kind::Int ||
+      !isWeapon(static_cast<int>(std::clamp<std::int64_t>(weapon.number, -1, INT_MAX)))) {
     logError("stored unfinished purchase names no weapon; it is dropped");
     p.apply(clear);
     return;
@@ -134,7 +141,7 @@ void SharedVariables::resetForTests() {
   coinScore = bestStage = bestScore = soundEnable = vibrateEnable = weaponSelected = 0;
   maxRewardedAd = maxSaveAd = 0;
   oldDateTime = {0, DateKind::Unspecified};
-  playerItems.assign(kPlayerItemCount, false);
+  playerItems.assign(kShippedWeaponCount, false);
   playerItems[0] = true;
   resetCheckedReadLog();
 }

@@ -18,8 +18,8 @@ std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& fil
   if (!doc.is_object() || !doc.contains("weapons") || !doc["weapons"].is_array())
     throw LoadError(file + ": weapons: expected an array");
   const Json& list = doc["weapons"];
-  if (list.size() != static_cast<std::size_t>(kWeaponCount))
-    throw LoadError(file + ": weapons: expected " + std::to_string(kWeaponCount) +
+  if (list.empty() || list.size() > kMostWeapons)
+    throw LoadError(file + ": weapons: expected 1 to " + std::to_string(kMostWeapons) +
                     " weapons, found " + std::to_string(list.size()));
   std::vector<Weapon> out;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -45,6 +45,16 @@ std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& fil
 std::vector<Weapon> weaponCatalogue() {
   const std::filesystem::path file = assetDir() / "catalogues" / "weapons.json";
   return parseWeaponCatalogue(SceneBuilder::readJsonFile(file), file.string());
+}
+
+std::size_t weaponCount() {
+  // A bad catalogue is named by the scene that reads it (the menu, a stage); meanwhile the
+  // profile keeps the shipped count.
+  try {
+    return weaponCatalogue().size();
+  } catch (const LoadError&) {
+    return kShippedWeaponCount;
+  }
 }
 
 }  // namespace sky

@@ -14,9 +14,11 @@ Json shippedCatalogue() {
   return SceneBuilder::readJsonFile(assetDir() / "catalogues" / "weapons.json");
 }
 
+// The shipped ten stay as they are; rows added after them are new weapons.
 TEST(WeaponCatalogueTest, TheShippedCatalogueHasTenDistinctWeaponsAndTheFirstIsFree) {
   const auto weapons = weaponCatalogue();
-  ASSERT_EQ(weapons.size(), static_cast<std::size_t>(kWeaponCount));
+  ASSERT_GE(weapons.size(), kShippedWeaponCount);
+  EXPECT_EQ(weaponCount(), weapons.size());
   EXPECT_EQ(weapons[0].price, 0);
   EXPECT_EQ(weapons[0].templateName, "1)knife Variant");
   EXPECT_EQ(weapons[9].price, 15000);
@@ -41,7 +43,13 @@ TEST(WeaponCatalogueTest, ABadFileNamesTheFieldAtFault) {
   };
   const Case cases[] = {
       {"no list", [](Json& d) { d.erase("weapons"); }, "weapons: expected an array"},
-      {"nine weapons", [](Json& d) { d["weapons"].erase(9); }, "expected 10 weapons, found 9"},
+      {"no weapons", [](Json& d) { d["weapons"] = Json::array(); },
+       "expected 1 to 100 weapons, found 0"},
+      {"too many weapons",
+       [](Json& d) {
+         while (d["weapons"].size() <= kMostWeapons) d["weapons"].push_back(d["weapons"][1]);
+       },
+       "expected 1 to 100 weapons, found 101"},
       {"price as text", [](Json& d) { d["weapons"][3]["price"] = "3500"; }, "weapons[3].price"},
       {"negative price", [](Json& d) { d["weapons"][2]["price"] = -1; }, "weapons[2].price"},
       {"no template", [](Json& d) { d["weapons"][5].erase("template"); }, "weapons[5].template"},
@@ -64,6 +72,18 @@ TEST(WeaponCatalogueTest, ABadFileNamesTheFieldAtFault) {
       EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
     }
   }
+}
+
+// A weapon is added by a row: one row more is one weapon more.
+TEST(WeaponCatalogueTest, AnEleventhRowIsAnEleventhWeapon) {
+  Json doc = shippedCatalogue();
+  const std::size_t before = doc["weapons"].size();
+  Json extra = doc["weapons"][9];
+  extra["name"] = "Eleventh";
+  doc["weapons"].push_back(extra);
+  const auto weapons = parseWeaponCatalogue(doc, "weapons.json");
+  ASSERT_EQ(weapons.size(), before + 1);
+  EXPECT_EQ(weapons.back().displayName, "Eleventh");
 }
 
 }  // namespace

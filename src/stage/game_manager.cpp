@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "level/run_keeper.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
@@ -14,26 +15,9 @@
 #include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
-#include "stage/run_keeper.h"
 #include "stage/stage_map.h"
-#include "targets/bat.h"
 
 namespace sky {
-
-void GameManager::resetLevelState() {
-  detectedWrongHit = false;
-  stageNumber = 1;
-  currentKnifeCount = 0;
-  endStageAnim = false;
-  pigeonDead = false;
-  batCoins = 0;
-  startLoseCoinScript = false;
-  correctHits = 0;
-  onFire = false;
-  stopRage = false;
-  currentScore = 0;
-  gotChance = false;
-}
 
 void GameManager::describe(Schema<GameManager>& s) {
   s.field("restartButton", &GameManager::restartButton)
@@ -73,7 +57,7 @@ void GameManager::describe(Schema<GameManager>& s) {
 // that loads it. (A map naming another set has its pictures drawn at its load, as before.)
 void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t set,
                                 std::vector<std::string> names) {
-  const auto next = static_cast<std::size_t>(stageNumber / 5);
+  const auto next = static_cast<std::size_t>(level().stageNumber() / 5);
   if (next != set) {
     if (next < manager.sets.size() && manager.sets[next])
       names.push_back(manager.sets[next].name);
@@ -90,11 +74,12 @@ void GameManager::expectNextSet(const BackgroundManager& manager, std::size_t se
 void GameManager::load() {
   // A bad catalogue fails the stage's load with the file and field named.
   const auto weapons = weaponCatalogue();
-  for (std::size_t i = 0; i < weaponsName.size(); ++i) weaponsName[i] = weapons[i].templateName;
+  weaponsName.clear();
+  for (const Weapon& w : weapons) weaponsName.push_back(w.templateName);
   GameObject* holder = findWithTag("resolution");
   background = holder;
   if (!holder) return;
-  const int set = backgroundSet >= 0 ? backgroundSet : (stageNumber - 1) / 5;
+  const int set = backgroundSet >= 0 ? backgroundSet : (level().stageNumber() - 1) / 5;
   Sprite backSprite, mountSprite, glowSprite, ragingSprite;
   if (auto* manager = holder->get<BackgroundManager>(); manager && set >= 0) {
     const auto k = static_cast<std::size_t>(set);
@@ -136,23 +121,17 @@ void GameManager::load() {
 void GameManager::start() {
   perfectObject = findWithTag("perfect");
   ads().addListener(*this, *this);
-  Analytics::LogAchievedLevelEvent("Stage:" + std::to_string(stageNumber));
+  Analytics::LogAchievedLevelEvent("Stage:" + std::to_string(level().stageNumber()));
   weaponSelection();
-  stopRage = false;
+  level().stageStarted(knifeCount);
   knifeIconsObject = findWithTag("KnifeIcons");
   if (GameObject* icons = knifeIconsObject.get())
     for (GameObject* icon : icons->children()) knifeIcons.emplace_back(icon->get<UIImage>());
-  batCoins = 0;
   if (GameObject* title = stageText.get())
     if (auto* label = title->get<UIText>()) label->text = engine().activeSceneName();
   stopKnifeHit = true;
-  pigeonDead = false;
-  endStageAnim = false;
   startSequence("spawnBats", spawnBats());
-  currentKnifeCount = knifeCount;
   recordKnifeCount = knifeCount;
-  Bat::batCount = 0;
-  Bat::batInstantDeath = 0;
   for (std::size_t i = 0; i < knifeIcons.size(); ++i) {
     if (static_cast<int>(i) < knifeCount) continue;
     if (UIImage* icon = knifeIcons[i].get()) icon->color.a = 0;
@@ -173,8 +152,8 @@ void GameManager::giveRagePictures() {
 void GameManager::update() {
   // After the frames that make the stage's pictures (its load frame and the one after it).
   if (!rageGiven && engine().frameCount() >= engine().sceneLoadFrame() + 2) giveRagePictures();
-  if (currentScore > SharedVariables::bestScore) {
-    SharedVariables::bestScore = currentScore;
+  if (level().currentScore() > SharedVariables::bestScore) {
+    SharedVariables::bestScore = level().currentScore();
     prefs().setInt(pref_keys::kBestScore, SharedVariables::bestScore);
   }
   showScore();
@@ -202,19 +181,14 @@ void GameManager::EndPhase() {
     phase->setActive(false);
 }
 
-// Ends the run. The stage number goes back to 1 as well: the menu always opens "Stage1", so a
-// stage number left at the next stage would give that run the wrong background, analytics level
-// and next scene.
+// Ends the run; the stage number goes back to 1 as well.
 void GameManager::BackButton() {
-  gotChance = false;
-  onFire = false;
-  currentScore = 0;
-  stageNumber = 1;
+  level().leftToMenu();
   startSequence(AsyncLoadScene("FirstScene"));
 }
 
 void GameManager::NextScene() {
-  sceneName = "Stage" + std::to_string(stageNumber);
+  sceneName = "Stage" + std::to_string(level().stageNumber());
   // After the last stage the run is complete: back to the menu, as the back button does.
   if (!stageExists(sceneName)) {
     BackButton();
@@ -230,11 +204,12 @@ Sequence GameManager::AsyncLoadScene(std::string scene) {
 }
 
 void GameManager::showScore() {
-  if (UIText* label = currentScoreText.get()) label->text = "Score:" + std::to_string(currentScore);
+  if (UIText* label = currentScoreText.get())
+    label->text = "Score:" + std::to_string(level().currentScore());
 }
 
 void GameManager::colourAvailableKnifeIcons() {
-  for (int i = 0; i < currentKnifeCount && i < static_cast<int>(knifeIcons.size()); ++i)
+  for (int i = 0; i < level().currentKnifeCount() && i < static_cast<int>(knifeIcons.size()); ++i)
     if (UIImage* icon = knifeIcons[static_cast<std::size_t>(i)].get()) icon->color = knifeIconColor;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The stage controller: one per stage scene. Its static fields are the level state, shared by the
-// behaviours of a running stage and carried from one stage scene to the next.
+// The stage controller: one per stage scene. The level state it plays on (level/level_state.h) is
+// the session's, shared with the stage's other behaviours and carried to the next stage scene.
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "level/level_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/data/assets.h"
@@ -21,23 +22,6 @@ class BackgroundManager;
 
 class GameManager final : public Behaviour, public AdsListener {
  public:
-  // ---- Level state (class-level; survives scene loads).
-  static inline bool detectedWrongHit = false;
-  static inline int stageNumber = 1;
-  static inline int currentKnifeCount = 0;
-  static inline bool endStageAnim = false;
-  static inline bool pigeonDead = false;
-  static inline int batCoins = 0;
-  static inline bool startLoseCoinScript = false;
-  static inline int correctHits = 0;
-  static inline bool onFire = false;
-  static inline bool stopRage = false;
-  static inline int currentScore = 0;
-  static inline bool gotChance = false;
-
-  /// Back to the values of a fresh process (tests, and the start of the game).
-  static void resetLevelState();
-
   // ---- The controller of one stage scene.
   int countDownStartValue = 10;  ///< ticks the continue offer counts down from, one a second
   float distance = 10;           ///< world units from the camera to the plane knives spawn in
@@ -98,7 +82,7 @@ class GameManager final : public Behaviour, public AdsListener {
   /// The run was lost in this stage: nothing wins it any more.
   bool runLost = false;
   /// The knife template of each weapon, from the weapon catalogue (filled by the load step).
-  std::array<std::string, kWeaponCount> weaponsName;
+  std::vector<std::string> weaponsName;
 
   // ---- Load, start, frame and navigation (game_manager.cpp).
   void load() override;
@@ -129,6 +113,7 @@ class GameManager final : public Behaviour, public AdsListener {
   static void describe(Schema<GameManager>& s);
 
  private:
+  static LevelState& level() { return levelState(); }
   /// Asks for the next stage's background to be drawn ahead (`set`: this stage's).
   void expectNextSet(const BackgroundManager& manager, std::size_t set,
                      std::vector<std::string> names);

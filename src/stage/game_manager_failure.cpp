@@ -2,6 +2,7 @@
 // per run for ten seconds; without a finished video the run is lost.
 #include <string>
 
+#include "level/run_keeper.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -12,8 +13,6 @@
 #include "profile/stored_values.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
-#include "stage/run_keeper.h"
-#include "targets/bat.h"
 
 namespace sky {
 
@@ -32,12 +31,13 @@ constexpr int kCountdownStart = 10;
 }  // namespace
 
 bool GameManager::stageFailing() const {
-  return (currentKnifeCount == 0 && Bat::batInstantDeath != maxBats) || pigeonDead;
+  return (level().currentKnifeCount() == 0 && level().batInstantDeath() != maxBats) ||
+         level().pigeonDead();
 }
 
 bool GameManager::continueOfferAvailable() const {
   // A video that is showing is not "ready", yet it is the offer being taken up.
-  return !gotChance && (ads().isReady(kContinuePlacement) || ads().showing()) &&
+  return !level().gotChance() && (ads().isReady(kContinuePlacement) || ads().showing()) &&
          SharedVariables::maxSaveAd <= kMostSaveAdsBeforeOffer;
 }
 
@@ -52,14 +52,15 @@ Sequence GameManager::RestartButtonHold() {
     setActive(objectOf(countText), true);
     // What the video saves: the coins this stage's targets gave, which a lost run takes back.
     if (UIText* t = keepCoinsText.get())
-      t->text = batCoins > 0 ? withNumbers(batCoins == 1 ? N_("Watch to keep your %d coin")
-                                                         : N_("Watch to keep your %d coins"),
-                                           {batCoins})
-                             : N_("Watch to play on");
+      t->text = level().batCoins() > 0
+                    ? withNumbers(level().batCoins() == 1 ? N_("Watch to keep your %d coin")
+                                                          : N_("Watch to keep your %d coins"),
+                                  {level().batCoins()})
+                    : N_("Watch to play on");
   }
   playOnce(loseAudio);
   if (UIText* label = message.get())
-    label->text = pigeonDead ? N_("Wrong hit !") : N_("Out of Knives !");
+    label->text = level().pigeonDead() ? N_("Wrong hit !") : N_("Out of Knives !");
   countDownTimer();
 }
 
@@ -80,14 +81,11 @@ void GameManager::countDownTimer() {
   }
 
   if (continueBool) {
-    gotChance = true;
+    level().continueGranted(recordKnifeCount);
     continueBool = false;
     setActive(objectOf(countText), false);
     stopKnifeHit = false;
     knifeHitCheck = false;
-    // The struck pigeon keeps falling; the continue must not fail the stage again at once.
-    pigeonDead = false;
-    currentKnifeCount = recordKnifeCount;
     colourAvailableKnifeIcons();
     run_keeper::afterContinue();
     return;
@@ -95,9 +93,9 @@ void GameManager::countDownTimer() {
 
   runLost = true;
   run_keeper::afterLoss();
-  stageNumber = 1;
+  level().runLost();
   setActive(objectOf(countText), false);
-  if (batCoins > 0) setActive(loseCoinUI.get(), true);
+  if (level().batCoins() > 0) setActive(loseCoinUI.get(), true);
   setActive(restartButton.get(), true);
   trigger(restartButton.get(), "Start");
   setActive(backButton.get(), true);
@@ -105,8 +103,6 @@ void GameManager::countDownTimer() {
   trigger(stageText.get(), "Lost");
   trigger(phaseIcons.get(), "Lost");
   trigger(objectOf(currentScoreText), "Lost");
-  startLoseCoinScript = true;
-  stopRage = true;
 }
 
 void GameManager::withdrawFailure() {
@@ -139,10 +135,7 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
 }
 
 void GameManager::RestartButton() {
-  gotChance = false;
-  onFire = false;
-  correctHits = 0;
-  currentScore = 0;
+  level().restarted();
   startSequence(AsyncLoadScene("Stage1"));
 }
 

@@ -1,5 +1,6 @@
 // Failure, countdown and continue: the 2 s grace, the ten-second offer, the continue video and the
 // lost run.
+#include "level_fixture.h"
 #include "stage/stage_test_kit.h"
 
 namespace sky::stage_test {
@@ -35,12 +36,12 @@ TEST_F(FailureTest, TheLastKnifeMayStillKillTheLastTargetWithinTwoSeconds) {
   EXPECT_TRUE(g.stopKnifeHit);  // until the next wave is shown
   waitForWave(1);
   EXPECT_FALSE(g.stopKnifeHit);
-  EXPECT_EQ(GameManager::currentKnifeCount, 2);
+  EXPECT_EQ(levelState().currentKnifeCount(), 2);
 }
 
 TEST_F(FailureTest, OutOfKnivesCountsDownFromTenAndLosesTheRunTenSecondsLater) {
-  GameManager::stageNumber = 2;
-  GameManager::batCoins = 0;
+  setLevelField(&LevelFields::stageNumber, 2);
+  setLevelField(&LevelFields::batCoins, 0);
   throwTheOnlyKnife();
   driver.runSeconds(1.95);
   EXPECT_FALSE(shown("countText"));
@@ -58,19 +59,19 @@ TEST_F(FailureTest, OutOfKnivesCountsDownFromTenAndLosesTheRunTenSecondsLater) {
   EXPECT_EQ(shownNumbers,
             (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}));
   EXPECT_FALSE(lost());
-  EXPECT_EQ(GameManager::stageNumber, 2);
+  EXPECT_EQ(levelState().stageNumber(), 2);
 
   driver.runSeconds(1);
   EXPECT_TRUE(lost());
   EXPECT_FALSE(shown("countText"));
-  EXPECT_EQ(GameManager::stageNumber, 1);
+  EXPECT_EQ(levelState().stageNumber(), 1);
   EXPECT_TRUE(shown("back"));
   EXPECT_EQ(triggers("restart", "Start"), 1);
   EXPECT_EQ(triggers("back", "Start"), 1);
   for (const char* name : {"stageText", "phaseIcons", "score"})
     EXPECT_EQ(triggers(name, "Lost"), 1) << name;
-  EXPECT_TRUE(GameManager::startLoseCoinScript);
-  EXPECT_TRUE(GameManager::stopRage);
+  EXPECT_TRUE(levelState().startLoseCoinScript());
+  EXPECT_TRUE(levelState().stopRage());
   EXPECT_FALSE(shown("loseCoinUI"));
   EXPECT_EQ(controllerAudio().playCount(), 1);
 }
@@ -78,10 +79,10 @@ TEST_F(FailureTest, OutOfKnivesCountsDownFromTenAndLosesTheRunTenSecondsLater) {
 TEST_F(FailureTest, TheCoinLossPanelShowsOnlyAfterTargetCoinsWereCredited) {
   for (int coins : {0, 1, 15}) {
     SCOPED_TRACE("bat coins " + std::to_string(coins));
-    GameManager::resetLevelState();
+    useLevel();
     adsFake->ready = false;
     throwTheOnlyKnife();
-    GameManager::batCoins = coins;  // credited by the coin counter meanwhile
+    setLevelField(&LevelFields::batCoins, coins);  // credited by the coin counter meanwhile
     driver.runSeconds(2.05);
     ASSERT_TRUE(lost());
     EXPECT_EQ(shown("loseCoinUI"), coins > 0);
@@ -102,8 +103,8 @@ TEST_F(FailureTest, WithoutTheOfferTheRunIsLostAtOnce) {
                         {"30 continues bought", false, 30, true, true},
                         {"no video ready", false, 0, false, false}}) {
     SCOPED_TRACE(c.why);
-    GameManager::resetLevelState();
-    GameManager::gotChance = c.gotChance;
+    useLevel();
+    setLevelField(&LevelFields::gotChance, c.gotChance);
     SharedVariables::maxSaveAd = c.maxSaveAd;
     adsFake->ready = c.ready;
     throwTheOnlyKnife();
@@ -111,7 +112,7 @@ TEST_F(FailureTest, WithoutTheOfferTheRunIsLostAtOnce) {
     EXPECT_EQ(text("message"), "Out of Knives !");
     EXPECT_EQ(shown("countText"), c.offered);
     EXPECT_EQ(lost(), !c.offered);
-    EXPECT_EQ(GameManager::stageNumber, 1);
+    EXPECT_EQ(levelState().stageNumber(), 1);
   }
 }
 
@@ -129,7 +130,7 @@ TEST_F(FailureTest, AFinishedVideoContinuesAtTheNextTickWithThePhasesStartingKni
     tapAndStep();
     driver.runSeconds(0.2);
   }
-  ASSERT_EQ(GameManager::currentKnifeCount, 0);
+  ASSERT_EQ(levelState().currentKnifeCount(), 0);
   driver.runSeconds(2.5);
   ASSERT_TRUE(shown("countText"));
   driver.runSeconds(3);  // "7" is shown
@@ -145,17 +146,17 @@ TEST_F(FailureTest, AFinishedVideoContinuesAtTheNextTickWithThePhasesStartingKni
   driver.runSeconds(1);
   EXPECT_FALSE(shown("countText"));
   EXPECT_FALSE(lost());
-  EXPECT_TRUE(GameManager::gotChance);
+  EXPECT_TRUE(levelState().gotChance());
   EXPECT_FALSE(g.continueBool);
   EXPECT_FALSE(g.stopKnifeHit);
   EXPECT_FALSE(g.knifeHitCheck);
-  EXPECT_EQ(GameManager::currentKnifeCount, 5);
+  EXPECT_EQ(levelState().currentKnifeCount(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(icon(i).color, (Color{0.9f, 0.95f, 1, 1})) << "icon " << i;
   EXPECT_EQ(g.phaseCount, 1);
   EXPECT_TRUE(phase(1).activeSelf());
 
   tapAndStep();
-  EXPECT_EQ(GameManager::currentKnifeCount, 4);
+  EXPECT_EQ(levelState().currentKnifeCount(), 4);
   // The next countdown tick was never scheduled: nothing else happens.
   driver.runSeconds(12);
   EXPECT_FALSE(lost());
@@ -170,7 +171,7 @@ TEST_F(FailureTest, ASkipOrAVideoThatDidNotFinishEndsTheCountdownAtTheNextTick) 
   for (EndCase c :
        {EndCase{"skip button", 0}, {"failed video", 1}, {"skipped video", 2}, {"video gone", 3}}) {
     SCOPED_TRACE(c.how);
-    GameManager::resetLevelState();
+    useLevel();
     adsFake->ready = true;
     GameManager& g = throwTheOnlyKnife();
     driver.runSeconds(2.05);
@@ -219,23 +220,23 @@ TEST_F(FailureTest, OnlyTheControllerOfTheCurrentSceneTakesTheVideoResult) {
 TEST_F(FailureTest, TheRestartButtonStartsANewRunAtStageOne) {
   writeStageScene("Stage1", {});
   adsFake->ready = false;
-  GameManager::stageNumber = 3;
-  GameManager::currentScore = 480;
-  GameManager::gotChance = true;
-  GameManager::onFire = true;
-  GameManager::correctHits = 4;
+  setLevelField(&LevelFields::stageNumber, 3);
+  setLevelField(&LevelFields::currentScore, 480);
+  setLevelField(&LevelFields::gotChance, true);
+  setLevelField(&LevelFields::onFire, true);
+  setLevelField(&LevelFields::correctHits, 4);
   GameManager& g = throwTheOnlyKnife();
   driver.runSeconds(2.05);
   ASSERT_TRUE(lost());
-  EXPECT_EQ(GameManager::stageNumber, 1);
+  EXPECT_EQ(levelState().stageNumber(), 1);
 
   g.RestartButton();
   driver.run(1);
   EXPECT_EQ(engine.activeSceneName(), "Stage1");
-  EXPECT_EQ(GameManager::currentScore, 0);
-  EXPECT_EQ(GameManager::correctHits, 0);
-  EXPECT_FALSE(GameManager::onFire);
-  EXPECT_FALSE(GameManager::gotChance);
+  EXPECT_EQ(levelState().currentScore(), 0);
+  EXPECT_EQ(levelState().correctHits(), 0);
+  EXPECT_FALSE(levelState().onFire());
+  EXPECT_FALSE(levelState().gotChance());
   driver.run(1);
   EXPECT_EQ(text("score"), "Score:0");
   EXPECT_EQ(text("stageText"), "Stage1");
@@ -245,11 +246,11 @@ TEST_F(FailureTest, AStruckPigeonFailsTheStageWithKnivesLeft) {
   adsFake->ready = false;
   loadStage();
   waitForWave(0);
-  GameManager::pigeonDead = true;
+  setLevelField(&LevelFields::pigeonDead, true);
   driver.runSeconds(2.05);
   EXPECT_EQ(text("message"), "Wrong hit !");
   EXPECT_TRUE(lost());
-  EXPECT_EQ(GameManager::currentKnifeCount, 3);
+  EXPECT_EQ(levelState().currentKnifeCount(), 3);
 }
 
 // A continue bought after a struck pigeon resumes the stage: the pigeon keeps falling, and the
@@ -258,7 +259,7 @@ TEST_F(FailureTest, AContinueAfterAStruckPigeonResumesTheStage) {
   GameManager& g = loadStage();
   waitForWave(0);
   tapAndStep();
-  GameManager::pigeonDead = true;
+  setLevelField(&LevelFields::pigeonDead, true);
   driver.runSeconds(2.05);
   ASSERT_EQ(text("message"), "Wrong hit !");
   ASSERT_TRUE(shown("countText"));
@@ -266,14 +267,14 @@ TEST_F(FailureTest, AContinueAfterAStruckPigeonResumesTheStage) {
   adsFake->finish("rewardedVideo", ShowResult::Finished);
   driver.runSeconds(1);
 
-  EXPECT_FALSE(GameManager::pigeonDead);
-  EXPECT_TRUE(GameManager::gotChance);
-  EXPECT_EQ(GameManager::currentKnifeCount, 3);
+  EXPECT_FALSE(levelState().pigeonDead());
+  EXPECT_TRUE(levelState().gotChance());
+  EXPECT_EQ(levelState().currentKnifeCount(), 3);
   driver.runSeconds(5);
   EXPECT_FALSE(g.knifeHitCheck);
   EXPECT_FALSE(lost());
   tapAndStep();
-  EXPECT_EQ(GameManager::currentKnifeCount, 2);
+  EXPECT_EQ(levelState().currentKnifeCount(), 2);
   killAndRemoveAll(0);
   driver.run(1);
   EXPECT_EQ(g.phaseCount, 1);
@@ -286,9 +287,9 @@ TEST_F(FailureTest, TheOfferSaysWhatWatchingKeeps) {
                              {1, "Watch to keep your 1 coin"},
                              {25, "Watch to keep your 25 coins"}}) {
     SCOPED_TRACE(line);
-    GameManager::resetLevelState();
+    useLevel();
     throwTheOnlyKnife();
-    GameManager::batCoins = coins;
+    setLevelField(&LevelFields::batCoins, coins);
     driver.runSeconds(2.05);
     ASSERT_TRUE(shown("countText"));
     EXPECT_EQ(text("keepCoins"), line);

@@ -1,13 +1,12 @@
 // Knife launching: one run of ShootAKnife per frame either throws a knife or tests whether the
 // phase is over.
 #include "knife/knife.h"
+#include "level/level_rules.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "stage/game_manager.h"
-#include "stage/level_rules.h"
-#include "targets/bat.h"
 
 namespace sky {
 
@@ -34,17 +33,17 @@ void makeFireKnife(GameObject& thrown) {
 
 Sequence GameManager::ShootAKnife() {
   Engine& e = engine();
-  const bool canThrow = e.input().pointerDown() && Bat::batInstantDeath != maxBats &&
-                        currentKnifeCount >= 1 && !stopKnifeHit && knifeRelease;
+  const bool canThrow = e.input().pointerDown() && level().batInstantDeath() != maxBats &&
+                        level().currentKnifeCount() >= 1 && !stopKnifeHit && knifeRelease;
   if (!canThrow) {
     endOfPhaseTest();
     co_return;
   }
 
   knifeUsed += 1;
-  currentKnifeCount -= 1;
-  if (currentKnifeCount < static_cast<int>(knifeIcons.size()))
-    if (UIImage* icon = knifeIcons[static_cast<std::size_t>(currentKnifeCount)].get())
+  level().knifeThrown();
+  if (level().currentKnifeCount() < static_cast<int>(knifeIcons.size()))
+    if (UIImage* icon = knifeIcons[static_cast<std::size_t>(level().currentKnifeCount())].get())
       icon->color = kUsedKnifeIconColor;
 
   const Vec2 pointer = e.input().pointerPosition();
@@ -52,16 +51,16 @@ Sequence GameManager::ShootAKnife() {
                                               e.screenHeight());
   GameObject* thrown = knife ? e.instantiate(knife, spawn, false) : nullptr;
   knifeHolder = thrown;
-  if (thrown && correctHits == kRageStreak) makeFireKnife(*thrown);
+  if (thrown && level().correctHits() == kRageStreak) makeFireKnife(*thrown);
 
   knifeRelease = false;
-  co_await waitSeconds(correctHits == kRageStreak ? kFireRearmSeconds : kRearmSeconds);
+  co_await waitSeconds(level().correctHits() == kRageStreak ? kFireRearmSeconds : kRearmSeconds);
   knifeRelease = true;
 }
 
 void GameManager::endOfPhaseTest() {
   // A lost run stays lost: its targets leaving the play neither change the phase nor win.
-  if (Bat::batCount != maxBats || stop || runLost) return;
+  if (level().batCount() != maxBats || stop || runLost) return;
   if (phaseCount <= 2)
     changePhase();
   else if (phaseCount == 3)

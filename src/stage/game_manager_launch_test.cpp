@@ -1,4 +1,5 @@
 // Knife launching: what a tap throws, when the launcher re-arms, and when taps are ignored.
+#include "level_fixture.h"
 #include "platform/audio/audio_system.h"
 #include "stage/stage_test_kit.h"
 
@@ -14,7 +15,7 @@ TEST_F(LaunchTest, ATapThrowsAKnifeUnderThePointerAndGreysTheHighestIcon) {
   waitForWave(0);
 
   tapAndStep({270, 900});
-  EXPECT_EQ(GameManager::currentKnifeCount, 2);
+  EXPECT_EQ(levelState().currentKnifeCount(), 2);
   EXPECT_EQ(g.knifeUsed, 1);
   EXPECT_EQ(icon(2).color, (Color{0.5f, 0.5f, 0.5f, 0.3f}));
   EXPECT_EQ(icon(1).color, (Color{1, 1, 1, 1}));
@@ -33,12 +34,12 @@ TEST_F(LaunchTest, TheLastKnifeLeavesNoneAndGreysIconZero) {
   loadStage(s);
   waitForWave(0);
   tapAndStep();
-  EXPECT_EQ(GameManager::currentKnifeCount, 0);
+  EXPECT_EQ(levelState().currentKnifeCount(), 0);
   EXPECT_EQ(icon(0).color, (Color{0.5f, 0.5f, 0.5f, 0.3f}));
   driver.run(10);
   tapAndStep();
   EXPECT_EQ(knivesInScene(), 1);
-  EXPECT_EQ(GameManager::currentKnifeCount, 0);
+  EXPECT_EQ(levelState().currentKnifeCount(), 0);
 }
 
 struct RearmCase {
@@ -55,8 +56,8 @@ TEST_F(LaunchTest, TheLauncherReArmsAfterATenthOrHalfASecondAfterAFireKnife) {
                       {4, true, 0.4, 0.55},
                       {5, false, 0.05, 0.15}}) {
     SCOPED_TRACE("streak " + std::to_string(c.streak));
-    GameManager::resetLevelState();
-    GameManager::correctHits = c.streak;
+    useLevel();
+    setLevelField(&LevelFields::correctHits, c.streak);
     StageSetup s;
     s.knifeCount = 5;
     loadStage(s);
@@ -80,7 +81,7 @@ TEST_F(LaunchTest, TheLauncherReArmsAfterATenthOrHalfASecondAfterAFireKnife) {
     driver.runSeconds(c.lateEnough - c.tooEarly - 1.0 / 60);
     tapAndStep();
     EXPECT_EQ(knivesInScene(), 2) << "first tap after re-arm";
-    EXPECT_EQ(GameManager::currentKnifeCount, 3);
+    EXPECT_EQ(levelState().currentKnifeCount(), 3);
   }
 }
 
@@ -90,11 +91,12 @@ TEST_F(LaunchTest, ATapInTheFrameTheLastTargetDiesThrowsNothing) {
   GameManager& g = loadStage(s);
   waitForWave(0);
   driver.tap({540, 900});
-  Bat::batInstantDeath = 1;  // struck in this frame's physics step, before the frame steps
+  setLevelField(&LevelFields::batInstantDeath,
+                1);  // struck in this frame's physics step, before the frame steps
   driver.run(1);
   EXPECT_EQ(knivesInScene(), 0);
   EXPECT_EQ(g.knifeUsed, 0);
-  EXPECT_EQ(GameManager::currentKnifeCount, 3);
+  EXPECT_EQ(levelState().currentKnifeCount(), 3);
 }
 
 TEST_F(LaunchTest, NoTapCountsBeforeTheFirstWaveNorDuringAPhaseChange) {
@@ -123,7 +125,7 @@ TEST_F(LaunchTest, NoTapCountsBeforeTheFirstWaveNorDuringAPhaseChange) {
 TEST_F(LaunchTest, NoTapCountsWhileTheFailurePathRuns) {
   GameManager& g = loadStage();
   waitForWave(0);
-  GameManager::pigeonDead = true;
+  setLevelField(&LevelFields::pigeonDead, true);
   driver.run(1);
   ASSERT_TRUE(g.knifeHitCheck);
   tapAndStep();

@@ -2,6 +2,8 @@
 // stage cleared with a single knife earns the perfect bonus, and clearing phase 3 wins the stage.
 #include <string>
 
+#include "level/level_rules.h"
+#include "level/run_keeper.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -10,12 +12,9 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
-#include "stage/level_rules.h"
 #include "stage/object_helpers.h"
 #include "stage/phase.h"
-#include "stage/run_keeper.h"
 #include "stage/stage_map.h"
-#include "targets/bat.h"
 
 namespace sky {
 
@@ -36,8 +35,7 @@ GameObject* perfectBadge(const ObjectRef& holder) {
 }  // namespace
 
 Sequence GameManager::spawnBats() {
-  Bat::batCount = 0;
-  Bat::batInstantDeath = 0;
+  level().wavePrepared();
   maxBats = 0;
   const auto index = static_cast<std::size_t>(phaseCount);
   if (GameObject* icons = phaseIcons.get())
@@ -62,7 +60,7 @@ void GameManager::changePhase() {
   phaseCount += 1;
   startSequence("betweenPhasesAnim", betweenPhasesAnim());
   startSequence("spawnBats", spawnBats());
-  recordKnifeCount = currentKnifeCount;
+  recordKnifeCount = level().currentKnifeCount();
 }
 
 Sequence GameManager::betweenPhasesAnim() {
@@ -72,15 +70,16 @@ Sequence GameManager::betweenPhasesAnim() {
   const int added = phase ? phase->knifesToAdd : 0;
   if (phase && betweenPhases) phase->ActivateKnifesIcons(*betweenPhases);
   if (UIText* label = knifesAddedText.get()) label->text = std::to_string(added);
-  currentKnifeCount += added;
+  level().phaseCleared(added);
   colourAvailableKnifeIcons();
-  if (!detectedWrongHit && knifeUsed == 1 && stageNumber >= kFirstStageWithPhasePerfect) {
+  if (!level().detectedWrongHit() && knifeUsed == 1 &&
+      level().stageNumber() >= kFirstStageWithPhasePerfect) {
     awardPerfect();
     co_await waitSeconds(kPerfectBadgeSeconds);
     showPerfectBadge(false);
   }
   knifeUsed = 0;
-  detectedWrongHit = false;
+  level().perfectChecked();
   setActive(betweenPhases.get(), true);
   co_await waitSeconds(kPanelSeconds);
   setActive(betweenPhases.get(), false);
@@ -89,19 +88,19 @@ Sequence GameManager::betweenPhasesAnim() {
 // What the won stage pays, said in words beside the counting coins: the knives left and, when
 // earned, the perfect bonus (which WinAnim is about to award).
 void GameManager::explainPayout() {
-  const int knives = currentKnifeCount;
+  const int knives = level().currentKnifeCount();
   if (UIText* t = payoutText.get())
     t->text = withNumbers(
         knives == 1 ? N_("%d knife left x %d = %d coins") : N_("%d knives left x %d = %d coins"),
         {knives, kCoinsPerKnifeLeft, knives * kCoinsPerKnifeLeft});
   if (UIText* t = perfectText.get()) {
     t->text = withNumbers(N_("Perfect! +%d points"), {kPerfectBonus});
-    t->gameObject().setActive(!detectedWrongHit && knifeUsed == 1);
+    t->gameObject().setActive(!level().detectedWrongHit() && knifeUsed == 1);
   }
 }
 
 void GameManager::awardPerfect() {
-  currentScore += kPerfectBonus;
+  level().addScore(kPerfectBonus);
   showScore();
   showPerfectBadge(true);
 }
@@ -114,13 +113,13 @@ void GameManager::winStage() {
   stageWon = true;
   withdrawFailure();
   playOnce(winAudio);
-  stageNumber += 1;
-  if (SharedVariables::bestStage < stageNumber) {
-    SharedVariables::bestStage = stageNumber;
+  level().stageWon();
+  if (SharedVariables::bestStage < level().stageNumber()) {
+    SharedVariables::bestStage = level().stageNumber();
     prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
   }
   // The last stage of the game completes the run; its next button goes back to the menu.
-  const bool runComplete = !stageExists("Stage" + std::to_string(stageNumber));
+  const bool runComplete = !stageExists("Stage" + std::to_string(level().stageNumber()));
   if (runComplete)
     if (UIText* label = message.get()) label->text = N_("Run Complete !");
   explainPayout();
@@ -129,17 +128,16 @@ void GameManager::winStage() {
   run_keeper::afterWin(runComplete);
   EndPhase();
   stop = true;
-  endStageAnim = true;
 }
 
 Sequence GameManager::WinAnim() {
-  if (!detectedWrongHit && knifeUsed == 1) {
+  if (!level().detectedWrongHit() && knifeUsed == 1) {
     awardPerfect();
     co_await waitSeconds(kPerfectBadgeSeconds);
     showPerfectBadge(false);
   }
   knifeUsed = 0;
-  detectedWrongHit = false;
+  level().perfectChecked();
   setActive(phaseIcons.get(), false);
   trigger(stageText.get(), "Start");
   co_await waitSeconds(0.9);

@@ -1,5 +1,6 @@
 // Waves and phase changes: the wave delay, knives added between phases, the perfect bonus and the
 // won stage.
+#include "level_fixture.h"
 #include "stage/stage_test_kit.h"
 
 namespace sky::stage_test {
@@ -42,21 +43,22 @@ TEST_F(PhaseTest, AWaveEndsWhenEveryTargetHasLeftKilledOrNot) {
   waitForWave(0);
   GameObject* first = phase(0).child(0)->child(0);
   GameObject* second = phase(0).child(0)->child(1);
-  ++Bat::batInstantDeath;  // one killed, still falling
+  setLevelField(&LevelFields::batInstantDeath,
+                levelState().batInstantDeath() + 1);  // one killed, still falling
   driver.run(3);
   EXPECT_EQ(g.phaseCount, 0);
-  ++Bat::batCount;  // it leaves the band
+  setLevelField(&LevelFields::batCount, levelState().batCount() + 1);  // it leaves the band
   engine.destroy(*first);
   driver.run(3);
   EXPECT_EQ(g.phaseCount, 0);
-  ++Bat::batCount;  // the other escapes alive
+  setLevelField(&LevelFields::batCount, levelState().batCount() + 1);  // the other escapes alive
   engine.destroy(*second);
   driver.run(1);
   EXPECT_EQ(g.phaseCount, 1);
   EXPECT_FALSE(phase(0).activeSelf());
   EXPECT_EQ(g.maxBats, 1);
-  EXPECT_EQ(Bat::batCount, 0);
-  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(levelState().batCount(), 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
   EXPECT_EQ(object("phaseIcon1").get<UIImage>()->color, (Color{1, 0.8f, 0, 1}));
 }
 
@@ -68,7 +70,7 @@ struct AddCase {
 TEST_F(PhaseTest, APhaseChangeAddsTheNextPhasesKnivesAndShowsThatManyIndicators) {
   for (AddCase c : {AddCase{3, 3}, {0, 0}, {7, 7}, {8, 8}}) {
     SCOPED_TRACE("knifesToAdd " + std::to_string(c.knifesToAdd));
-    GameManager::resetLevelState();
+    useLevel();
     StageSetup s;
     s.knifeCount = 3;
     s.knifesToAdd = {0, c.knifesToAdd, 1, 1};
@@ -78,7 +80,7 @@ TEST_F(PhaseTest, APhaseChangeAddsTheNextPhasesKnivesAndShowsThatManyIndicators)
 
     ASSERT_EQ(g.phaseCount, 1);
     const int expected = 2 + c.knifesToAdd;
-    EXPECT_EQ(GameManager::currentKnifeCount, expected);
+    EXPECT_EQ(levelState().currentKnifeCount(), expected);
     EXPECT_EQ(g.recordKnifeCount, expected);
     EXPECT_EQ(text("knifesAdded"), std::to_string(c.knifesToAdd));
     EXPECT_TRUE(panelShown());
@@ -95,7 +97,7 @@ TEST_F(PhaseTest, APhaseChangeAddsTheNextPhasesKnivesAndShowsThatManyIndicators)
     EXPECT_TRUE(phase(1).activeSelf());
     // The phase's own start step caps what later readers see; the knives were added in full.
     EXPECT_EQ(phase(1).get<Phase>()->knifesToAdd, std::min(c.knifesToAdd, 7));
-    EXPECT_EQ(GameManager::currentKnifeCount, expected);
+    EXPECT_EQ(levelState().currentKnifeCount(), expected);
   }
 }
 
@@ -114,20 +116,20 @@ TEST_F(PhaseTest, APhaseClearedWithOneKnifeEarnsTheBonusFromStageFourOn) {
                         {4, 1, true, 0}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage) + " knives " + std::to_string(c.knives) +
                  (c.wrongHit ? " wrong hit" : ""));
-    GameManager::resetLevelState();
-    GameManager::stageNumber = c.stage;
-    GameManager::currentScore = 40;
+    useLevel();
+    setLevelField(&LevelFields::stageNumber, c.stage);
+    setLevelField(&LevelFields::currentScore, 40);
     GameManager& g = loadStage();
     waitForWave(0);
     for (int i = 0; i < c.knives; ++i) {
       tapAndStep();
       driver.runSeconds(0.2);
     }
-    GameManager::detectedWrongHit = c.wrongHit;
+    setLevelField(&LevelFields::detectedWrongHit, c.wrongHit);
     killAndRemoveAll(0);
     driver.run(1);
 
-    EXPECT_EQ(GameManager::currentScore, 40 + c.bonus);
+    EXPECT_EQ(levelState().currentScore(), 40 + c.bonus);
     EXPECT_EQ(badgeShown(), c.bonus > 0);
     EXPECT_EQ(panelShown(), c.bonus == 0);
     if (c.bonus > 0) {
@@ -138,7 +140,7 @@ TEST_F(PhaseTest, APhaseClearedWithOneKnifeEarnsTheBonusFromStageFourOn) {
     EXPECT_FALSE(badgeShown());
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(g.knifeUsed, 0);
-    EXPECT_FALSE(GameManager::detectedWrongHit);
+    EXPECT_FALSE(levelState().detectedWrongHit());
     driver.runSeconds(c.bonus > 0 ? 1.9 : 0.9);
     EXPECT_TRUE(panelShown());
     driver.runSeconds(0.2);
@@ -158,15 +160,15 @@ StageSetup lastPhaseOnly(int knives = 3) {
 TEST_F(PhaseTest, TheLastPhaseClearedWithOneKnifeEarnsTheBonusAtEveryStage) {
   for (int stage : {1, 2, 4}) {
     SCOPED_TRACE("stage " + std::to_string(stage));
-    GameManager::resetLevelState();
-    GameManager::stageNumber = stage;
+    useLevel();
+    setLevelField(&LevelFields::stageNumber, stage);
     GameManager& g = loadStage(lastPhaseOnly());
     waitForWave(3);
     EXPECT_EQ(g.phaseCount, 3);
     clearWave(3, 1);
-    EXPECT_EQ(GameManager::currentScore, 100);
+    EXPECT_EQ(levelState().currentScore(), 100);
     EXPECT_TRUE(badgeShown());
-    EXPECT_EQ(GameManager::stageNumber, stage + 1);
+    EXPECT_EQ(levelState().stageNumber(), stage + 1);
   }
 }
 
@@ -181,21 +183,21 @@ TEST_F(PhaseTest, AWonStageAdvancesTheStageAndStoresTheBestStageOnlyWhenHigher) 
   for (BestStageCase c :
        {BestStageCase{3, 3, 4, true}, {2, 4, 4, false}, {1, 0, 2, true}, {3, 4, 4, false}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage) + " best " + std::to_string(c.bestBefore));
-    GameManager::resetLevelState();
+    useLevel();
     setPrefs(nullptr);
-    GameManager::stageNumber = c.stage;
+    setLevelField(&LevelFields::stageNumber, c.stage);
     SharedVariables::bestStage = c.bestBefore;
     GameManager& g = loadStage(lastPhaseOnly());
     waitForWave(3);
     clearWave(3, 2);
 
-    EXPECT_EQ(GameManager::stageNumber, c.stage + 1);
+    EXPECT_EQ(levelState().stageNumber(), c.stage + 1);
     EXPECT_EQ(SharedVariables::bestStage, c.bestAfter);
     EXPECT_EQ(prefs().hasKey("bestStage"), c.stored);
     if (c.stored) {
       EXPECT_EQ(prefs().getInt("bestStage", -1), c.bestAfter);
     }
-    EXPECT_TRUE(GameManager::endStageAnim);
+    EXPECT_TRUE(levelState().endStageAnim());
     EXPECT_TRUE(g.stop);
     EXPECT_TRUE(g.stopKnifeHit);
     EXPECT_FALSE(phase(3).activeSelf());
@@ -203,10 +205,10 @@ TEST_F(PhaseTest, AWonStageAdvancesTheStageAndStoresTheBestStageOnlyWhenHigher) 
     EXPECT_EQ(controllerAudio().lastClip().name, "win");
 
     // Won once: nothing more happens however long the scene stays.
-    GameManager::endStageAnim = false;  // the coin counter takes the request
+    setLevelField(&LevelFields::endStageAnim, false);  // the coin counter takes the request
     driver.runSeconds(5);
-    EXPECT_EQ(GameManager::stageNumber, c.stage + 1);
-    EXPECT_FALSE(GameManager::endStageAnim);
+    EXPECT_EQ(levelState().stageNumber(), c.stage + 1);
+    EXPECT_FALSE(levelState().endStageAnim());
     EXPECT_EQ(controllerAudio().playCount(), 1);
   }
 }
@@ -220,14 +222,14 @@ TEST_F(PhaseTest, WinningTheLastStageSaysTheRunIsComplete) {
   // Stage4 is written in the second case only.
   for (Case c : {Case{false, "Run Complete !"}, Case{true, ""}}) {
     SCOPED_TRACE(c.nextStageExists ? "a Stage4 follows" : "Stage3 is the last");
-    GameManager::resetLevelState();
+    useLevel();
     if (c.nextStageExists) writeStageScene("Stage4", {});
-    GameManager::stageNumber = 3;
+    setLevelField(&LevelFields::stageNumber, 3);
     loadStage(lastPhaseOnly(), "Stage3");
     EXPECT_EQ(text("message"), "");
     waitForWave(3);
     clearWave(3, 2);
-    EXPECT_EQ(GameManager::stageNumber, 4);
+    EXPECT_EQ(levelState().stageNumber(), 4);
     EXPECT_EQ(text("message"), c.message);
   }
 }
@@ -235,7 +237,7 @@ TEST_F(PhaseTest, WinningTheLastStageSaysTheRunIsComplete) {
 TEST_F(PhaseTest, TheWinAnimationShowsLightThenButtonsThenStartsTheNextButton) {
   for (bool perfect : {false, true}) {
     SCOPED_TRACE(perfect ? "perfect" : "two knives");
-    GameManager::resetLevelState();
+    useLevel();
     loadStage(lastPhaseOnly());
     waitForWave(3);
     clearWave(3, perfect ? 1 : 2);
@@ -274,7 +276,7 @@ TEST_F(PhaseTest, TheWinScreenExplainsThePayout) {
                  Case{5, 1, "4 knives left x 10 = 40 coins", true},
                  Case{2, 2, "0 knives left x 10 = 0 coins", false}}) {
     SCOPED_TRACE(c.payout);
-    GameManager::resetLevelState();
+    useLevel();
     loadStage(lastPhaseOnly(c.knives));
     waitForWave(3);
     clearWave(3, c.thrown);
@@ -286,7 +288,7 @@ TEST_F(PhaseTest, TheWinScreenExplainsThePayout) {
     EXPECT_FALSE(object("stageClear").activeSelf());
     driver.runUntil([&] { return object("winLight").activeSelf(); }, 300);
     EXPECT_TRUE(object("stageClear").activeSelf()) << "the title comes with the light";
-    EXPECT_EQ(GameManager::currentKnifeCount * 10, (c.knives - c.thrown) * 10);
+    EXPECT_EQ(levelState().currentKnifeCount() * 10, (c.knives - c.thrown) * 10);
   }
 }
 

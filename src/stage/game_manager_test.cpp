@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "level_fixture.h"
 #include "platform/services/service_log.h"
 #include "stage/stage_test_kit.h"
 
@@ -26,7 +27,7 @@ TEST_F(StageControllerTest, LoadStepShowsTheBackgroundSetOfEachGroupOfFiveStages
                            {1, 2, 2},
                            {11, 0, 0}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage) + " set " + std::to_string(c.named));
-    GameManager::stageNumber = c.stage;
+    setLevelField(&LevelFields::stageNumber, c.stage);
     StageSetup s;
     s.backgroundSet = c.named;
     engine.loadSceneFromJson("Stage", stageScene(s).dump());
@@ -48,7 +49,7 @@ TEST_F(StageControllerTest, LoadStepShowsASetsSinglePictureAloneWhenItHasOne) {
   };
   for (Case c : {Case{1, "bg_set_0", ""}, {6, "bg_set_1", ""}, {11, "bg_back_2", "bg_mount_2"}}) {
     SCOPED_TRACE("stage " + std::to_string(c.stage));
-    GameManager::stageNumber = c.stage;
+    setLevelField(&LevelFields::stageNumber, c.stage);
     StageSetup s;
     s.sets = {"bg_set_0", "bg_set_1"};
     s.glow = {"bg_set_0_glow"};
@@ -94,35 +95,35 @@ TEST_F(StageControllerTest, StartStepHidesTheIconsBeyondTheKnifeCount) {
     EXPECT_FLOAT_EQ(c.a, i < 5 ? 1.0f : 0.0f);
     EXPECT_FLOAT_EQ(c.r, 1.0f);  // the colour itself is kept
   }
-  EXPECT_EQ(GameManager::currentKnifeCount, 5);
+  EXPECT_EQ(levelState().currentKnifeCount(), 5);
   EXPECT_EQ(g.recordKnifeCount, 5);
 }
 
 TEST_F(StageControllerTest, StartStepResetsTheStagesShareOfTheLevelState) {
-  GameManager::stageNumber = 3;
-  GameManager::stopRage = true;
-  GameManager::batCoins = 12;
-  GameManager::pigeonDead = true;
-  GameManager::endStageAnim = true;
-  GameManager::currentScore = 250;  // belongs to the run
-  GameManager::gotChance = true;
-  GameManager::correctHits = 2;
-  Bat::batCount = 4;
-  Bat::batInstantDeath = 3;
+  setLevelField(&LevelFields::stageNumber, 3);
+  setLevelField(&LevelFields::stopRage, true);
+  setLevelField(&LevelFields::batCoins, 12);
+  setLevelField(&LevelFields::pigeonDead, true);
+  setLevelField(&LevelFields::endStageAnim, true);
+  setLevelField(&LevelFields::currentScore, 250);  // belongs to the run
+  setLevelField(&LevelFields::gotChance, true);
+  setLevelField(&LevelFields::correctHits, 2);
+  setLevelField(&LevelFields::batCount, 4);
+  setLevelField(&LevelFields::batInstantDeath, 3);
   SharedVariables::weaponSelected = 2;
   writeKnifeTemplate("3)axe Variant");
 
   GameManager& g = loadStage({}, "Stage3");
 
-  EXPECT_FALSE(GameManager::stopRage);
-  EXPECT_EQ(GameManager::batCoins, 0);
-  EXPECT_FALSE(GameManager::pigeonDead);
-  EXPECT_FALSE(GameManager::endStageAnim);
-  EXPECT_EQ(Bat::batCount, 0);
-  EXPECT_EQ(Bat::batInstantDeath, 0);
-  EXPECT_EQ(GameManager::currentScore, 250);
-  EXPECT_TRUE(GameManager::gotChance);
-  EXPECT_EQ(GameManager::correctHits, 2);
+  EXPECT_FALSE(levelState().stopRage());
+  EXPECT_EQ(levelState().batCoins(), 0);
+  EXPECT_FALSE(levelState().pigeonDead());
+  EXPECT_FALSE(levelState().endStageAnim());
+  EXPECT_EQ(levelState().batCount(), 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
+  EXPECT_EQ(levelState().currentScore(), 250);
+  EXPECT_TRUE(levelState().gotChance());
+  EXPECT_EQ(levelState().correctHits(), 2);
   EXPECT_EQ(text("stageText"), "Stage3");
   ASSERT_TRUE(g.knife);
   EXPECT_EQ(g.knife->name, "3)axe Variant");
@@ -149,17 +150,17 @@ TEST_F(StageControllerTest, ScoreTextAndBestScoreFollowTheRunsScore) {
   EXPECT_EQ(text("score"), "Score:0");
   EXPECT_FALSE(prefs().hasKey("bestScore"));
 
-  GameManager::currentScore = 50;  // equal is not better
+  setLevelField(&LevelFields::currentScore, 50);  // equal is not better
   driver.run(1);
   EXPECT_FALSE(prefs().hasKey("bestScore"));
 
-  GameManager::currentScore = 60;
+  setLevelField(&LevelFields::currentScore, 60);
   driver.run(1);
   EXPECT_EQ(text("score"), "Score:60");
   EXPECT_EQ(SharedVariables::bestScore, 60);
   EXPECT_EQ(prefs().getInt("bestScore", -1), 60);
 
-  GameManager::currentScore = 0;
+  setLevelField(&LevelFields::currentScore, 0);
   driver.run(1);
   EXPECT_EQ(text("score"), "Score:0");
   EXPECT_EQ(prefs().getInt("bestScore", -1), 60);
@@ -168,11 +169,11 @@ TEST_F(StageControllerTest, ScoreTextAndBestScoreFollowTheRunsScore) {
 TEST_F(StageControllerTest, NextSceneOpensTheStageOfTheAdvancedNumberAndKeepsTheRun) {
   writeStageScene("Stage4", {});
   loadStage({}, "Stage3");
-  GameManager::stageNumber = 4;  // stage 3 won
-  GameManager::currentScore = 320;
-  GameManager::gotChance = true;
-  GameManager::correctHits = 3;
-  GameManager::onFire = true;
+  setLevelField(&LevelFields::stageNumber, 4);  // stage 3 won
+  setLevelField(&LevelFields::currentScore, 320);
+  setLevelField(&LevelFields::gotChance, true);
+  setLevelField(&LevelFields::correctHits, 3);
+  setLevelField(&LevelFields::onFire, true);
 
   gm().NextScene();
   EXPECT_EQ(gm().sceneName, "Stage4");
@@ -182,21 +183,21 @@ TEST_F(StageControllerTest, NextSceneOpensTheStageOfTheAdvancedNumberAndKeepsThe
   EXPECT_EQ(text("stageText"), "");  // the new controller starts in the next frame
   driver.run(1);
   EXPECT_EQ(text("stageText"), "Stage4");
-  EXPECT_EQ(GameManager::currentScore, 320);
-  EXPECT_TRUE(GameManager::gotChance);
-  EXPECT_EQ(GameManager::correctHits, 3);
-  EXPECT_TRUE(GameManager::onFire);
+  EXPECT_EQ(levelState().currentScore(), 320);
+  EXPECT_TRUE(levelState().gotChance());
+  EXPECT_EQ(levelState().correctHits(), 3);
+  EXPECT_TRUE(levelState().onFire());
 }
 
 TEST_F(StageControllerTest, AfterTheLastStageTheNextButtonEndsTheRunAtTheMenu) {
   loadStage({}, "Stage3");
-  GameManager::stageNumber = 4;  // stage 3 won, and there is no Stage4
-  GameManager::currentScore = 320;
+  setLevelField(&LevelFields::stageNumber, 4);  // stage 3 won, and there is no Stage4
+  setLevelField(&LevelFields::currentScore, 320);
   gm().NextScene();
   driver.run(2);
   EXPECT_EQ(engine.activeSceneName(), "FirstScene");
-  EXPECT_EQ(GameManager::currentScore, 0);
-  EXPECT_EQ(GameManager::stageNumber, 1);
+  EXPECT_EQ(levelState().currentScore(), 0);
+  EXPECT_EQ(levelState().stageNumber(), 1);
 }
 
 // The back button ends the run: the next run is played from stage 1 again, background, analytics
@@ -204,29 +205,29 @@ TEST_F(StageControllerTest, AfterTheLastStageTheNextButtonEndsTheRunAtTheMenu) {
 TEST_F(StageControllerTest, BackButtonEndsTheRunAndTheNextRunStartsAtStageOne) {
   writeStageScene("Stage1", {1, {0, 0, 0, 0}, {0, 0, 0, 0}});
   writeStageScene("Stage2", {});
-  GameManager::stageNumber = 6;
+  setLevelField(&LevelFields::stageNumber, 6);
   loadStage({}, "Stage6");
-  GameManager::stageNumber = 7;  // stage 6 won
-  GameManager::currentScore = 900;
-  GameManager::gotChance = true;
-  GameManager::onFire = true;
-  GameManager::correctHits = 2;
+  setLevelField(&LevelFields::stageNumber, 7);  // stage 6 won
+  setLevelField(&LevelFields::currentScore, 900);
+  setLevelField(&LevelFields::gotChance, true);
+  setLevelField(&LevelFields::onFire, true);
+  setLevelField(&LevelFields::correctHits, 2);
 
   gm().BackButton();
   driver.run(1);
   EXPECT_EQ(engine.activeSceneName(), "FirstScene");
-  EXPECT_EQ(GameManager::stageNumber, 1);
-  EXPECT_EQ(GameManager::currentScore, 0);
-  EXPECT_FALSE(GameManager::gotChance);
-  EXPECT_FALSE(GameManager::onFire);
-  EXPECT_EQ(GameManager::correctHits, 2);  // the menu's start step clears it
+  EXPECT_EQ(levelState().stageNumber(), 1);
+  EXPECT_EQ(levelState().currentScore(), 0);
+  EXPECT_FALSE(levelState().gotChance());
+  EXPECT_FALSE(levelState().onFire());
+  EXPECT_EQ(levelState().correctHits(), 2);  // the menu's start step clears it
 
   // The menu's play button opens "Stage1".
   engine.loadScene("Stage1");
   EXPECT_EQ(object("backLayer").get<SpriteRenderer>()->sprite.name, "bg_back_0");
   // An empty stage is won at once.
-  driver.runUntil([] { return GameManager::endStageAnim; }, 20);
-  EXPECT_EQ(GameManager::stageNumber, 2);
+  driver.runUntil([] { return levelState().endStageAnim(); }, 20);
+  EXPECT_EQ(levelState().stageNumber(), 2);
   gm().NextScene();
   driver.run(1);
   EXPECT_EQ(engine.activeSceneName(), "Stage2");

@@ -1,6 +1,6 @@
 #include "stage/phase.h"
 
-#include "targets/bat.h"
+#include "level/level_state.h"
 
 namespace sky {
 
@@ -19,7 +19,7 @@ void Phase::start() {
 }
 
 void Phase::ActivateKnifesIcons(GameObject& betweenPhases) {
-  Bat::batInstantDeath = 0;
+  levelState().killsCleared();
   for (int i = 0; i < kIndicators; ++i) {
     GameObject* indicator = betweenPhases.child(static_cast<std::size_t>(i));
     if (!indicator) continue;

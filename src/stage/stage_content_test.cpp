@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "level_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/data/assets.h"
@@ -35,6 +36,15 @@ constexpr int kStagesPerBackground = 5;
 
 std::filesystem::path realAssets() {
   return SKY_ASSET_DIR;
+}
+
+// The background set the map of stage n names with its property, or -1.
+int namedBackgroundSet(int n) {
+  const Json map =
+      SceneBuilder::readJsonFile(realAssets() / "stages" / ("Stage" + std::to_string(n) + ".tmj"));
+  for (const Json& p : map.value("properties", Json::array()))
+    if (p.value("name", "") == "backgroundSet") return p.value("value", -1);
+  return -1;
 }
 
 // The stage numbers of the maps on disk, in order.
@@ -304,9 +314,10 @@ TEST(StageContentTest, EachSetOfFiveStagesAsksForMoreThanTheOneBefore) {
     int steadyBats = 0;
   };
   const auto stages = allStages();
-  std::vector<Set> sets(stageCount() / kStagesPerBackground);
+  // Whole sets only: a set still being written (Stage41 alone) is not compared.
+  std::vector<Set> sets(static_cast<std::size_t>(stageCount() / kStagesPerBackground));
   ASSERT_GE(sets.size(), 2u);
-  for (int n = 1; n <= stageCount(); ++n) {
+  for (int n = 1; n <= static_cast<int>(sets.size()) * kStagesPerBackground; ++n) {
     const StageFigures& f = stages[static_cast<std::size_t>(n - 1)];
     Set& s = sets[static_cast<std::size_t>((n - 1) / kStagesPerBackground)];
     for (int p = 0; p < kPhases; ++p) s.knives += f.knivesNeeded(p);
@@ -451,7 +462,7 @@ TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
   driver.runSeconds(2.1);
   EXPECT_TRUE(g.phases[0]->activeSelf());
   EXPECT_EQ(g.maxBats, 2);
-  EXPECT_EQ(GameManager::currentKnifeCount, 5);
+  EXPECT_EQ(levelState().currentKnifeCount(), 5);
   EXPECT_EQ(text("StageText"), "Stage1");
   GameObject* first = g.phases[0]->child(0)->child(0);
   ASSERT_NE(first->get<Bat>(), nullptr);
@@ -469,8 +480,10 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
     SCOPED_TRACE(stageName(n));
     engine.loadScene(stageName(n));
     GameManager& g = gm();
-    // One background set per five stages, the set of the stage's own number, as one picture.
-    const std::string set = std::to_string((n - 1) / kStagesPerBackground);
+    // One background set per five stages, the set of the stage's own number, as one picture
+    // (unless its map names another).
+    const int named = namedBackgroundSet(n);
+    const std::string set = std::to_string(named >= 0 ? named : (n - 1) / kStagesPerBackground);
     EXPECT_EQ(object("BackLayer").get<SpriteRenderer>()->sprite.name, "bg_set_" + set);
     EXPECT_FALSE(object("MountLayer").get<SpriteRenderer>()->sprite);
     // Rage shows the same set's own pictures (given after the load frames), hidden until a streak.

@@ -14,6 +14,7 @@
 
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
+#include "targets/target_kinds.h"
 
 namespace sky {
 
@@ -21,18 +22,9 @@ namespace {
 
 constexpr int kPhaseCount = 4;
 
-// What every stage shares. The coin and rage furniture are listed beside StageFurniture rather than
-// included by it: a scene file that includes others loses its own objects in the scene builder
-// today.
+// What every stage shares: StageFurniture, which includes the coin and rage furniture.
 Json stageIncludes() {
   return Json::array({"StageFurniture"});
-}
-
-// Which behaviour of a target's template receives the target's own authored fields.
-const std::map<std::string, std::string, std::less<>>& targetBehaviours() {
-  static const std::map<std::string, std::string, std::less<>> m = {
-      {"Bat", "Bat"}, {"MiddleBat", "BigBat"}, {"BigBat", "BigBat"}, {"Pigeon", "Pigeon"}};
-  return m;
 }
 
 // Where in the map a fault lies, for the error message.
@@ -333,11 +325,10 @@ class SceneWriter {
   Json target(const Json& o, const Place& place, LayerKind kind) {
     std::string cls = objectClass(o);
     if (cls.empty())
-      place.fail("no class: give it the name of its template (Bat, MiddleBat, BigBat, Pigeon)");
-    auto behaviour = targetBehaviours().find(cls);
-    if (behaviour == targetBehaviours().end())
-      place.fail("class '" + cls + "' is not a target (Bat, MiddleBat, BigBat, Pigeon)");
-    const bool pigeon = cls == "Pigeon";
+      place.fail("no class: give it the name of its template (" + targetKindNames() + ")");
+    const TargetKind* target = targetKind(cls);
+    if (!target) place.fail("class '" + cls + "' is not a target (" + targetKindNames() + ")");
+    const bool pigeon = !target->counted;
     if (pigeon && kind == LayerKind::Targets)
       place.fail("pigeons are never counted: put them on a pigeons layer");
     if (!pigeon && kind == LayerKind::Pigeons) place.fail("a pigeons layer holds pigeons only");
@@ -363,7 +354,7 @@ class SceneWriter {
 
     Json components = Json::array();
     if (props.has("disappearBehavior"))
-      components.push_back({{"type", behaviour->second},
+      components.push_back({{"type", std::string(target->behaviour)},
                             {"disappearBehavior", props.getBool("disappearBehavior", false)}});
     Json follower = {{"type", "FollowPath"}, {"myPath", "path" + std::to_string(pathId)}};
     if (props.has("speed")) follower["speed"] = props.getFloat("speed", 1);

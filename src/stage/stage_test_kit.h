@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "knife/knife.h"
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
@@ -220,6 +222,8 @@ inline Json stageScene(const StageSetup& s) {
 class StageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useLevel();
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
     savedAssets_ = assetDir();
     savedData_ = persistentDataPath();
     setAssetDir(dir.path());
@@ -293,8 +297,8 @@ class StageTest : public ::testing::Test {
     GameObject* targets = phase(i).child(0);
     std::vector<GameObject*> all(targets->children().begin(), targets->children().end());
     for (GameObject* t : all) {
-      ++Bat::batInstantDeath;
-      ++Bat::batCount;
+      setLevelField(&LevelFields::batInstantDeath, levelState().batInstantDeath() + 1);
+      setLevelField(&LevelFields::batCount, levelState().batCount() + 1);
       engine.destroy(*t);
     }
   }

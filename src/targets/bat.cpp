@@ -3,11 +3,11 @@
 #include <string>
 
 #include "knife/knife.h"
+#include "level/level_state.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
-#include "stage/game_manager.h"
 #include "targets/follow_path.h"
 #include "targets/hit_kick.h"
 #include "targets/target_sequences.h"
@@ -52,7 +52,7 @@ void Bat::update() {
   followRageTint(gameObject().get<SpriteRenderer>(), colorChanged, rageColor, idleColor);
   if (outsidePlayBand(gameObject())) {
     destroy(gameObject());
-    ++batCount;
+    levelState().targetLeft();
   }
 }
 
@@ -112,7 +112,7 @@ void Bat::reactToHit(Knife& knife) {
     audio->playOneShot(hitSound, 1);
   }
   showHit(gameObject(), hitFlashSeconds, killShake, killShakeSeconds);
-  ++batInstantDeath;
+  levelState().targetKilled();
 }
 
 void Bat::fitKnifeCollider(Knife& knife) {

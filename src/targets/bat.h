@@ -14,11 +14,6 @@ class Knife;
 
 class Bat final : public Behaviour {
  public:
-  /// Targets of the current phase that have left the play, killed or alive.
-  static inline int batCount = 0;
-  /// Targets of the current phase killed by a knife.
-  static inline int batInstantDeath = 0;
-
   bool disappearBehavior = false;
   Sprite noKnifeDeathSprite;
   Sprite noKnifeDeathSpriteDown;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level_fixture.h"
 #include "platform/services/vibration.h"
 #include "targets/target_test_kit.h"
 
@@ -53,7 +54,7 @@ TEST_P(BatAcceptance, OnlyAFastRisingKnifeWithinItsLimitKills) {
   Knife& knife = makeKnife(engine, GetParam().knife);
   const int hitsBefore = knife.knifeHitsCount;
   hit(bat, knife);
-  EXPECT_EQ(Bat::batInstantDeath, GetParam().kills ? 1 : 0);
+  EXPECT_EQ(levelState().batInstantDeath(), GetParam().kills ? 1 : 0);
   EXPECT_EQ(knife.knifeHitsCount, hitsBefore + (GetParam().kills ? 1 : 0));
   EXPECT_EQ(bat.gameObject().get<CircleCollider2D>()->enabled(), !GetParam().kills);
 }
@@ -77,7 +78,7 @@ TEST_F(BatTest, AKnifeWithoutTheKnifeTagPassesThrough) {
   Knife& knife = makeKnife(engine);
   knife.gameObject().tag = "StickedKnife";
   hit(bat, knife);
-  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
   EXPECT_EQ(knife.knifeHitsCount, 0);
 }
 
@@ -184,7 +185,7 @@ TEST_F(BatTest, OneFireKnifeCarriesItsFirstBatAndKicksTheNext) {
   EXPECT_EQ(first.rb2D->pendingForce, (Vec2{}));
   EXPECT_NEAR(second.rb2D->pendingForce.y, 30 * (10 - 3), 1e-3);
   EXPECT_EQ(fire.knifeHitsCount, 2);
-  EXPECT_EQ(Bat::batInstantDeath, 2);
+  EXPECT_EQ(levelState().batInstantDeath(), 2);
 }
 
 TEST_F(BatTest, VibratesOnlyWhenVibrationIsOn) {
@@ -230,7 +231,7 @@ struct Reward {
 class BatReward : public BatTest, public ::testing::WithParamInterface<Reward> {};
 
 TEST_P(BatReward, FloatingTextShowsAndAddsTheScore) {
-  GameManager::currentScore = 100;
+  setLevelField(&LevelFields::currentScore, 100);
   Bat& bat = flyingBat();
   hit(bat, makeKnife(engine, {.fire = GetParam().fire}));
   TextMesh* text = floatingText();
@@ -238,7 +239,7 @@ TEST_P(BatReward, FloatingTextShowsAndAddsTheScore) {
   EXPECT_EQ(text->text, GetParam().text);
   EXPECT_EQ(text->color, GetParam().color);
   EXPECT_EQ(text->gameObject().position(), kBatAt);
-  EXPECT_EQ(GameManager::currentScore, 100 + GetParam().score);
+  EXPECT_EQ(levelState().currentScore(), 100 + GetParam().score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, BatReward,
@@ -250,9 +251,9 @@ TEST_F(BatTest, WithoutAFloatingTextAKillScoresNothing) {
   Bat& bat = flyingBat();
   bat.floatingTextPrefab = nullptr;
   hit(bat, makeKnife(engine));
-  EXPECT_EQ(GameManager::currentScore, 0);
+  EXPECT_EQ(levelState().currentScore(), 0);
   EXPECT_EQ(floatingText(), nullptr);
-  EXPECT_EQ(Bat::batInstantDeath, 1);
+  EXPECT_EQ(levelState().batInstantDeath(), 1);
 }
 
 TEST_F(BatTest, ReleasesFiveBatCoinsAroundItself) {
@@ -387,14 +388,14 @@ TEST_F(BatTest, RageTintWhileOnFireAndAuthoredColourOtherwise) {
   Bat& bat = flyingBat();
   const Color authored{0.8f, 0.9f, 1, 1};
   EXPECT_EQ(sprite(bat).color, authored);
-  GameManager::onFire = true;
+  setLevelField(&LevelFields::onFire, true);
   driver.run(1);
   EXPECT_EQ(sprite(bat).color, bat.rageColor);
   EXPECT_TRUE(bat.colorChanged);
   sprite(bat).color = {0, 1, 0, 1};  // the tint is applied once, not every frame
   driver.run(1);
   EXPECT_EQ(sprite(bat).color, (Color{0, 1, 0, 1}));
-  GameManager::onFire = false;
+  setLevelField(&LevelFields::onFire, false);
   driver.run(1);
   EXPECT_EQ(sprite(bat).color, authored);
   EXPECT_FALSE(bat.colorChanged);
@@ -415,8 +416,8 @@ TEST_P(BatBand, LeavingTheBandRemovesTheBatAndCountsItOnce) {
   ObjectRef ref(&bat.gameObject());
   driver.run(5);
   EXPECT_EQ(!ref, GetParam().gone);
-  EXPECT_EQ(Bat::batCount, GetParam().gone ? 1 : 0);
-  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(levelState().batCount(), GetParam().gone ? 1 : 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, BatBand,
@@ -430,8 +431,8 @@ TEST_F(BatTest, AKilledBatThatFallsOutIsCountedInBothCounters) {
   ObjectRef knifeRef(&knife.gameObject());
   bat.gameObject().setPosition({0.5f, -6.5f, 0});
   driver.run(3);
-  EXPECT_EQ(Bat::batInstantDeath, 1);
-  EXPECT_EQ(Bat::batCount, 1);
+  EXPECT_EQ(levelState().batInstantDeath(), 1);
+  EXPECT_EQ(levelState().batCount(), 1);
   EXPECT_FALSE(knifeRef);  // the stuck knife goes with it
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "knife/knife.h"
+#include "level/level_state.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
-#include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/follow_path.h"
 #include "targets/hinje.h"
@@ -67,7 +67,7 @@ void BigBat::update() {
   followRageTint(gameObject().get<SpriteRenderer>(), colorChanged, rageColor, kWhite);
   if (outsidePlayBand(gameObject())) {
     destroy(gameObject());
-    ++Bat::batCount;
+    levelState().targetLeft();
   }
 }
 
@@ -182,7 +182,7 @@ void BigBat::die(const Knife& knife) {
     addKick(*rb2D, self, knifeX, speed, kDeathBase, kDeathSideKick);
     rb2D->addTorque((knifeX - self.position().x) * kDeathSpin);
   }
-  ++Bat::batInstantDeath;
+  levelState().targetKilled();
   showHit(self, hitFlashSeconds, killShake, killShakeSeconds);
   auto* sprite = self.get<SpriteRenderer>();
   if (sprite) sprite->color = oldColor;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "level_fixture.h"
 #include "platform/services/vibration.h"
 #include "targets/hinje.h"
 #include "targets/target_test_kit.h"
@@ -85,7 +86,7 @@ TEST_P(BigBatCourse, HitsAddUpToItsHealth) {
   }
   EXPECT_EQ(b.knifeHits, c.knifeHits);
   EXPECT_EQ(!alive(b), c.dead);
-  EXPECT_EQ(Bat::batInstantDeath, c.dead ? 1 : 0);
+  EXPECT_EQ(levelState().batInstantDeath(), c.dead ? 1 : 0);
   EXPECT_EQ(mad(b), c.madTriggers);
   EXPECT_EQ(swinging(b), c.madTriggers > 0);
   EXPECT_FLOAT_EQ(pathSpeed(b), kFlyingSpeed * c.speedFactor);
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BigBatTint,
                                            Tint{"", 2, false}));
 
 TEST_F(BigBatTest, ReddishTintLastsWhileRageIsOn) {
-  GameManager::onFire = true;
+  setLevelField(&LevelFields::onFire, true);
   BigBat& b = makeBigBat("bigBat");
   auto& sprite = *b.gameObject().get<SpriteRenderer>();
   EXPECT_EQ(sprite.color, b.rageColor);
@@ -178,7 +179,7 @@ TEST_F(BigBatTest, ReddishTintLastsWhileRageIsOn) {
   strike(b, Blow::Ordinary);
   driver.run(10);
   EXPECT_EQ(sprite.color, kHurtTint);
-  GameManager::onFire = false;
+  setLevelField(&LevelFields::onFire, false);
   driver.run(1);
   EXPECT_EQ(sprite.color, (Color{1, 1, 1, 1}));
 }
@@ -287,12 +288,12 @@ TEST_F(BigBatTest, DeathFlingsSpinsAndSwitchesEverythingOff) {
   strike(b, Blow::Ordinary);
   EXPECT_EQ(b.rb2D->pendingForce, (Vec2{}));  // a hit that does not kill gives no kick
   letShieldPass();
-  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
   strike(b, Blow::Ordinary);
   EXPECT_NEAR(b.rb2D->pendingForce.y, 30 * (1 - kBigAt.y), 1e-3);
   EXPECT_NEAR(b.rb2D->pendingForce.x, (kBigAt.x + 0.2f) * 10, 1e-3);
   EXPECT_NEAR(b.rb2D->pendingTorque, (-0.2f - kBigAt.x) * 250, 1e-3);
-  EXPECT_EQ(Bat::batInstantDeath, 1);
+  EXPECT_EQ(levelState().batInstantDeath(), 1);
   EXPECT_EQ(b.rb2D->bodyType, BodyType::Dynamic);  // never changed by the big bat
 
   GameObject& o = b.gameObject();
@@ -331,7 +332,7 @@ TEST_P(BigBatPayout, TheKillingKnifeDecidesTheReward) {
   for (std::size_t i = 0; i < p.blows.size(); ++i) {
     strike(b, p.blows[i]);
     if (i + 1 < p.blows.size()) {
-      EXPECT_EQ(GameManager::currentScore, 0);  // earlier hits add nothing
+      EXPECT_EQ(levelState().currentScore(), 0);  // earlier hits add nothing
       EXPECT_EQ(countTagged("coinBat"), 0);
       letShieldPass();
     }
@@ -340,7 +341,7 @@ TEST_P(BigBatPayout, TheKillingKnifeDecidesTheReward) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, p.text);
   EXPECT_EQ(text->color, p.red ? (Color{1, 0, 0, 1}) : (Color{1, 1, 1, 1}));
-  EXPECT_EQ(GameManager::currentScore, p.score);
+  EXPECT_EQ(levelState().currentScore(), p.score);
   auto coins = tagged("coinBat");
   ASSERT_EQ(static_cast<int>(coins.size()), p.coins);
   for (auto* c : coins) {
@@ -398,16 +399,16 @@ TEST_F(BigBatTest, LeavingTheBandCountsOnceAliveOrDead) {
   alive.gameObject().get<FollowPath>()->setEnabled(false);
   alive.gameObject().setPosition({0, 8, 0});
   driver.run(3);
-  EXPECT_EQ(Bat::batCount, 1);
-  EXPECT_EQ(Bat::batInstantDeath, 0);
+  EXPECT_EQ(levelState().batCount(), 1);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
 
   BigBat& dead = makeBigBat("middleBat");
   strike(dead, Blow::Fire);
   ObjectRef stuck(dead.gameObject().children().back());
   dead.gameObject().setPosition({0, -6.5f, 0});
   driver.run(3);
-  EXPECT_EQ(Bat::batCount, 2);
-  EXPECT_EQ(Bat::batInstantDeath, 1);
+  EXPECT_EQ(levelState().batCount(), 2);
+  EXPECT_EQ(levelState().batInstantDeath(), 1);
   EXPECT_FALSE(stuck);  // its knives go with it
 }
 

@@ -1,10 +1,10 @@
 #include "targets/pigeon.h"
 
 #include "knife/knife.h"
+#include "level/level_state.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
-#include "stage/game_manager.h"
 #include "targets/follow_path.h"
 #include "targets/hit_kick.h"
 #include "targets/target_sequences.h"
@@ -58,7 +58,7 @@ Sequence Pigeon::NoKnifeDyingDown() {
 
 // A struck pigeon ends the rage streak; rage itself is the knife's to end.
 Sequence Pigeon::EndRage() {
-  GameManager::correctHits = 0;
+  levelState().streakBroken();
   if (auto* a = animatorOf(background)) a->setTrigger("end");
   if (auto* a = animatorOf(rageTint)) a->setTrigger("end");
   if (auto* a = animatorOf(fire)) a->setTrigger("end");
@@ -85,7 +85,7 @@ void Pigeon::onTriggerEnter(Collider2D& other) {
   }
   showHit(gameObject(), hitFlashSeconds);
   catchKnife(*knife);
-  GameManager::pigeonDead = true;
+  levelState().pigeonStruck();
   knife->stop = true;
 
   GameObject& knifeObject = knife->gameObject();

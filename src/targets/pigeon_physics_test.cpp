@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "knife/knife_test_scene.h"
+#include "level_fixture.h"
 #include "platform/physics/physics_system.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
@@ -39,8 +40,8 @@ TEST_F(PigeonPhysics, AStruckPigeonLeavesTheStreakAtZeroWhicheverContactComesFir
   for (Case c : {Case{"pigeon first", true, 2}, Case{"knife first", false, 2},
                  Case{"pigeon first, warm-up", true, 3}, Case{"knife first, warm-up", false, 3}}) {
     SCOPED_TRACE(c.order);
-    GameManager::resetLevelState();
-    GameManager::correctHits = c.streakBefore;
+    useLevel();
+    setLevelField(&LevelFields::correctHits, c.streakBefore);
     Pigeon* pigeon = c.pigeonFirst ? &pigeonAt({0, 0, 0}) : nullptr;
     Knife& knife = throwKnife();
     knife.stop = true;  // held below the pigeon until it has popped in
@@ -48,12 +49,12 @@ TEST_F(PigeonPhysics, AStruckPigeonLeavesTheStreakAtZeroWhicheverContactComesFir
     ObjectRef pigeonObject(&pigeon->gameObject());
     driver.run(40);
     knife.stop = false;
-    driver.runUntil([&] { return GameManager::pigeonDead; }, 120);
-    ASSERT_TRUE(GameManager::pigeonDead) << "the knife never struck the pigeon";
+    driver.runUntil([&] { return levelState().pigeonDead(); }, 120);
+    ASSERT_TRUE(levelState().pigeonDead()) << "the knife never struck the pigeon";
     EXPECT_TRUE(knife.targetHit);
-    EXPECT_EQ(GameManager::correctHits, 0);
+    EXPECT_EQ(levelState().correctHits(), 0);
     driver.run(2);
-    EXPECT_EQ(GameManager::correctHits, 0) << "nothing raises it afterwards";
+    EXPECT_EQ(levelState().correctHits(), 0) << "nothing raises it afterwards";
     if (pigeonObject) engine.destroy(*pigeonObject);
     engine.destroy(knife.gameObject());
     driver.run(1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level_fixture.h"
 #include "platform/services/vibration.h"
 #include "targets/target_test_kit.h"
 
@@ -50,12 +51,12 @@ struct Pass {
 class PigeonPass : public PigeonTest, public ::testing::WithParamInterface<Pass> {};
 
 TEST_P(PigeonPass, KnivesThatAreNotRisingOrHaveStruckABatPassThrough) {
-  GameManager::correctHits = 2;
+  setLevelField(&LevelFields::correctHits, 2);
   Pigeon& p = flyingPigeon();
   Knife& k = makeKnife(engine, GetParam().knife);
   hit(p, k);
-  EXPECT_FALSE(GameManager::pigeonDead);
-  EXPECT_EQ(GameManager::correctHits, 2);
+  EXPECT_FALSE(levelState().pigeonDead());
+  EXPECT_EQ(levelState().correctHits(), 2);
   EXPECT_TRUE(boxOf(k).enabled());
   EXPECT_TRUE(p.gameObject().get<CircleCollider2D>()->enabled());
 }
@@ -71,26 +72,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PigeonTest, ARisingKnifeSlowerThanItsHitVelocityStillStrikes) {
   Pigeon& p = flyingPigeon();
   hit(p, makeKnife(engine, {.velocityY = 0.5f, .hitVelocity = 5}));
-  EXPECT_TRUE(GameManager::pigeonDead);
+  EXPECT_TRUE(levelState().pigeonDead());
 }
 
 TEST_F(PigeonTest, AStrikeFailsTheStageAndEndsTheStreakButNotTheRage) {
-  GameManager::correctHits = 4;
-  GameManager::onFire = true;
+  setLevelField(&LevelFields::correctHits, 4);
+  setLevelField(&LevelFields::onFire, true);
   Pigeon& p = flyingPigeon();
   Knife& k = makeKnife(engine);
   auto& audio = *p.gameObject().get<AudioSource>();
   hit(p, k);
-  EXPECT_TRUE(GameManager::pigeonDead);
-  EXPECT_EQ(GameManager::correctHits, 0);
-  EXPECT_TRUE(GameManager::onFire);
+  EXPECT_TRUE(levelState().pigeonDead());
+  EXPECT_EQ(levelState().correctHits(), 0);
+  EXPECT_TRUE(levelState().onFire());
   EXPECT_EQ(background->get<Animator>()->triggerCount("end"), 1);
   EXPECT_EQ(fire->get<Animator>()->triggerCount("end"), 1);
   EXPECT_EQ(audio.playCount(), 1);
   EXPECT_EQ(audio.lastClip(), (AudioClip{"pigeon_hit"}));
   EXPECT_FALSE(boxOf(k).enabled());
-  EXPECT_EQ(Bat::batInstantDeath, 0);
-  EXPECT_EQ(Bat::batCount, 0);
+  EXPECT_EQ(levelState().batInstantDeath(), 0);
+  EXPECT_EQ(levelState().batCount(), 0);
 
   EXPECT_TRUE(fire->child(0)->activeSelf());
   driver.run(17);
@@ -99,7 +100,7 @@ TEST_F(PigeonTest, AStrikeFailsTheStageAndEndsTheStreakButNotTheRage) {
   EXPECT_FALSE(fire->child(0)->activeSelf());
   EXPECT_EQ(background->get<Animator>()->pendingTriggers().count("end"), 0u);
   EXPECT_EQ(fire->get<Animator>()->pendingTriggers().count("end"), 0u);
-  EXPECT_TRUE(GameManager::onFire);
+  EXPECT_TRUE(levelState().onFire());
 }
 
 TEST_F(PigeonTest, DeadPigeonDropsOutOfItsPathAndFallsBySprites) {
@@ -183,10 +184,10 @@ TEST_F(PigeonTest, WhiteWhileRageIsOffRageTintWhileOn) {
   Pigeon& p = flyingPigeon();
   auto& sprite = *p.gameObject().get<SpriteRenderer>();
   EXPECT_EQ(sprite.color, (Color{1, 1, 1, 1}));  // authored (0.8, 0.9, 1, 1)
-  GameManager::onFire = true;
+  setLevelField(&LevelFields::onFire, true);
   driver.run(1);
   EXPECT_EQ(sprite.color, p.rageColor);
-  GameManager::onFire = false;
+  setLevelField(&LevelFields::onFire, false);
   driver.run(1);
   EXPECT_EQ(sprite.color, (Color{1, 1, 1, 1}));
 }
@@ -200,8 +201,8 @@ TEST_F(PigeonTest, LeavingTheBandRemovesItWithoutCounting) {
     driver.run(2);
     EXPECT_FALSE(ref) << y;
   }
-  EXPECT_EQ(Bat::batCount, 0);
-  EXPECT_FALSE(GameManager::pigeonDead);
+  EXPECT_EQ(levelState().batCount(), 0);
+  EXPECT_FALSE(levelState().pigeonDead());
 }
 
 TEST_F(PigeonTest, ACarriedPigeonIsRemovedWhenTheKnifeTakesItOutOfTheBand) {

@@ -2,12 +2,12 @@
 
 #include "coins/coin.h"
 #include "knife/knife.h"
+#include "level/level_state.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/services/vibration.h"
 #include "profile/shared_variables.h"
-#include "stage/game_manager.h"
 #include "targets/follow_path.h"
 
 namespace sky {
@@ -108,10 +108,11 @@ void setCoinFlying(GameObject& coin) {
 
 void followRageTint(SpriteRenderer* sprite, bool& colorChanged, Color rage, Color idle) {
   if (!sprite) return;
-  if (!colorChanged && GameManager::onFire) {
+  const bool onFire = levelState().onFire();
+  if (!colorChanged && onFire) {
     sprite->color = rage;
     colorChanged = true;
-  } else if (!GameManager::onFire) {
+  } else if (!onFire) {
     sprite->color = idle;
     colorChanged = false;
   }
@@ -142,7 +143,7 @@ void showReward(const TemplateRef& floatingText, const GameObject& target,
     if (mesh) mesh->color = {1, 0, 0, 1};
     value *= 2;
   }
-  GameManager::currentScore += value;
+  levelState().addScore(value);
   if (mesh) mesh->text = "+" + std::to_string(value);
 }
 

@@ -10,6 +10,8 @@
 
 #include "coins/coin.h"
 #include "knife/knife.h"
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/components/physics.h"
@@ -19,7 +21,6 @@
 #include "platform/core/random.h"
 #include "platform/data/registry.h"
 #include "profile/shared_variables.h"
-#include "stage/game_manager.h"
 #include "targets/bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
@@ -143,6 +144,8 @@ class TargetTest : public ::testing::Test {
   void SetUp() override {
     SharedVariables::vibrateEnable = 1;
     seedRandom(7);
+    useLevel();
+    engine.addSystem(std::make_unique<LevelEventDelivery>());
   }
   void TearDown() override { SharedVariables::vibrateEnable = 0; }
 

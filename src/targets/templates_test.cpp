@@ -7,6 +7,7 @@
 #include <string>
 
 #include "coins/coin.h"
+#include "level_fixture.h"
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"
 #include "platform/physics/physics_system.h"
@@ -130,22 +131,22 @@ TEST_F(TargetTemplates, AKnifeThrownIntoABatKillsItAndTheBatFallsOutOfThePlay) {
   // The knife flies up under its own frame step, as the launcher would have thrown it.
   GameObject* knife = engine.instantiate(engine.loadTemplate("1)knife Variant"), {0.2f, -5, 0});
   ObjectRef knifeRef(knife);
-  int frames = driver.runUntil([] { return Bat::batInstantDeath == 1; }, 120);
-  ASSERT_EQ(Bat::batInstantDeath, 1) << "no hit after " << frames << " frames";
+  int frames = driver.runUntil([] { return levelState().batInstantDeath() == 1; }, 120);
+  ASSERT_EQ(levelState().batInstantDeath(), 1) << "no hit after " << frames << " frames";
   EXPECT_EQ(knife->parent(), bat.get());
-  EXPECT_EQ(GameManager::currentScore, 10);
+  EXPECT_EQ(levelState().currentScore(), 10);
   EXPECT_EQ(countTagged("coinBat"), 5);
 
   const float struckAt = bat->position().y;
   driver.run(10);
   EXPECT_GT(bat->position().y, struckAt);  // thrown up first
 
-  driver.runUntil([] { return Bat::batCount == 1; }, 600);
-  EXPECT_EQ(Bat::batCount, 1);
+  driver.runUntil([] { return levelState().batCount() == 1; }, 600);
+  EXPECT_EQ(levelState().batCount(), 1);
   EXPECT_FALSE(bat);
   EXPECT_FALSE(knifeRef);  // the stuck knife went with it
   driver.run(30);
-  EXPECT_EQ(Bat::batCount, 1);
+  EXPECT_EQ(levelState().batCount(), 1);
 }
 
 TEST_F(TargetTemplates, ABigBatSwingsOnItsHingeAfterTheFirstHitAndFallsAtDeath) {
@@ -166,8 +167,8 @@ TEST_F(TargetTemplates, ABigBatSwingsOnItsHingeAfterTheFirstHitAndFallsAtDeath) 
   EXPECT_GT(widest, 3.0f);  // swinging
 
   bb.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0.1f, 0.5f, 0}})));
-  EXPECT_EQ(Bat::batInstantDeath, 1);
-  driver.runUntil([] { return Bat::batCount == 1; }, 600);
+  EXPECT_EQ(levelState().batInstantDeath(), 1);
+  driver.runUntil([] { return levelState().batCount() == 1; }, 600);
   EXPECT_FALSE(big);
 }
 
@@ -222,7 +223,7 @@ TEST_F(TargetTemplates, KillsFlashTheTargetAndShakeTheViewByKind) {
   const float oneFire = shake.amplitude(engine.time());
   driver.run(2);
   second.onTriggerEnter(boxOf(fireKnife));
-  EXPECT_EQ(Bat::batInstantDeath, 4);
+  EXPECT_EQ(levelState().batInstantDeath(), 4);
   EXPECT_GT(shake.amplitude(engine.time()), oneFire) << "a fire knife's second kill adds up";
   settle();
 

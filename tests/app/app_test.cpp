@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/data/prefs.h"
 #include "profile/player_data.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 namespace {
@@ -147,7 +148,7 @@ TEST(HeadlessRunTest, ASelectedWeaponNotOwnedReadsAsTheStartingWeapon) {
   for (const Case& c : cases) {
     SCOPED_TRACE("weaponSelected " + std::to_string(c.stored));
     TempDir dir("weapon");
-    std::vector<bool> items(kPlayerItemCount, false);
+    std::vector<bool> items(kShippedWeaponCount, false);
     for (int w : c.owned) items[static_cast<std::size_t>(w)] = true;
     ASSERT_TRUE(savePlayerItems(dir.path.string() + std::string(kPlayerDataFileName), items));
     Prefs::open(dir.path / "prefs.sqlite3")->setInt("weaponSelected", c.stored);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "game_fixture.h"
+#include "level_fixture.h"
 #include "platform/core/components/audio.h"
 
 namespace sky {
@@ -44,7 +45,7 @@ class ContinueVideo : public testing::GameFixture {
   void throwTheKnife(bool atPigeon) {
     driver.tap({atPigeon ? 540.0f : 60.0f, 300});
     driver.run(1);
-    ASSERT_EQ(GameManager::currentKnifeCount, 0);
+    ASSERT_EQ(levelState().currentKnifeCount(), 0);
   }
   bool lost() { return shown("RestartButton"); }
 
@@ -105,9 +106,9 @@ TEST_F(ContinueVideo, TheGameStandsStillUnderTheVideoAndItsEndDecides) {
     EXPECT_FALSE(shown("CountText"));
     EXPECT_EQ(lost(), !c.continues);
     if (!c.continues) continue;
-    EXPECT_TRUE(GameManager::gotChance);
-    EXPECT_FALSE(GameManager::pigeonDead);
-    EXPECT_EQ(GameManager::currentKnifeCount, 1) << "the phase's starting knives";
+    EXPECT_TRUE(levelState().gotChance());
+    EXPECT_FALSE(levelState().pigeonDead());
+    EXPECT_EQ(levelState().currentKnifeCount(), 1) << "the phase's starting knives";
     driver.runSeconds(4);
     EXPECT_FALSE(lost()) << "the stage goes on";
     EXPECT_FALSE(controller()->knifeHitCheck);

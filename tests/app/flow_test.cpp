@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "level_fixture.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -51,24 +52,24 @@ TEST_F(GameFlowTest, PlayWinTheStageGoOnAndComeBack) {
 
   Autoplayer player(engine);
   driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
-  driver.runUntil([] { return GameManager::stageNumber == 2; }, 60 * 120);
-  ASSERT_EQ(GameManager::stageNumber, 2) << "the autoplayer did not win Stage1";
+  driver.runUntil([] { return levelState().stageNumber() == 2; }, 60 * 120);
+  ASSERT_EQ(levelState().stageNumber(), 2) << "the autoplayer did not win Stage1";
   EXPECT_EQ(prefs().getInt("bestStage", 0), 2);
   driver.runUntil([&] { return named("NextButton") != nullptr; }, 60 * 6);
   driver.beforeFrame = nullptr;
   driver.run(60);
-  int score = GameManager::currentScore;  // the knives left have been paid out by now
+  int score = levelState().currentScore();  // the knives left have been paid out by now
   EXPECT_GT(score, 0);
   EXPECT_EQ(prefs().getInt("bestScore", 0), score);
   named("NextButton")->get<UIButton>()->press();
   ASSERT_TRUE(waitForScene("Stage2", 60));
-  EXPECT_EQ(GameManager::currentScore, score);  // the score adds up over the run
+  EXPECT_EQ(levelState().currentScore(), score);  // the score adds up over the run
 
   // The back button shows only after a stage ends; its operation is the stage controller's.
   engine.findObjectOfType<GameManager>()->BackButton();
   ASSERT_TRUE(waitForScene("FirstScene", 60));
   driver.run(2);
-  EXPECT_EQ(GameManager::currentScore, 0);
+  EXPECT_EQ(levelState().currentScore(), 0);
   EXPECT_EQ(named("BestScoreLabel")->get<UIText>()->text, "BestScore:" + std::to_string(score));
   EXPECT_EQ(named("StageLabel")->get<UIText>()->text, "Stage 2");
   EXPECT_EQ(named("CoinsText")->get<UIText>()->text, std::to_string(SharedVariables::coinScore));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "level_fixture.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -115,19 +116,20 @@ class GameFixture : public ::testing::Test {
   void freshProfile(const std::string& name) {
     setPrefs(Prefs::open(dir.path() / (name + ".sqlite3")));
     SharedVariables::resetForTests();
-    GameManager::resetLevelState();
+    useLevel();
   }
   /// Opens a scene as the program does at launch; a stage opened directly plays as that stage.
   void launch(const std::string& scene, std::uint64_t seed = 3) {
     seedRandom(seed);
-    if (scene.rfind("Stage", 0) == 0) GameManager::stageNumber = std::stoi(scene.substr(5));
+    if (scene.rfind("Stage", 0) == 0)
+      setLevelField(&LevelFields::stageNumber, std::stoi(scene.substr(5)));
     engine.loadScene(scene);
     driver.run(1);
   }
   /// Opens a stage built from a stage map document, with the real furniture and templates.
   void launchMap(const std::string& scene, const Json& map, std::uint64_t seed = 3) {
     seedRandom(seed);
-    GameManager::stageNumber = std::stoi(scene.substr(5));
+    setLevelField(&LevelFields::stageNumber, std::stoi(scene.substr(5)));
     engine.loadSceneFromJson(scene, stageMapToScene(map, scene + ".tmj").dump());
     driver.run(1);
   }

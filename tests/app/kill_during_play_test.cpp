@@ -12,13 +12,14 @@
 
 #include "app/app.h"
 #include "game_fixture.h"
+#include "level/run_keeper.h"
+#include "level_fixture.h"
 #include "platform/data/prefs.h"
 #include "platform/data/storage_faults.h"
 #include "platform/testing/killed_child.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/pref_keys.h"
 #include "profile/saved_run.h"
-#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -77,7 +78,7 @@ class KillDuringPlayResume : public testing::GameFixture {
     setPersistentDataPath(folder);
     setPrefs(Prefs::open(folder / "prefs.sqlite3"));
     SharedVariables::resetForTests();
-    GameManager::resetLevelState();
+    useLevel();
     run_keeper::reset();
     launch("FirstScene");
   }
@@ -120,16 +121,16 @@ TEST_F(KillDuringPlayResume, TheNextStartContinuesTheKilledStageWithItsScoreAndC
     tapOn("ContinueButton");
     ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == stage && controller(); }, 3));
     driver.run(1);
-    EXPECT_EQ(GameManager::currentScore, run->score);
-    EXPECT_EQ(GameManager::batCoins, run->coins);
-    EXPECT_EQ(GameManager::gotChance, run->continueUsed);
-    EXPECT_EQ(GameManager::correctHits, run->correctHits);
+    EXPECT_EQ(levelState().currentScore(), run->score);
+    EXPECT_EQ(levelState().batCoins(), run->coins);
+    EXPECT_EQ(levelState().gotChance(), run->continueUsed);
+    EXPECT_EQ(levelState().correctHits(), run->correctHits);
     EXPECT_EQ(SharedVariables::coinScore, coins);
 
     // Lost after the resume: the interrupted attempt's coins go back as well.
     GameManager* g = controller();
     ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit && g->maxBats > 0; }, 10));
-    GameManager::currentKnifeCount = 0;
+    setLevelField(&LevelFields::currentKnifeCount, 0);
     ASSERT_TRUE(runUntil([&] { return shown("RestartButton"); }, 20));
     driver.runSeconds(2);
     EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), std::max(0, coins - run->coins));

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "level/level_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
 #include "platform/core/random.h"
@@ -50,16 +51,16 @@ TEST(LongSessionTest, NeitherTheAutoplayerNorTheAdStandInGrowsFromStageToStage) 
     player.keepPlaying = true;
     driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
     std::size_t mostListeners = 0, firstStageListeners = 0;
-    while (GameManager::stageNumber < 6 && engine.frameCount() < 60 * 400) {
+    while (levelState().stageNumber() < 6 && engine.frameCount() < 60 * 400) {
       driver.run(1);
       // Buttons of the scene (four kinds), and per living target one sighting and one claim.
       ASSERT_LE(player.remembered(), 2 * livingFlyers(engine) + 4)
           << "frame " << engine.frameCount() << " of " << engine.activeSceneName();
-      if (GameManager::stageNumber <= 2)
+      if (levelState().stageNumber() <= 2)
         firstStageListeners = std::max(firstStageListeners, ads.listenerCount());
       mostListeners = std::max(mostListeners, ads.listenerCount());
     }
-    EXPECT_EQ(GameManager::stageNumber, 6) << "the session did not win five stages";
+    EXPECT_EQ(levelState().stageNumber(), 6) << "the session did not win five stages";
     EXPECT_GT(firstStageListeners, 0u);
     EXPECT_EQ(mostListeners, firstStageListeners)
         << "the ad stand-in kept listeners of scenes already left";

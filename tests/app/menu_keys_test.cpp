@@ -2,6 +2,7 @@
 // the weapon and Return plays, the settings panel is reached and closed by keys, and in a stage
 // the arrows aim the marker and Space throws from it.
 #include "game_fixture.h"
+#include "level_fixture.h"
 #include "platform/core/components/ui.h"
 
 namespace sky {
@@ -93,7 +94,7 @@ TEST_F(MenuKeys, InAStageTheArrowsAimTheMarkerAndSpaceThrowsFromIt) {
   EXPECT_GT(markerX, 540 + 200) << "a quarter second of Right moved it well right of the middle";
 
   key(Key::Confirm);
-  EXPECT_EQ(GameManager::currentKnifeCount, 2);
+  EXPECT_EQ(levelState().currentKnifeCount(), 2);
   ASSERT_NE(g->knifeHolder.get(), nullptr);
   const Vec3 expected = engine.camera().screenToWorld({markerX, -5.5f, 10}, engine.screenWidth(),
                                                       engine.screenHeight());

@@ -2,6 +2,7 @@
 // stayed near the press and is still over the button; a press that turns into a drag belongs to
 // the weapon list. In a stage the throw still happens at the press.
 #include "game_fixture.h"
+#include "level_fixture.h"
 #include "platform/core/components/ui.h"
 
 namespace sky {
@@ -87,7 +88,7 @@ TEST_F(MenuTouch, InAStageTheKnifeFliesAtThePress) {
   ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit; }, 5));
   driver.schedule({engine.frameCount() + 1, Kind::Press, {540, 300}});
   driver.run(1);
-  EXPECT_EQ(GameManager::currentKnifeCount, 2) << "thrown in the frame of the press";
+  EXPECT_EQ(levelState().currentKnifeCount(), 2) << "thrown in the frame of the press";
   ASSERT_NE(g->knifeHolder.get(), nullptr);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "level_fixture.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -48,7 +49,7 @@ TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
     player.keepPlaying = true;
     driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
     std::uint64_t loads = engine.sceneLoadCount();
-    while (GameManager::stageNumber < 4 && engine.frameCount() < 60 * 240) {
+    while (levelState().stageNumber() < 4 && engine.frameCount() < 60 * 240) {
       driver.run(1);
       out.render(engine);
       ASSERT_TRUE(out.renderer()->lateSprites().empty())
@@ -58,7 +59,7 @@ TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
           << "frame " << engine.frameCount() << " of " << engine.activeSceneName()
           << " played a clip its scene's load did not make: " << audio->lateClips()[0];
     }
-    EXPECT_EQ(GameManager::stageNumber, 4) << "the session did not win three stages";
+    EXPECT_EQ(levelState().stageNumber(), 4) << "the session did not win three stages";
     // The menu, then Stage1 and Stage2.
     EXPECT_GE(engine.sceneLoadCount() - loads, 2u);
     EXPECT_GT(out.renderer()->preparedSpriteCount(), 20u);
@@ -95,7 +96,7 @@ TEST(PreparedAssetsTest, TheNextStagesBackgroundIsDrawnAheadOnce) {
     engine.setScreenSize(90, 160);
     OffscreenRenderer out(90, 160, rs);
     ASSERT_TRUE(out.ok());
-    GameManager::stageNumber = 5;
+    setLevelField(&LevelFields::stageNumber, 5);
     engine.loadScene("Stage5");
     HeadlessDriver driver(engine);
     Autoplayer player(engine);

@@ -15,6 +15,7 @@
 #include "profile/profile_transfer.h"
 #include "profile/saved_run.h"
 #include "profile/shared_variables.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 namespace {
@@ -29,7 +30,7 @@ void makeProfile(const std::filesystem::path& dir, int coins, int weapon, int st
   auto store = Prefs::open(dir / "prefs.sqlite3");
   store->setInt(pref_keys::kCoinScore, coins);
   store->apply(savedRunChanges(SavedRun{stage, stage * 100, false, 0, false, 1}));
-  std::vector<bool> items(kPlayerItemCount, false);
+  std::vector<bool> items(weaponCount(), false);
   items[0] = items[static_cast<std::size_t>(weapon)] = true;
   ASSERT_TRUE(savePlayerItems(dir / "playerInfo.dat", items));
 }

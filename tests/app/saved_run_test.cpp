@@ -4,9 +4,10 @@
 #include "profile/saved_run.h"
 
 #include "game_fixture.h"
+#include "level/run_keeper.h"
+#include "level_fixture.h"
 #include "menu/main_script.h"
 #include "profile/pref_keys.h"
-#include "stage/run_keeper.h"
 
 namespace sky {
 namespace {
@@ -24,7 +25,7 @@ class SavedRunGame : public testing::GameFixture {
   void runOutOfKnives() {
     GameManager* g = controller();
     ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit && g->maxBats > 0; }, 10));
-    GameManager::currentKnifeCount = 0;
+    setLevelField(&LevelFields::currentKnifeCount, 0);
   }
   bool lostPanelShown() {
     return runUntil([&] { return shown("RestartButton"); }, 20);
@@ -42,10 +43,11 @@ TEST_F(SavedRunGame, TheMenuOffersTheStoredRunAndContinuesItFromItsStagesStart) 
   tapOn("ContinueButton");
   ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == "Stage3" && controller(); }, 3));
   driver.run(1);
-  EXPECT_EQ(GameManager::stageNumber, 3);
-  EXPECT_EQ(GameManager::currentScore, 450);
-  EXPECT_EQ(GameManager::batCoins, 7) << "the interrupted attempt's coins are this stage's";
-  EXPECT_EQ(GameManager::currentKnifeCount, controller()->knifeCount) << "the knives it began with";
+  EXPECT_EQ(levelState().stageNumber(), 3);
+  EXPECT_EQ(levelState().currentScore(), 450);
+  EXPECT_EQ(levelState().batCoins(), 7) << "the interrupted attempt's coins are this stage's";
+  EXPECT_EQ(levelState().currentKnifeCount(), controller()->knifeCount)
+      << "the knives it began with";
   EXPECT_EQ(SharedVariables::coinScore, 120);
   EXPECT_EQ(prefs().getInt(kSavedRunCoinsKey, -1), 7);
   EXPECT_EQ(prefs().getInt(kSavedRunStageKey, -1), 3);
@@ -71,7 +73,7 @@ TEST_F(SavedRunGame, ContinueNeedsAnOwnedWeaponAsPlayDoes) {
   EXPECT_EQ(menu->toast->text, "Buy this blade first");
   driver.runSeconds(1.0);
   EXPECT_EQ(engine.activeSceneName(), "FirstScene");
-  EXPECT_EQ(GameManager::stageNumber, 1) << "the run was not resumed";
+  EXPECT_EQ(levelState().stageNumber(), 1) << "the run was not resumed";
 
   menu->weaponsScroll->goToPanel(0);
   driver.runSeconds(1.0);
@@ -86,8 +88,8 @@ TEST_F(SavedRunGame, PlayStartsANewRunThatReplacesTheStoredOne) {
   tapOn("PlayButton");
   ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == "Stage1" && controller(); }, 3));
   driver.run(1);
-  EXPECT_EQ(GameManager::currentScore, 0);
-  EXPECT_EQ(GameManager::batCoins, 0);
+  EXPECT_EQ(levelState().currentScore(), 0);
+  EXPECT_EQ(levelState().batCoins(), 0);
   const auto run = readSavedRun(prefs());
   ASSERT_TRUE(run.has_value());
   EXPECT_EQ(*run, (SavedRun{1, 0, false, 0, false, 0}));
@@ -123,11 +125,11 @@ TEST_F(SavedRunGame, TheStoredRunFollowsTheContinueTheLossAndTheWin) {
   useAds(AdsMode::AlwaysReady);
   freshProfile("continue");
   launch("Stage2");
-  GameManager::batCoins = 4;
+  setLevelField(&LevelFields::batCoins, 4);
   runOutOfKnives();
   ASSERT_TRUE(runUntil([&] { return shown("CountText"); }, 4));
   tapOn("ContinueButton");
-  ASSERT_TRUE(runUntil([&] { return GameManager::gotChance; }, 60));
+  ASSERT_TRUE(runUntil([&] { return levelState().gotChance(); }, 60));
   auto run = readSavedRun(prefs());
   ASSERT_TRUE(run.has_value());
   EXPECT_TRUE(run->continueUsed);
@@ -149,11 +151,11 @@ TEST_F(SavedRunGame, AWonStageStoresTheRunAtTheNextStageWithItsPayoutAndNoCoins)
   m.knifeCount = 3;
   m.target(3, "Bat", {{300, 500}, {301, 500}}, "linear", 0.01f);
   launchMap("Stage4", m.map());
-  GameManager::correctHits = 2;
-  GameManager::batCoins = 6;
+  setLevelField(&LevelFields::correctHits, 2);
+  setLevelField(&LevelFields::batCoins, 6);
   GameManager* g = controller();
   ASSERT_TRUE(runUntil([&] { return g->phaseCount == 3 && !g->stopKnifeHit; }, 20));
-  const int before = GameManager::currentScore;
+  const int before = levelState().currentScore();
   ASSERT_TRUE(runUntil(
       [&] {
         if (g->knifeRelease) driver.tap({300 * engine.screenWidth() / 600.0f, 300});
@@ -164,13 +166,13 @@ TEST_F(SavedRunGame, AWonStageStoresTheRunAtTheNextStageWithItsPayoutAndNoCoins)
   ASSERT_TRUE(run.has_value());
   EXPECT_EQ(run->stage, 5);
   EXPECT_EQ(run->coins, 0) << "the won stage's coins are the player's";
-  EXPECT_EQ(run->score, GameManager::currentScore + GameManager::currentKnifeCount * 10)
+  EXPECT_EQ(run->score, levelState().currentScore() + levelState().currentKnifeCount() * 10)
       << "score before " << before;
   driver.runSeconds(3);
-  EXPECT_EQ(GameManager::currentScore, run->score) << "the payout was added as foreseen";
+  EXPECT_EQ(levelState().currentScore(), run->score) << "the payout was added as foreseen";
   // A coin of the won stage that reaches the counter late is the player's, not the next stage's.
   ++SharedVariables::coinScore;
-  ++GameManager::batCoins;
+  setLevelField(&LevelFields::batCoins, levelState().batCoins() + 1);
   run_keeper::coinCredited();
   EXPECT_EQ(prefs().getInt(kSavedRunCoinsKey, -1), 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), SharedVariables::coinScore);

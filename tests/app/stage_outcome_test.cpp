@@ -2,6 +2,7 @@
 // the top. The stage's only knife is thrown wide, so the failure test fires; the bat then leaves
 // the play, which ends the last phase. Whichever outcome is decided first stands.
 #include "game_fixture.h"
+#include "level_fixture.h"
 
 namespace sky {
 namespace {
@@ -33,21 +34,22 @@ TEST_F(StageOutcome, TheFirstOutcomeDecidedStands) {
         << "the last phase never began";
     driver.tap({60, 300});  // far left of the bat: a miss
     driver.run(1);
-    ASSERT_EQ(GameManager::currentKnifeCount, 0);
+    ASSERT_EQ(levelState().currentKnifeCount(), 0);
     ASSERT_TRUE(runUntil([&] { return text("MessageText") == "Out of Knives !"; }, 3));
     EXPECT_EQ(shown("CountText"), c.won);
     EXPECT_EQ(shown("RestartButton"), !c.won);
-    ASSERT_TRUE(runUntil([&] { return Bat::batCount == g->maxBats; }, 8)) << "the bat stayed";
+    ASSERT_TRUE(runUntil([&] { return levelState().batCount() == g->maxBats; }, 8))
+        << "the bat stayed";
     driver.runSeconds(12);  // past the end of any countdown
 
     EXPECT_FALSE(shown("CountText"));
     EXPECT_EQ(shown("NextButton"), c.won);
     EXPECT_EQ(shown("RestartButton"), !c.won);
     EXPECT_EQ(text("MessageText"), c.won ? "" : "Out of Knives !");
-    EXPECT_EQ(GameManager::stageNumber, c.won ? 8 : 1);
+    EXPECT_EQ(levelState().stageNumber(), c.won ? 8 : 1);
     EXPECT_EQ(SharedVariables::bestStage, c.won ? 8 : 1);
     EXPECT_EQ(prefs().getInt("bestStage", 0), c.won ? 8 : 0);
-    EXPECT_EQ(GameManager::startLoseCoinScript, false);  // consumed by the loss counter, or never
+    EXPECT_EQ(levelState().startLoseCoinScript(), false);  // consumed by the loss counter, or never
   }
 }
 
@@ -67,13 +69,13 @@ TEST_F(StageOutcome, APhaseChangeUnderTheCountdownTakesTheOfferDownAndTheStageGo
   ASSERT_TRUE(runUntil([&] { return g->phaseCount == 1; }, 8)) << "the bat never left";
   ASSERT_TRUE(runUntil([&] { return !shown("CountText"); }, 1.1)) << "the offer stayed up";
   EXPECT_EQ(text("MessageText"), "");
-  EXPECT_EQ(GameManager::currentKnifeCount, 2);
+  EXPECT_EQ(levelState().currentKnifeCount(), 2);
   ASSERT_TRUE(runUntil([&] { return !g->stopKnifeHit; }, 3)) << "the next wave never came";
   driver.runSeconds(12);  // past where the countdown would have ended
   EXPECT_FALSE(shown("RestartButton"));
   EXPECT_FALSE(g->runLost);
-  EXPECT_EQ(GameManager::stageNumber, 2);
-  EXPECT_FALSE(GameManager::gotChance) << "the continue is still there for this run";
+  EXPECT_EQ(levelState().stageNumber(), 2);
+  EXPECT_FALSE(levelState().gotChance()) << "the continue is still there for this run";
 }
 
 }  // namespace

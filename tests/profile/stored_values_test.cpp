@@ -9,6 +9,8 @@
 
 #include "coins/coins_score.h"
 #include "coins/register.h"
+#include "level/level_event_delivery.h"
+#include "level_fixture.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -99,13 +101,12 @@ TEST_F(StoredValuesTest, TheLargestCoinTotalStaysTheLargestAtTheNextCoin) {
   registerCoinsBehaviours();
   engine.loadSceneFromJson("S", R"({"objects": [{"name": "Counter", "tag": "coinsScore",
       "components": [{"type": "CoinsScore"}]}]})");
-  GameManager::currentKnifeCount = 3;
-  GameManager::endStageAnim = true;
+  engine.addSystem(std::make_unique<LevelEventDelivery>());
+  useLevel({.currentKnifeCount = 3}).stageWon();
   HeadlessDriver(engine).run(1);
-  EXPECT_FALSE(GameManager::endStageAnim);
+  EXPECT_FALSE(levelState().endStageAnim());
   EXPECT_EQ(SharedVariables::coinScore, INT_MAX);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, 0), INT_MAX);
-  GameManager::resetLevelState();
   EXPECT_EQ(saturatingAdd(INT_MAX, 1), INT_MAX);
   EXPECT_EQ(saturatingAdd(INT_MIN, -1), INT_MIN);
   EXPECT_EQ(saturatingAdd(5, -7), -2);

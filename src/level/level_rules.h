@@ -1,6 +1,6 @@
 #pragma once
 // The level's rules that several behaviours test: the streak of hits that leads to rage, and the
-// fire knife rage throws. GameManager::correctHits is the streak.
+// fire knife rage throws. LevelState::correctHits() is the streak.
 namespace sky {
 
 /// Hits in a row that light the flames: the warm-up before rage.

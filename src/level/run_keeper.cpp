@@ -1,14 +1,13 @@
-#include "stage/run_keeper.h"
+#include "level/run_keeper.h"
 
+#include "level/level_rules.h"
+#include "level/level_state.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/saved_run.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
-#include "stage/game_manager.h"
-#include "stage/level_rules.h"
-#include "stage/stage_map.h"
 
 namespace sky::run_keeper {
 namespace {
@@ -19,9 +18,9 @@ std::optional<int> g_resumedCoins;
 bool g_attemptOpen = false;
 
 SavedRun current() {
-  using GM = GameManager;
-  return {GM::stageNumber, GM::currentScore, GM::gotChance,
-          GM::correctHits, GM::onFire,       GM::batCoins};
+  const LevelState& l = levelState();
+  return {l.stageNumber(), l.currentScore(), l.gotChance(),
+          l.correctHits(), l.onFire(),       l.batCoins()};
 }
 
 bool runStored() {
@@ -43,7 +42,9 @@ std::string stageScene(int stage) {
 }  // namespace
 
 void atStageStart() {
-  GameManager::batCoins = g_resumedCoins.value_or(0);
+  LevelFields fields = levelState().fields();
+  fields.batCoins = g_resumedCoins.value_or(0);
+  levelState().restore(fields);
   g_resumedCoins.reset();
   g_attemptOpen = true;
   store(current(), false);
@@ -53,7 +54,7 @@ void afterContinue() {
   auto run = readSavedRun(prefs());
   if (!run) run = current();
   run->continueUsed = true;
-  run->coins = GameManager::batCoins;
+  run->coins = levelState().batCoins();
   store(run, false);
 }
 
@@ -66,13 +67,13 @@ void afterWin(bool runComplete) {
   SavedRun next = current();
   // The won stage's coins are the player's now; the next one starts with none.
   next.coins = 0;
-  next.score = saturatingAdd(next.score, GameManager::currentKnifeCount * kCoinsPerKnifeLeft);
+  next.score = saturatingAdd(next.score, levelState().currentKnifeCount() * kCoinsPerKnifeLeft);
   store(next, false);
 }
 
 void afterLoss() {
   g_attemptOpen = false;
-  if (GameManager::batCoins <= 0) store(std::nullopt, false);
+  if (levelState().batCoins() <= 0) store(std::nullopt, false);
 }
 
 void coinCredited() {
@@ -81,14 +82,14 @@ void coinCredited() {
     return;
   }
   prefs().apply({{std::string(pref_keys::kCoinScore), std::int64_t{SharedVariables::coinScore}},
-                 {kSavedRunCoinsKey, std::int64_t{GameManager::batCoins}}});
+                 {kSavedRunCoinsKey, std::int64_t{levelState().batCoins()}}});
 }
 
 void coinsTakenBack() {
   store(std::nullopt, true);
 }
 
-std::optional<int> continuableStage() {
+std::optional<int> continuableStage(const StageExists& stageExists) {
   const auto run = readSavedRun(prefs());
   if (!run) return std::nullopt;
   if (!stageExists(stageScene(run->stage))) {
@@ -98,14 +99,16 @@ std::optional<int> continuableStage() {
   return run->stage;
 }
 
-std::optional<std::string> resume() {
-  if (!continuableStage()) return std::nullopt;
+std::optional<std::string> resume(const StageExists& stageExists) {
+  if (!continuableStage(stageExists)) return std::nullopt;
   const SavedRun run = *readSavedRun(prefs());
-  GameManager::stageNumber = run.stage;
-  GameManager::currentScore = run.score;
-  GameManager::gotChance = run.continueUsed;
-  GameManager::correctHits = run.correctHits;
-  GameManager::onFire = run.onFire;
+  LevelFields fields = levelState().fields();
+  fields.stageNumber = run.stage;
+  fields.currentScore = run.score;
+  fields.gotChance = run.continueUsed;
+  fields.correctHits = run.correctHits;
+  fields.onFire = run.onFire;
+  levelState().restore(fields);
   g_resumedCoins = run.coins;
   return stageScene(run.stage);
 }

@@ -3,10 +3,14 @@
 // the stage controller and the coin counters reach, and puts it back when the menu continues it.
 // A kill never keeps coins a loss would take back: the coins of the stage's current attempt are
 // stored with the coin total, in the same transaction, and a resumed attempt owns them again.
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace sky::run_keeper {
+
+/// Whether the game has a stage scene of this name (the stage layer knows).
+using StageExists = std::function<bool(const std::string&)>;
 
 /// A stage begins (after its level state is set up): a resumed attempt takes over the coins of
 /// the interrupted one; the run is stored as it stands now.
@@ -19,7 +23,7 @@ void afterWin(bool runComplete);
 /// The run was lost. With coins to take back the run is cleared by that debit (coinsTakenBack),
 /// so that no moment exists where the run is gone but the coins are not.
 void afterLoss();
-/// A target's coin was credited (GameManager::batCoins already counts it): the coin total and
+/// A target's coin was credited (the level state already counts it): the coin total and
 /// the attempt's coins are stored together. A coin that arrives after the stage was won or lost
 /// only adds to the total.
 void coinCredited();
@@ -28,9 +32,9 @@ void coinsTakenBack();
 
 /// The menu continues the stored run: the level state is put where its stage began and the
 /// scene to open is returned; nullopt when there is no run to continue.
-std::optional<std::string> resume();
+std::optional<std::string> resume(const StageExists& stageExists);
 /// The stage a stored run would continue, when there is one that can be.
-std::optional<int> continuableStage();
+std::optional<int> continuableStage(const StageExists& stageExists);
 
 /// Forgets a resume that has not reached its stage yet (a fresh process, tests).
 void reset();
