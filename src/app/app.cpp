@@ -20,6 +20,7 @@
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/settings.h"
+#include "app/stage_tools.h"
 #include "app/state_dump.h"
 #include "coins/register.h"
 #include "content/register.h"
@@ -509,6 +510,7 @@ int runApp(const std::vector<std::string>& args) {
     return 0;
   }
   setLogQuiet(opt.quiet);
+  if (opt.writeStage) return writeStageMap(opt);
   // Before anything slow: a request that comes while the window opens is answered by the first
   // frame, instead of ending the process (the signal's default) or being lost.
   if (opt.stateFile) std::signal(SIGUSR1, requestState);

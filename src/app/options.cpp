@@ -48,6 +48,8 @@ Headless and tools:
   --dump-state        print the profile and the level state as one JSON object at exit
   --state-file FILE   windowed: write that JSON object to FILE whenever the process gets SIGUSR1
                       (end-to-end scripts watch the game through it)
+  --write-stage N FILE    lay out stage N with the stage recipe and write it to FILE as a
+                      Tiled map (.tmj), then exit
   --quiet             no log lines on stderr
   --help              this text
 )";
@@ -149,6 +151,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.adsMode = v;
       } else
         o.adsGameId = v;
+    } else if (a == "--write-stage") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!parseNumber(v, n) || n < 1) {
+        error = "option --write-stage needs a stage number from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.writeStage = n;
+      if (!value(o.writeStageFile) || o.writeStageFile.empty()) {
+        error = "option --write-stage needs a stage number and a file";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;

@@ -32,6 +32,9 @@ struct Options {
   int width = 540, height = 960;  ///< window or screenshot size in pixels
   bool quiet = false;
   bool help = false;
+  std::optional<int>
+      writeStage;  ///< lay out stage N with the stage recipe, write it to writeStageFile
+  std::string writeStageFile;
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.
