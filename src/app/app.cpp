@@ -19,6 +19,7 @@
 #include "app/gallery_controller.h"
 #include "app/options.h"
 #include "app/replay.h"
+#include "app/replay_verify.h"
 #include "app/settings.h"
 #include "app/stage_tools.h"
 #include "app/state_dump.h"
@@ -44,6 +45,7 @@
 #include "platform/data/prefs.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_assets.h"
+#include "platform/data/user_file.h"
 #include "platform/paint/sprite_source.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/renderer.h"
@@ -85,18 +87,6 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<AdsTicker>());
   engine.addSystem(std::make_unique<ServicesPump>());
 }
-
-namespace {
-
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
 
 void resetGameState() {
   GameManager::resetLevelState();
@@ -227,9 +217,13 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
 
 Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
   if (!opt.replay) return std::nullopt;
-  auto text = readFile(*opt.replay);
+  // A replay is anyone's file: a regular file, read without blocking, within a bound far above
+  // what an hour of tapping writes.
+  constexpr std::uint64_t kMaxReplayBytes = 16u << 20;
+  std::string problem;
+  auto text = readUserFile(*opt.replay, kMaxReplayBytes, problem);
   if (!text) {
-    std::fprintf(stderr, "skyblade: cannot read replay %s\n", opt.replay->c_str());
+    std::fprintf(stderr, "skyblade: cannot read replay: %s\n", problem.c_str());
     return 2;
   }
   std::string error;
@@ -504,13 +498,26 @@ int runApp(const std::vector<std::string>& args) {
     std::fprintf(stderr, "skyblade: %s\n", error.c_str());
     return 2;
   }
-  const Options& opt = *parsed;
+  Options opt = *parsed;
   if (opt.help) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
   setLogQuiet(opt.quiet);
   if (opt.writeStage) return writeStageMap(opt);
+  // Verifying plays the replay headless on a fresh profile of its own.
+  std::optional<ScratchDataDir> scratch;
+  if (opt.verifyReplay) {
+    try {
+      scratch.emplace();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "skyblade: %s\n", e.what());
+      return 2;
+    }
+    opt.headless = true;
+    opt.replay = opt.verifyReplay;
+    opt.dataDir = scratch->path().string();
+  }
   // Before anything slow: a request that comes while the window opens is answered by the first
   // frame, instead of ending the process (the signal's default) or being lost.
   if (opt.stateFile) std::signal(SIGUSR1, requestState);
@@ -529,6 +536,10 @@ int runApp(const std::vector<std::string>& args) {
   std::uint64_t seed = replay ? replay->seed : opt.seed ? *opt.seed : std::random_device{}();
   seedRandom(seed);
   std::string scene = replay && !replay->scene.empty() ? replay->scene : opt.scene;
+  // ... and, from version 2, their length and the video service's mode.
+  if (replay && replay->frames && !opt.frames)
+    opt.frames = static_cast<int>(std::max<std::uint64_t>(1, *replay->frames));
+  if (replay && replay->ads && !opt.adsMode) opt.adsMode = replay->ads;
 
   startAds(opt, settings);
   startGame(scene);
@@ -576,6 +587,9 @@ int runApp(const std::vector<std::string>& args) {
   Recording& recording = frames->recording;
   recording.seed = seed;
   recording.scene = scene;
+  recording.ads = opt.adsMode.value_or(settings.adsMode);
+  const int stageAtStart = GameManager::stageNumber;
+  const long long coinsAtStart = SharedVariables::coinScore;
   if (opt.record)
     engine.input().observer = [s = frames.get()](Input::EventKind k, Vec2 p) {
       s->recorder.add(s->engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
@@ -603,6 +617,15 @@ int runApp(const std::vector<std::string>& args) {
   if (decided && !opt.untilOutcome) decided.reset();
   if (decided && autoplayer) decided->taps = autoplayer->taps();
   if (opt.frameStats) writeFrameStats(meter, *opt.frameStats);
+  const ReplayClaims end = sessionEnd(engine, stageAtStart, coinsAtStart);
+  recording.frames = engine.frameCount();
+  recording.claims = end;
+  if (opt.verifyReplay) {
+    const std::string verdict = verificationJson(*opt.verifyReplay, *replay, end);
+    std::cout << verdict << std::endl;
+    engine.input().observer = nullptr;
+    return replay->claims && *replay->claims == end ? 0 : 1;
+  }
 
   Exit written = writeOutputs(engine, opt, settings, recording, decided, recordOut);
   engine.input().observer = nullptr;

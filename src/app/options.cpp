@@ -35,7 +35,10 @@ Headless and tools:
   --screenshot FILE   render the last frame offscreen with the software renderer to a PNG
   --seed N            seed of the random source (runs with the same seed and input are identical)
   --record FILE       record the pointer input of this session
-  --replay FILE       replay recorded pointer input (implies the recorded seed)
+  --replay FILE       replay recorded pointer input (implies the recorded seed, and the recorded
+                      frames and ads mode unless given)
+  --verify-replay FILE    play a replay headless on a fresh profile and print as JSON what it
+                      ends with and whether that is what the file claims (exit 0 when it is)
   --autoplay          play by itself: tap under the target it can hit soonest
   --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled or
                       casual; the human profiles miss and react late, reproducibly by --seed
@@ -119,8 +122,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       o.seed = n;
     } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--record" ||
-               a == "--replay" || a == "--screenshot" || a == "--ads-mode" ||
-               a == "--ads-game-id" || a == "--frame-stats" || a == "--cache-dir") {
+               a == "--replay" || a == "--verify-replay" || a == "--screenshot" ||
+               a == "--ads-mode" || a == "--ads-game-id" || a == "--frame-stats" ||
+               a == "--cache-dir") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + a + " needs a non-empty value";
@@ -136,6 +140,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.record = v;
       else if (a == "--replay")
         o.replay = v;
+      else if (a == "--verify-replay")
+        o.verifyReplay = v;
       else if (a == "--screenshot")
         o.screenshot = v;
       else if (a == "--frame-stats")
@@ -178,6 +184,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.record && o.replay) {
     error = "--record and --replay cannot be used together";
+    return std::nullopt;
+  }
+  if (o.verifyReplay && (o.record || o.replay || o.dataDir)) {
+    error =
+        "--verify-replay plays on a fresh profile of its own: no --record, --replay or --data-dir";
     return std::nullopt;
   }
   return o;

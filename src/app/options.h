@@ -35,6 +35,7 @@ struct Options {
   std::optional<int>
       writeStage;  ///< lay out stage N with the stage recipe, write it to writeStageFile
   std::string writeStageFile;
+  std::optional<std::string> verifyReplay;  ///< play this replay headless, check its claims
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.

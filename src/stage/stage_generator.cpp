@@ -30,20 +30,42 @@ struct Shape {
 // Sines and cosines of the angles the round shapes use, as literals: a math library's sin and
 // cos may round differently from another's, and a map must be the same in every build.
 constexpr std::array<double, 10> kCos10 = {
-    1.0, 0.8090169943749475, 0.30901699437494745, -0.30901699437494734, -0.8090169943749473,
-    -1.0, -0.8090169943749476, -0.30901699437494756, 0.30901699437494723, 0.8090169943749473};
-constexpr std::array<double, 10> kSin10 = {
-    0.0, 0.5877852522924731, 0.9510565162951535, 0.9510565162951536, 0.5877852522924732,
-    1.2246467991473532e-16, -0.587785252292473, -0.9510565162951535, -0.9510565162951536,
-    -0.5877852522924734};
-constexpr std::array<double, 12> kSin12 = {
-    0.0, 0.49999999999999994, 0.8660254037844386, 1.0, 0.8660254037844387,
-    0.49999999999999994, 1.2246467991473532e-16, -0.4999999999999997, -0.8660254037844384,
-    -1.0, -0.8660254037844386, -0.5000000000000004};
-constexpr std::array<double, 12> kSin12Double = {
-    0.0, 0.8660254037844386, 0.8660254037844387, 1.2246467991473532e-16, -0.8660254037844384,
-    -0.8660254037844386, -2.4492935982947064e-16, 0.8660254037844384, 0.8660254037844392,
-    3.6739403974420594e-16, -0.8660254037844387, -0.8660254037844392};
+    1.0,  0.8090169943749475,  0.30901699437494745,  -0.30901699437494734, -0.8090169943749473,
+    -1.0, -0.8090169943749476, -0.30901699437494756, 0.30901699437494723,  0.8090169943749473};
+constexpr std::array<double, 10> kSin10 = {0.0,
+                                           0.5877852522924731,
+                                           0.9510565162951535,
+                                           0.9510565162951536,
+                                           0.5877852522924732,
+                                           1.2246467991473532e-16,
+                                           -0.587785252292473,
+                                           -0.9510565162951535,
+                                           -0.9510565162951536,
+                                           -0.5877852522924734};
+constexpr std::array<double, 12> kSin12 = {0.0,
+                                           0.49999999999999994,
+                                           0.8660254037844386,
+                                           1.0,
+                                           0.8660254037844387,
+                                           0.49999999999999994,
+                                           1.2246467991473532e-16,
+                                           -0.4999999999999997,
+                                           -0.8660254037844384,
+                                           -1.0,
+                                           -0.8660254037844386,
+                                           -0.5000000000000004};
+constexpr std::array<double, 12> kSin12Double = {0.0,
+                                                 0.8660254037844386,
+                                                 0.8660254037844387,
+                                                 1.2246467991473532e-16,
+                                                 -0.8660254037844384,
+                                                 -0.8660254037844386,
+                                                 -2.4492935982947064e-16,
+                                                 0.8660254037844384,
+                                                 0.8660254037844392,
+                                                 3.6739403974420594e-16,
+                                                 -0.8660254037844387,
+                                                 -0.8660254037844392};
 constexpr std::array<double, 9> kSinQuarter = {0.0,
                                                1.0,
                                                1.2246467991473532e-16,
@@ -69,7 +91,8 @@ Shape shapeNamed(const std::string& name, double cx, double cy, double w, double
     for (int i = 0; i < 5; ++i) s.points.push_back({cx - w + 2 * w * i / 4, cy + (i % 2 ? h : -h)});
   } else if (name == "circle") {
     s.type = "loop";
-    for (std::size_t i = 0; i < 10; ++i) s.points.push_back({cx + w * kCos10[i], cy + h * kSin10[i]});
+    for (std::size_t i = 0; i < 10; ++i)
+      s.points.push_back({cx + w * kCos10[i], cy + h * kSin10[i]});
   } else if (name == "figure8") {
     s.type = "loop";
     for (std::size_t i = 0; i < 12; ++i)
@@ -90,9 +113,9 @@ Shape shapeNamed(const std::string& name, double cx, double cy, double w, double
 }
 
 const std::set<std::string>& knownShapes() {
-  static const std::set<std::string> s = {"line",     "diag",   "bob",    "rect",
-                                          "diamond",  "zigzag", "triangle", "circle",
-                                          "figure8",  "sine",   "swoop"};
+  static const std::set<std::string> s = {"line",    "diag",   "bob",      "rect",
+                                          "diamond", "zigzag", "triangle", "circle",
+                                          "figure8", "sine",   "swoop"};
   return s;
 }
 
@@ -211,7 +234,8 @@ class MapWriter {
            const std::string& pathType, Json props) {
     const long ox = px(points[0].x, false), oy = px(points[0].y, true);
     Json line = Json::array();
-    for (const Point& p : points) line.push_back({{"x", px(p.x, false) - ox}, {"y", px(p.y, true) - oy}});
+    for (const Point& p : points)
+      line.push_back({{"x", px(p.x, false) - ox}, {"y", px(p.y, true) - oy}});
     const int pid = nextId;
     objects.push_back({{"height", 0},
                        {"id", pid},
@@ -308,11 +332,11 @@ void fixMix(MapWriter& w, const std::set<std::string>& movements,
 // or late by a few hundredths of a second misses, however steady the aim.
 void dartPair(MapWriter& w, Json& objects, double speed) {
   w.add(objects, "Bat", {{-2.4, 1.4}, {2.4, 1.4}}, "linear",
-        Json::array({prop("speed", "float", hundredths(speed)),
-                     prop("type", "string", "MoveTowards")}));
+        Json::array(
+            {prop("speed", "float", hundredths(speed)), prop("type", "string", "MoveTowards")}));
   w.add(objects, "Bat", {{2.4, 2.6}, {-2.4, 2.6}}, "linear",
-        Json::array({prop("speed", "float", hundredths(speed)),
-                     prop("type", "string", "MoveTowards")}));
+        Json::array(
+            {prop("speed", "float", hundredths(speed)), prop("type", "string", "MoveTowards")}));
 }
 
 // Reading the recipe file.
@@ -388,10 +412,10 @@ StageRecipe parseStageRecipe(const Json& json, const std::string& file) {
     if (!stages.is_object()) r.fail("stages", "expected an object of stage numbers");
     for (auto& [key, v] : stages.items()) {
       const std::string field = "stages." + key;
-      const int n = key.find_first_not_of("0123456789") == std::string::npos && !key.empty() &&
-                            key.size() < 7
-                        ? std::stoi(key)
-                        : 0;
+      const int n =
+          key.find_first_not_of("0123456789") == std::string::npos && !key.empty() && key.size() < 7
+              ? std::stoi(key)
+              : 0;
       if (n < 1) r.fail(field, "expected a stage number from 1");
       if (!v.is_array() || v.size() < 2 || v.size() > 3 || !v[1].is_number_unsigned() ||
           v[1].get<std::uint64_t>() > 1000)
@@ -461,7 +485,8 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
   }
   const double slower = std::max(0.5, 1 - 0.25 * ease);
   const double batSpeed = (r.batSpeed[0] + r.batSpeed[1] * level) * slower;
-  const double lerpSpeed = std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level) * slower;
+  const double lerpSpeed =
+      std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level) * slower;
   const double bigSpeed = (r.bigSpeed[0] + r.bigSpeed[1] * level) * slower;
   const double a = r.spare[0], b = r.spare[1] + 0.35 * ease, db = r.spare[2];
   double blinkShare = std::min(r.blink[2], r.blink[0] + r.blink[1] * level);
@@ -481,8 +506,9 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
     std::vector<int> pool = lanes;
     const std::size_t k = std::min(pool.size(), static_cast<std::size_t>(pigeonsLeft));
     for (std::size_t i = 0; i < k; ++i)
-      std::swap(pool[i], pool[i + static_cast<std::size_t>(
-                                      rng.range(0, static_cast<int>(pool.size() - i)))]);
+      std::swap(
+          pool[i],
+          pool[i + static_cast<std::size_t>(rng.range(0, static_cast<int>(pool.size() - i)))]);
     pigeonPhases.assign(pool.begin(), pool.begin() + static_cast<long>(k));
     std::sort(pigeonPhases.begin(), pigeonPhases.end());
   }
@@ -499,8 +525,8 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
       continue;
     }
     const auto& big = bigs[static_cast<std::size_t>(p)];
-    int bats = 2 + static_cast<int>(std::clamp(level * 0.42, 0.0, 16.0)) +
-               (p == 3 && level > 1 ? 1 : 0);
+    int bats =
+        2 + static_cast<int>(std::clamp(level * 0.42, 0.0, 16.0)) + (p == 3 && level > 1 ? 1 : 0);
     const int most = p == 0 ? 7 : 5;
     bats = std::max(big.empty() ? 2 : 1, std::min(bats, most - sumKnives(big)));
     std::vector<std::string> kinds = big;

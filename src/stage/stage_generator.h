@@ -34,10 +34,10 @@ struct StageRecipe {
 
 /// What one map is laid out from.
 struct StagePlan {
-  int number = 1;              ///< sets the level, the shapes and the big bats
-  std::uint64_t seed = 0;      ///< of the layout's draws
+  int number = 1;          ///< sets the level, the shapes and the big bats
+  std::uint64_t seed = 0;  ///< of the layout's draws
   StageRecipe::Ease ease{};
-  int backgroundSet = -1;      ///< written as the map's backgroundSet when 0 or more
+  int backgroundSet = -1;  ///< written as the map's backgroundSet when 0 or more
 };
 
 /// assets/catalogues/stage_recipe.json of the asset folder in use.

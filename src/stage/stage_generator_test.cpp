@@ -92,9 +92,14 @@ TEST_F(StageGeneratorTest, StagesPastTheAuthoredOnesExistAndLoadAsScenes) {
     bool generated;
   };
   for (const Case& c : {Case{"Stage" + std::to_string(last), false},
-                        {"Stage" + std::to_string(last + 1), true}, {"Stage200", true},
-                        {"Stage999999", true}, {"Stage1000000", false}, {"Stage041", false},
-                        {"Stage0", false}, {"Stage-41", false}, {"FirstScene", false}}) {
+                        {"Stage" + std::to_string(last + 1), true},
+                        {"Stage200", true},
+                        {"Stage999999", true},
+                        {"Stage1000000", false},
+                        {"Stage041", false},
+                        {"Stage0", false},
+                        {"Stage-41", false},
+                        {"FirstScene", false}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(isGeneratedStage(c.name), c.generated);
     EXPECT_EQ(generatedStageMap(c.name).has_value(), c.generated);

@@ -1,6 +1,8 @@
 // Stages past the authored ones through the executable: the next button after the last authored
 // stage goes on, the perfect player wins a sample of the generated stages with knives to spare,
 // and --write-stage writes the map the game plays.
+#include "stage/endless_stages.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "platform/testing/temp_dir.h"
-#include "stage/endless_stages.h"
 #include "stage/stage_map.h"
 
 namespace sky {
@@ -42,8 +43,8 @@ class EndlessStagesTest : public ::testing::Test {
 };
 
 TEST_F(EndlessStagesTest, WinningTheLastAuthoredStageGoesOnToTheFirstGeneratedOne) {
-  auto state = run({"--scene", "Stage40", "--autoplay", "--keep-playing", "--seed", "1", "--frames",
-                    "4000"});
+  auto state = run(
+      {"--scene", "Stage40", "--autoplay", "--keep-playing", "--seed", "1", "--frames", "4000"});
   EXPECT_GE(state["bestStage"].get<int>(), 42) << state.dump();
   EXPECT_NE(state["scene"], "FirstScene") << "no run completes";
 }
@@ -80,8 +81,8 @@ TEST_F(EndlessStagesTest, WriteStageWritesTheMapTheGamePlays) {
   for (const auto& entry : fs::directory_iterator(fs::path(SKY_ASSET_DIR) / "stages"))
     fs::create_symlink(entry.path(), assets / "stages" / entry.path().filename());
   fs::copy_file(file, assets / "stages" / "Stage57.tmj");
-  const std::vector<std::string> play = {"--scene",         "Stage57",  "--autoplay", "--seed",
-                                         "2",               "--frames", "12000",      "--until-outcome"};
+  const std::vector<std::string> play = {"--scene", "Stage57",  "--autoplay", "--seed",
+                                         "2",       "--frames", "12000",      "--until-outcome"};
   auto fromFile = run(play, assets.path().string());
   auto generated = run(play);
   EXPECT_EQ(fromFile["outcome"], "won");
