@@ -62,6 +62,7 @@
 #include "services/ad_controller.h"
 #include "services/analytics.h"
 #include "services/register.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
 #include "targets/bat.h"
@@ -255,6 +256,7 @@ void startGame(const std::string& scene) {
   if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
       scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
     GameManager::stageNumber = std::stoi(scene.substr(5));
+  if (auto date = dailyDateOf(scene)) GameManager::stageNumber = dailyStageNumber(*date);
 }
 
 RenderSettings renderSettings(const Settings& settings) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "stage/daily_stage.h"
+
 namespace sky {
 namespace {
 template <class T>
@@ -16,6 +18,7 @@ std::string usageText() {
 
 Play:
   --scene NAME        start at this scene instead of "FirstScene" (for example Stage1)
+  --daily YYYY-MM-DD  play that day's daily challenge (the scene "DailyYYYY-MM-DD")
   --fullscreen        start in fullscreen
   --width N, --height N   window size in pixels (default 540x960; 9:16 is kept with letterboxing)
   --data-dir DIR      folder of the saved profile (default: $SKYBLADE_DATA_DIR, else
@@ -157,6 +160,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.adsMode = v;
       } else
         o.adsGameId = v;
+    } else if (a == "--daily") {
+      if (!value(v)) return std::nullopt;
+      const auto date = parseDailyDate(v);
+      if (!date) {
+        error = "option --daily needs a date YYYY-MM-DD from 2000, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.scene = dailySceneName(*date);
     } else if (a == "--write-stage") {
       if (!value(v)) return std::nullopt;
       int n = 0;

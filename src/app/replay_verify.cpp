@@ -8,6 +8,7 @@
 #include "app/autoplay.h"
 #include "platform/core/engine.h"
 #include "profile/shared_variables.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 
 namespace sky {
@@ -34,6 +35,7 @@ std::string verificationJson(const std::string& file, const Recording& replay,
                       {"played", claimsJson(played)},
                       {"claimed", replay.claims ? claimsJson(*replay.claims) : nullptr},
                       {"verified", replay.claims && *replay.claims == played}};
+  if (auto date = dailyDateOf(replay.scene)) j["daily"] = formatDailyDate(*date);
   return j.dump();
 }
 

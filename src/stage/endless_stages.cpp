@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/data/assets.h"
+#include "stage/daily_stage.h"
 #include "stage/stage_generator.h"
 #include "stage/stage_map.h"
 
@@ -16,6 +17,10 @@ int plainStageNumber(const std::string& sceneName) {
 }
 }  // namespace
 
+bool isDailyStage(const std::string& sceneName) {
+  return dailyDateOf(sceneName) && std::filesystem::exists(stageRecipeFile());
+}
+
 bool isGeneratedStage(const std::string& sceneName) {
   const int n = plainStageNumber(sceneName);
   if (n < 1 || n > kLastEndlessStage || n <= lastStageNumber()) return false;
@@ -27,6 +32,14 @@ bool isGeneratedStage(const std::string& sceneName) {
 }
 
 std::optional<Json> generatedStageMap(const std::string& sceneName) {
+  if (auto date = dailyDateOf(sceneName); date && std::filesystem::exists(stageRecipeFile())) {
+    const StageRecipe recipe = loadStageRecipe();
+    try {
+      return generateStageMap(recipe, dailyStagePlan(recipe, *date, backgroundSetCount()));
+    } catch (const LoadError& e) {
+      throw LoadError(stageRecipeFile().string() + ": " + e.what());
+    }
+  }
   if (!isGeneratedStage(sceneName)) return std::nullopt;
   return generateCampaignStage(plainStageNumber(sceneName), backgroundSetCount());
 }

@@ -16,8 +16,11 @@ inline constexpr int kLastEndlessStage = 999999;
 /// stage recipe.
 bool isGeneratedStage(const std::string& sceneName);
 
-/// The Tiled map of a generated stage; nullopt for any other name. A bad recipe file is a
-/// LoadError naming it.
+/// Whether the scene name is a daily stage ("Daily<YYYY-MM-DD>") the recipe lays out.
+bool isDailyStage(const std::string& sceneName);
+
+/// The Tiled map of a generated stage or a daily one; nullopt for any other name. A bad recipe file
+/// is a LoadError naming it.
 std::optional<Json> generatedStageMap(const std::string& sceneName);
 
 }  // namespace sky

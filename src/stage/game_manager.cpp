@@ -14,6 +14,7 @@
 #include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
+#include "stage/daily_stage.h"
 #include "stage/stage_map.h"
 #include "targets/bat.h"
 
@@ -212,6 +213,11 @@ void GameManager::BackButton() {
 }
 
 void GameManager::NextScene() {
+  // After the daily challenge, back to the menu.
+  if (dailyDateOf(engine().activeSceneName())) {
+    BackButton();
+    return;
+  }
   sceneName = "Stage" + std::to_string(stageNumber);
   // After the last stage the run is complete: back to the menu, as the back button does.
   if (!stageExists(sceneName)) {

@@ -9,6 +9,7 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
 #include "targets/bat.h"
@@ -137,6 +138,12 @@ void GameManager::RestartButton() {
   onFire = false;
   correctHits = 0;
   currentScore = 0;
+  // A lost daily challenge is tried again; a lost campaign run starts over.
+  if (auto date = dailyDateOf(engine().activeSceneName())) {
+    stageNumber = dailyStageNumber(*date);
+    startSequence(AsyncLoadScene(dailySceneName(*date)));
+    return;
+  }
   startSequence(AsyncLoadScene("Stage1"));
 }
 

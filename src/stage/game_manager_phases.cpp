@@ -8,6 +8,7 @@
 #include "platform/data/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/level_rules.h"
 #include "stage/object_helpers.h"
@@ -113,7 +114,8 @@ void GameManager::winStage() {
   withdrawFailure();
   playOnce(winAudio);
   stageNumber += 1;
-  if (SharedVariables::bestStage < stageNumber) {
+  // The daily challenge stands beside the campaign: winning it opens no campaign stage.
+  if (SharedVariables::bestStage < stageNumber && !dailyDateOf(engine().activeSceneName())) {
     SharedVariables::bestStage = stageNumber;
     prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
   }

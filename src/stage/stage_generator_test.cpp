@@ -12,6 +12,7 @@
 
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
+#include "stage/daily_stage.h"
 #include "stage/endless_stages.h"
 #include "stage/stage_map.h"
 
@@ -210,6 +211,19 @@ TEST_F(StageGeneratorTest, TheSameNumberGivesTheSameMapInEveryBuild) {
     SCOPED_TRACE("Stage" + std::to_string(c.stage));
     EXPECT_EQ(digest(generateStageMap(pinned, campaignStagePlan(pinned, c.stage, 3)).dump()),
               c.digest);
+  }
+  // The daily stages of three days.
+  struct Day {
+    const char* date;
+    std::uint64_t digest;
+  };
+  for (Day d : {Day{"2027-01-02", 12148614889221351559ull},
+                {"2027-06-15", 10844596621656133841ull},
+                {"2031-12-31", 2112902180257367449ull}}) {
+    SCOPED_TRACE(d.date);
+    EXPECT_EQ(
+        digest(generateStageMap(pinned, dailyStagePlan(pinned, *parseDailyDate(d.date), 3)).dump()),
+        d.digest);
   }
 }
 

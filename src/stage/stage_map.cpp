@@ -523,7 +523,7 @@ bool authoredStageExists(const std::string& sceneName) {
 }  // namespace
 
 bool stageExists(const std::string& sceneName) {
-  return authoredStageExists(sceneName) || isGeneratedStage(sceneName);
+  return authoredStageExists(sceneName) || isGeneratedStage(sceneName) || isDailyStage(sceneName);
 }
 
 int lastStageNumber() {

@@ -15,6 +15,7 @@
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "platform/testing/temp_dir.h"
+#include "stage/daily_stage.h"
 #include "stage/stage_map.h"
 
 namespace sky {
@@ -105,6 +106,37 @@ TEST_F(EndlessStagesTest, WriteStageWritesTheMapTheGamePlays) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runApp(args), c.code);
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// The day's stage opens headless by its date; winning it leaves the campaign where it was and
+// its next button goes back to the menu; losing it tries the day again.
+TEST_F(EndlessStagesTest, TheDailyStageStandsBesideTheCampaign) {
+  auto won = run({"--daily", "2027-03-01", "--autoplay", "--seed", "1", "--until-outcome",
+                  "--frames", "12000"});
+  EXPECT_EQ(won["scene"], "Daily2027-03-01");
+  EXPECT_EQ(won["outcome"], "won") << won.dump();
+  EXPECT_EQ(won["bestStage"], 1) << "no campaign stage opened";
+
+  // On by itself: the next button leads to the menu, whose play button starts the campaign.
+  auto on = run(
+      {"--daily", "2027-03-01", "--autoplay", "--keep-playing", "--seed", "1", "--frames", "3000"});
+  EXPECT_EQ(on["scene"].get<std::string>().rfind("Stage", 0), 0u) << on.dump();
+
+  // Lost (no video to continue), the restart button plays the same day again.
+  auto lost = run({"--daily", "2027-03-01", "--autoplay-skill", "casual", "--seed", "3",
+                   "--ads-mode", "never-ready", "--keep-playing", "--frames", "5000"});
+  EXPECT_EQ(lost["scene"], "Daily2027-03-01") << lost.dump();
+  EXPECT_FALSE(lost["stage"]["runLost"].get<bool>()) << "the loss at about frame 3000 is behind";
+  EXPECT_EQ(lost["stageNumber"], dailyStageNumber({2027, 3, 1}));
+  EXPECT_EQ(lost["bestStage"], 1);
+
+  std::string error;
+  for (const char* bad : {"2027-02-30", "27-03-01", "today"}) {
+    SCOPED_TRACE(bad);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runApp({"--headless", "--daily", bad}), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--daily"), std::string::npos);
   }
 }
 

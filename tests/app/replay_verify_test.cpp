@@ -81,15 +81,23 @@ TEST_F(ReplayVerifyTest, RecordedSessionsVerify) {
     const char* outcome;
   };
   const Case cases[] = {
-      {"a won stage", {"--scene", "Stage3", "--autoplay", "--seed", "5", "--until-outcome",
-                       "--frames", "12000"}, "won"},
-      {"a generated stage", {"--scene", "Stage44", "--autoplay", "--seed", "2", "--until-outcome",
-                             "--frames", "12000"}, "won"},
-      {"a lost stage, no video", {"--scene", "Stage40", "--autoplay-skill", "casual", "--seed",
-                                  "5", "--ads-mode", "never-ready", "--until-outcome",
-                                  "--frames", "12000"}, "lost"},
-      {"from the menu through stages", {"--autoplay", "--keep-playing", "--seed", "1",
-                                        "--frames", "3000"}, nullptr},
+      {"a won stage",
+       {"--scene", "Stage3", "--autoplay", "--seed", "5", "--until-outcome", "--frames", "12000"},
+       "won"},
+      {"a generated stage",
+       {"--scene", "Stage44", "--autoplay", "--seed", "2", "--until-outcome", "--frames", "12000"},
+       "won"},
+      {"a lost stage, no video",
+       {"--scene", "Stage40", "--autoplay-skill", "casual", "--seed", "5", "--ads-mode",
+        "never-ready", "--until-outcome", "--frames", "12000"},
+       "lost"},
+      {"from the menu through stages",
+       {"--autoplay", "--keep-playing", "--seed", "1", "--frames", "3000"},
+       nullptr},
+      {"a daily stage",
+       {"--daily", "2027-01-02", "--autoplay", "--seed", "3", "--until-outcome", "--frames",
+        "12000"},
+       "won"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,12 +111,15 @@ TEST_F(ReplayVerifyTest, RecordedSessionsVerify) {
       EXPECT_EQ(v.json["played"]["outcome"], c.outcome);
     }
     EXPECT_GT(v.json["played"]["score"].get<int>(), 0);
+    if (v.json["scene"] == "Daily2027-01-02") {
+      EXPECT_EQ(v.json["daily"], "2027-01-02");
+    }
   }
 }
 
 TEST_F(ReplayVerifyTest, AnEditedReplayIsRejected) {
-  const std::string text = record({"--scene", "Stage3", "--autoplay", "--seed", "5",
-                                   "--until-outcome", "--frames", "12000"});
+  const std::string text = record(
+      {"--scene", "Stage3", "--autoplay", "--seed", "5", "--until-outcome", "--frames", "12000"});
   const Verdict honest = verify(text);
   ASSERT_EQ(honest.code, 0);
   const nlohmann::json played = honest.json["played"];
