@@ -26,8 +26,7 @@ std::optional<DailyDate> parseDailyDate(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   DailyDate d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
               std::stoi(text.substr(8, 2))};
-  if (d.year < 2000 || d.month < 1 || d.month > 12 || d.day < 1 ||
-      d.day > daysIn(d.year, d.month))
+  if (d.year < 2000 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysIn(d.year, d.month))
     return std::nullopt;
   return d;
 }

@@ -16,10 +16,18 @@ TEST(DailyStageTest, OnlyRealDaysNameADailyStage) {
     const char* text;
     bool ok;
   };
-  for (Case c : {Case{"2027-01-02", true}, {"2024-02-29", true}, {"2000-02-29", true},
-                 {"2100-02-29", false}, {"2023-02-29", false}, {"2027-13-01", false},
-                 {"2027-00-10", false}, {"2027-04-31", false}, {"2027-1-2", false},
-                 {"1999-12-31", false}, {"2027-01-02x", false}, {"+027-01-02", false},
+  for (Case c : {Case{"2027-01-02", true},
+                 {"2024-02-29", true},
+                 {"2000-02-29", true},
+                 {"2100-02-29", false},
+                 {"2023-02-29", false},
+                 {"2027-13-01", false},
+                 {"2027-00-10", false},
+                 {"2027-04-31", false},
+                 {"2027-1-2", false},
+                 {"1999-12-31", false},
+                 {"2027-01-02x", false},
+                 {"+027-01-02", false},
                  {"", false}}) {
     SCOPED_TRACE(c.text);
     const auto d = parseDailyDate(c.text);
@@ -38,8 +46,11 @@ TEST(DailyStageTest, DaysCountFromNineteenSeventy) {
     DailyDate date;
     long long days;
   };
-  for (Case c : {Case{{1970, 1, 1}, 0}, {{2000, 3, 1}, 11017}, {{2024, 2, 29}, 19782},
-                 {{2027, 1, 2}, 20820}, {{2027, 1, 3}, 20821}}) {
+  for (Case c : {Case{{1970, 1, 1}, 0},
+                 {{2000, 3, 1}, 11017},
+                 {{2024, 2, 29}, 19782},
+                 {{2027, 1, 2}, 20820},
+                 {{2027, 1, 3}, 20821}}) {
     SCOPED_TRACE(formatDailyDate(c.date));
     EXPECT_EQ(daysSinceEpoch(c.date), c.days);
   }

@@ -14,6 +14,7 @@
 #include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
+#include "stage/daily_records.h"
 #include "stage/daily_stage.h"
 #include "stage/stage_map.h"
 #include "targets/bat.h"
@@ -205,6 +206,7 @@ void GameManager::EndPhase() {
 // stage number left at the next stage would give that run the wrong background, analytics level
 // and next scene.
 void GameManager::BackButton() {
+  noteDailyAttempt(engine().activeSceneName(), currentScore);
   gotChance = false;
   onFire = false;
   currentScore = 0;

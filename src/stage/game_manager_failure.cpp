@@ -9,6 +9,7 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
+#include "stage/daily_records.h"
 #include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
@@ -134,6 +135,7 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
 }
 
 void GameManager::RestartButton() {
+  noteDailyAttempt(engine().activeSceneName(), currentScore);
   gotChance = false;
   onFire = false;
   correctHits = 0;
