@@ -15,7 +15,8 @@ std::map<std::string, int> dailyBests() {
   if (text.empty()) return out;
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
-    logError("stored " + std::string(pref_keys::kDailyBest) + " is not an object of dates; ignored");
+    logError("stored " + std::string(pref_keys::kDailyBest) +
+             " is not an object of dates; ignored");
     return out;
   }
   for (auto& [date, score] : j.items())

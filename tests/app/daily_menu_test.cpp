@@ -35,11 +35,11 @@ TEST_F(DailyMenu, TheEntryOpensTheStageOfTheUtcDateAndShowsItsBest) {
     int day, hour, offset;
     const char* date;
   };
-  for (Case c : {Case{"noon at home", 2, 12, 0, "2027-01-02"},
-                 Case{"late in the evening east of Greenwich, UTC still the day before", 2, 21,
-                      5, "2027-01-02"},
-                 Case{"just past UTC midnight, the evening before to the west", 3, 1, -8,
-                      "2027-01-03"}}) {
+  for (Case c :
+       {Case{"noon at home", 2, 12, 0, "2027-01-02"},
+        Case{"late in the evening east of Greenwich, UTC still the day before", 2, 21, 5,
+             "2027-01-02"},
+        Case{"just past UTC midnight, the evening before to the west", 3, 1, -8, "2027-01-03"}}) {
     SCOPED_TRACE(c.what);
     freshProfile(std::string("daily") + c.date + std::to_string(c.hour));
     at(2027, 1, c.day, c.hour, c.offset);
