@@ -65,6 +65,7 @@ StagePlan dailyStagePlan(const StageRecipe& recipe, const DailyDate& date, int b
   plan.number = dailyStageNumber(date);
   plan.seed = mixSeed(mixSeed(recipe.campaignSeed, kDailySalt),
                       static_cast<std::uint64_t>(daysSinceEpoch(date)));
+  plan.ease.ease = recipe.dailyEase;
   if (backgroundSets > 0) plan.backgroundSet = ((plan.number - 1) / 5) % backgroundSets;
   return plan;
 }

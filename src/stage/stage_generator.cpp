@@ -393,6 +393,7 @@ StageRecipe parseStageRecipe(const Json& json, const std::string& file) {
   if (!bigSet.is_number_unsigned()) r.fail("endlessBigSet", "expected a whole number from 0");
   if (bigSet.get<std::uint64_t>() > 1000) r.fail("endlessBigSet", "out of range (0 to 1000)");
   out.endlessBigSet = bigSet.get<int>();
+  if (json.contains("dailyEase")) out.dailyEase = r.number(json["dailyEase"], "dailyEase");
   const Json& sets = r.at("shapesBySet");
   if (!sets.is_array() || sets.empty()) r.fail("shapesBySet", "expected a list of shape lists");
   for (const Json& set : sets) {

@@ -23,6 +23,7 @@ struct StageRecipe {
   std::array<double, 2> bigSpeed{}, pigeonSpeed{}, pigeonLane{};
   double endlessRisePerSet = 0, endlessCeiling = 0;
   int endlessBigSet = 0;  ///< the set whose big bats and pigeons the stages past the sets bring
+  double dailyEase = 0;   ///< the daily stages' ease: their layouts are played by no one first
   std::vector<std::vector<std::string>> shapesBySet;
   struct Ease {
     double ease = 0;

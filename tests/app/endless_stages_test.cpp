@@ -61,6 +61,15 @@ TEST_F(EndlessStagesTest, ThePerfectPlayerWinsGeneratedStagesWithKnivesToSpare) 
     EXPECT_GE(state["knivesLeft"].get<int>(), 1);
     EXPECT_EQ(state["bestStage"].get<int>(), n + 1);
   }
+  // And daily stages, among them days whose layout once beat it (a year of days is played by
+  // scripts/endless_check.sh too).
+  for (const char* day : {"2027-02-10", "2027-10-28", "2031-12-31"}) {
+    SCOPED_TRACE(day);
+    auto state = run({"--daily", day, "--autoplay-skill", "perfect", "--seed", "1",
+                      "--until-outcome", "--frames", "12000"});
+    EXPECT_EQ(state["outcome"], "won") << state.dump();
+    EXPECT_GE(state["knivesLeft"].get<int>(), 1);
+  }
 }
 
 TEST_F(EndlessStagesTest, WriteStageWritesTheMapTheGamePlays) {
@@ -124,10 +133,10 @@ TEST_F(EndlessStagesTest, TheDailyStageStandsBesideTheCampaign) {
   EXPECT_EQ(on["scene"].get<std::string>().rfind("Stage", 0), 0u) << on.dump();
 
   // Lost (no video to continue), the restart button plays the same day again.
-  auto lost = run({"--daily", "2027-03-01", "--autoplay-skill", "casual", "--seed", "3",
-                   "--ads-mode", "never-ready", "--keep-playing", "--frames", "5000"});
+  auto lost = run({"--daily", "2027-03-01", "--autoplay-skill", "casual", "--seed", "19",
+                   "--ads-mode", "never-ready", "--keep-playing", "--frames", "2200"});
   EXPECT_EQ(lost["scene"], "Daily2027-03-01") << lost.dump();
-  EXPECT_FALSE(lost["stage"]["runLost"].get<bool>()) << "the loss at about frame 3000 is behind";
+  EXPECT_FALSE(lost["stage"]["runLost"].get<bool>()) << "the loss at about frame 1200 is behind";
   EXPECT_EQ(lost["stageNumber"], dailyStageNumber({2027, 3, 1}));
   EXPECT_EQ(lost["bestStage"], 1);
 
