@@ -26,12 +26,18 @@ seeds anim assets/anim/*.json
 seeds scene assets/scenes/*.json
 seeds template assets/templates/*.json
 seeds stage_map assets/stages/*.tmj
+# The cache entry reader makes its own entries: the first byte picks the way (see the target).
+mkdir -p "$work/seeds/cache_entry"
+printf '\x00SKYCACHE' >"$work/seeds/cache_entry/raw"
+printf '\x01payload bytes' >"$work/seeds/cache_entry/whole"
+printf '\x02\x00\x10\x01payload bytes' >"$work/seeds/cache_entry/spoilt"
+printf '\x02\x00\x30\x00payload bytes' >"$work/seeds/cache_entry/cut"
 # A replay recorded by the game itself.
 mkdir -p "$work/seeds/replay" "$work/data"
 build/fuzz/skyblade --headless --quiet --assets assets --scene Stage1 --autoplay --seed 1 --frames 900 \
   --data-dir "$work/data" --record "$work/seeds/replay/stage1.replay" >/dev/null
 
-targets=(profile_file settings replay anim scene template stage_map)
+targets=(profile_file settings replay anim scene template stage_map cache_entry)
 status=0
 running=0
 for t in "${targets[@]}"; do

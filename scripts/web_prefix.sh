@@ -36,6 +36,20 @@ if [[ -f "$prefix/.complete" ]]; then
   exit 0
 fi
 
+# One build at a time per cache folder: two builds sharing it would delete each other's work.
+# A build that waits finds the prefix the other one finished.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/web-prefix.lock"
+if ! flock -n 9; then
+  log "another build holds $cache_root/web-prefix.lock; waiting for it to finish $prefix"
+  flock 9
+fi
+if [[ -f "$prefix/.complete" ]]; then
+  log "cached at $prefix (built meanwhile)"
+  echo "$prefix"
+  exit 0
+fi
+
 work="$cache_root/web-src-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"

@@ -89,6 +89,13 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<ServicesPump>());
 }
 
+namespace {
+
+// A replay is a few kilobytes of taps; a recording of hours stays far below this.
+constexpr std::uint64_t kMaxReplayBytes = 16ull << 20;
+
+}  // namespace
+
 void resetGameState() {
   GameManager::resetLevelState();
   Bat::batCount = 0;
@@ -211,6 +218,12 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
     return 1;
   }
   setPersistentDataPath(dataDir);
+  // A store that is no file would block the start or be taken for damage: leave it as it is.
+  if (const std::string problem = Prefs::unusableFile(dataDir / "prefs.sqlite3");
+      !problem.empty()) {
+    std::fprintf(stderr, "skyblade: %s; the preferences store is left as it is\n", problem.c_str());
+    return 1;
+  }
   setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
   settings = loadSettings(dataDir);
   return std::nullopt;
@@ -218,9 +231,6 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
 
 Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
   if (!opt.replay) return std::nullopt;
-  // A replay is anyone's file: a regular file, read without blocking, within a bound far above
-  // what an hour of tapping writes.
-  constexpr std::uint64_t kMaxReplayBytes = 16u << 20;
   std::string problem;
   auto text = readUserFile(*opt.replay, kMaxReplayBytes, problem);
   if (!text) {

@@ -208,6 +208,19 @@ StageOutcome stageOutcome(const Engine& engine, int stageAtStart) {
   return StageOutcome::Undecided;
 }
 
+namespace {
+// Claims on targets that are gone, or that are free again, are never looked at: dropped, so a
+// long session keeps no more than the living targets' (object ids are never reused).
+void forgetClaims(std::unordered_map<std::uint64_t, double>& claims,
+                  const std::vector<Tracked>& living, double now) {
+  std::erase_if(claims, [&](const auto& claim) {
+    return claim.second <= now || std::none_of(living.begin(), living.end(), [&](const Tracked& t) {
+             return t.id == claim.first;
+           });
+  });
+}
+}  // namespace
+
 Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
     : engine_(engine), profile_(std::move(profile)), rngState_(seed ^ 0x5EEDB07ull) {}
 
@@ -236,6 +249,12 @@ bool Autoplayer::proceed(HeadlessDriver& driver) {
 }
 
 void Autoplayer::beforeFrame(HeadlessDriver& driver) {
+  // A left scene's buttons and targets are gone for good.
+  if (engine_.sceneLoadCount() != sceneLoads_) {
+    sceneLoads_ = engine_.sceneLoadCount();
+    shownSince_.clear();
+    claimedUntil_.clear();
+  }
   if (keepPlaying && engine_.time() >= proceedAfter_ && proceed(driver)) return;
   if (profile_.perfect)
     perfectFrame(driver);
@@ -259,6 +278,7 @@ void Autoplayer::perfectFrame(HeadlessDriver& driver) {
   const float dt = static_cast<float>(driver.dt());
   const ShotSearch search{dt, knifeSpeed(), 0};
   const double now = engine_.time();
+  forgetClaims(claimedUntil_, all, now);
   auto shot = search.best(all, [&](const Tracked& t) {
     auto it = claimedUntil_.find(t.id);
     return seen(t.id) && (it == claimedUntil_.end() || it->second <= now);
@@ -291,6 +311,7 @@ void Autoplayer::humanFrame(HeadlessDriver& driver) {
   if (!engine_.findObjectOfType<GameManager>() || GameManager::currentKnifeCount <= 0) return;
 
   const std::vector<Tracked> all = livingFlyers(engine_);
+  forgetClaims(claimedUntil_, all, now);
   // Knowing their aim wanders, a person keeps two aim deviations more room from a pigeon, and
   // half of it while a pigeon keeps them waiting.
   const double waited = blockedSince_ ? now - *blockedSince_ : 0;

@@ -39,6 +39,10 @@ class Autoplayer {
   /// Looks at the scene and maybe schedules a tap for the coming frame.
   void beforeFrame(HeadlessDriver& driver);
   int taps() const { return taps_; }
+  /// Entries it remembers (buttons, claimed and visible targets): no more than the scene holds.
+  std::size_t remembered() const {
+    return shownSince_.size() + claimedUntil_.size() + visibleSince_.size();
+  }
   const SkillProfile& profile() const { return profile_; }
 
   /// Moves on by itself as well: taps the menu's play button, the next-stage button after a
@@ -71,6 +75,7 @@ class Autoplayer {
   std::optional<double> blockedSince_;  ///< since when a pigeon has kept the planned shot back
   double nextTapTime_ = 0;
   int taps_ = 0;
+  std::uint64_t sceneLoads_ = 0;  ///< the scene load shownSince_ belongs to
 };
 
 }  // namespace sky

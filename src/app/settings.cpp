@@ -1,12 +1,11 @@
 #include "app/settings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/user_file.h"
 
 namespace sky {
 
@@ -43,12 +42,12 @@ Settings parseSettings(const std::string& text, const std::string& file) {
 Settings loadSettings(const std::filesystem::path& dataDir) {
   Settings s;
   auto file = dataDir / "settings.json";
-  if (std::filesystem::exists(file)) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    s = parseSettings(ss.str(), file.string());
-  }
+  std::string problem;
+  UserFileTrouble trouble = UserFileTrouble::None;
+  if (auto text = readUserFile(file, kMaxSettingsBytes, problem, &trouble))
+    s = parseSettings(*text, file.string());
+  else if (trouble != UserFileTrouble::Missing)
+    logError(problem + "; settings ignored");
   if (const char* id = std::getenv("SKYBLADE_ADS_GAME_ID"); id && *id) s.adsGameId = id;
   if (const char* m = std::getenv("SKYBLADE_ADS_MODE"); m && *m) s.adsMode = m;
   return s;

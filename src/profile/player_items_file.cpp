@@ -1,10 +1,10 @@
 // Reading and writing the profile file: crash-safe saves and loads that never lose owned weapons.
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/durable_file.h"
+#include "platform/data/user_file.h"
 #include "profile/player_data.h"
 
 namespace sky {
@@ -26,16 +26,10 @@ struct FileRead {
 };
 
 FileRead readBytes(const fs::path& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) return {std::nullopt, "cannot read it: " + ec.message()};
-  if (size > kMaxFileSize) return {std::nullopt, "it is " + std::to_string(size) + " bytes long"};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-    return {std::nullopt, "cannot read it"};
-  }
+  UserFile in = UserFile::open(path, kMaxFileSize);
+  if (!in.ok()) return {std::nullopt, in.problem()};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.size()));
+  if (!in.read(bytes.data(), bytes.size())) return {std::nullopt, "cannot read it"};
   return {std::move(bytes), {}};
 }
 

@@ -48,6 +48,13 @@ void SharedVariables::TimeCheck() {
 void SharedVariables::Load() {
   loadPlayerItems(profileFile(), playerItems);
   CompletePurchase();
+  // A hand-edited or stale selection must not hand out a weapon the player never bought.
+  if (!ownsWeapon(weaponSelected)) {
+    logError(prefs().file().string() + ": field '" + std::string(pref_keys::kWeaponSelected) +
+             "' names weapon " + std::to_string(weaponSelected) +
+             ", which is not owned; the starting weapon is selected");
+    weaponSelected = pref_keys::kWeaponSelectedDefault;
+  }
 }
 
 bool SharedVariables::Save() {

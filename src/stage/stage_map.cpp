@@ -51,14 +51,13 @@ struct Place {
   }
 };
 
-// A whole number within the int range; a finite number within the float range.
+// A whole number within the content range (see kContentIntMax); a finite number within the
+// float range.
 int wholeNumber(const Json& v, const Place& place, const std::string& what) {
-  if (!v.is_number_integer()) place.fail(what + ": expected a whole number");
-  const bool fits = v.is_number_unsigned()
-                        ? v.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
-                        : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
-  if (!fits) place.fail(what + ": number " + v.dump() + " is out of range");
-  return static_cast<int>(v.get<std::int64_t>());
+  int out = 0;
+  std::string why;
+  if (!contentWholeNumber(v, out, why)) place.fail(what + ": " + why);
+  return out;
 }
 float finiteNumber(const Json& v, const Place& place, const std::string& what) {
   if (!v.is_number()) place.fail(what + ": expected a number");

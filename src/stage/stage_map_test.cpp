@@ -335,6 +335,13 @@ TEST_F(StageMapTest, AMapTheLoaderCannotUseIsRefusedNamingFileLayerAndObject) {
        [](Json& m) { m["layers"][0]["objects"].push_back(point(9, "Bat", 0, 0, Json::array())); },
        {"layer 'paths'", "object 9", "only paths"}},
       {"infinite map", [](Json& m) { m["infinite"] = true; }, {"map", "infinite"}},
+      // Knife counts are added up over the phases: each stays far inside the int range.
+      {"knife count past the content range",
+       [](Json& m) { m["properties"][0]["value"] = 2147483647; },
+       {"map", "'knifeCount': number 2147483647 is out of range (-1000000..1000000)"}},
+      {"knives added past the content range",
+       [](Json& m) { m["properties"][2]["value"] = 1000001; },
+       {"map", "'phase2.knifesToAdd': number 1000001 is out of range"}},
   };
   for (const BadMap& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,6 +13,8 @@
 #include "app/options.h"
 #include "app/replay.h"
 #include "platform/core/log.h"
+#include "platform/data/prefs.h"
+#include "profile/player_data.h"
 
 namespace sky {
 namespace {
@@ -132,6 +134,27 @@ TEST(HeadlessRunTest, FirstLaunchOfTheMenuGivesAFreshProfile) {
   EXPECT_EQ(state["playerItems"][0], true);
   EXPECT_EQ(state["playerItems"][1], false);
   EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite3"));
+}
+
+// A stored selection counts only for a weapon the profile owns; the store itself is not changed.
+TEST(HeadlessRunTest, ASelectedWeaponNotOwnedReadsAsTheStartingWeapon) {
+  struct Case {
+    int stored;
+    std::vector<int> owned;
+    int selected;
+  };
+  const Case cases[] = {{3, {0, 3}, 3}, {5, {0, 3}, 0}, {9, {0}, 0}, {0, {0}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("weaponSelected " + std::to_string(c.stored));
+    TempDir dir("weapon");
+    std::vector<bool> items(kPlayerItemCount, false);
+    for (int w : c.owned) items[static_cast<std::size_t>(w)] = true;
+    ASSERT_TRUE(savePlayerItems(dir.path.string() + std::string(kPlayerDataFileName), items));
+    Prefs::open(dir.path / "prefs.sqlite3")->setInt("weaponSelected", c.stored);
+    auto state = runAndDump({"--headless", "--frames", "30", "--data-dir", dir.path.string()});
+    EXPECT_EQ(state["weaponSelected"], c.selected);
+    EXPECT_EQ(Prefs::open(dir.path / "prefs.sqlite3")->getInt("weaponSelected", -1), c.stored);
+  }
 }
 
 TEST(HeadlessRunTest, AStageOpenedDirectlyPlaysAsThatStage) {

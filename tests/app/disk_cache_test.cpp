@@ -4,6 +4,7 @@
 #include "platform/data/disk_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -238,7 +239,8 @@ TEST(DiskCacheTest, ASecondStartReadsWhatTheFirstLeft) {
   EXPECT_EQ(log.count(LogLevel::Warning, {"cache"}), 0) << log.dump();
 }
 
-// Past its bound the cache drops other versions' folders, oldest first, and writes no more.
+// Past its bound the cache drops other versions' folders, oldest first, then its own least
+// recently used entries: it goes on keeping the newest.
 TEST(DiskCacheTest, TheCacheStaysWithinItsBound) {
   TempDir dir;
   const std::vector<std::uint8_t> kb(1000, 7);
@@ -253,13 +255,25 @@ TEST(DiskCacheTest, TheCacheStaysWithinItsBound) {
   fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(24));
 
   DiskCache now(dir.path(), "three", 1u << 20);
-  for (int i = 0; i < 1500; ++i) now.write("e" + std::to_string(i), {1, 1}, kb);
-  EXPECT_LT(now.counts().written, 1100);
-  EXPECT_EQ(now.takeNotes().size(), 1u) << "being full is said once";
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (int i = 0; i < 1500; ++i) {
+    ASSERT_TRUE(now.write("e" + std::to_string(i), {1, 1}, kb)) << i;
+    // e0 is read back all along: the one old entry still in use.
+    fs::last_write_time(now.entryPath("e" + std::to_string(i)), past + std::chrono::seconds(i));
+    if (i % 100 == 99) {
+      DiskCache::Shape shape;
+      std::vector<std::uint8_t> back;
+      ASSERT_TRUE(now.read("e0", shape, back)) << i;
+    }
+  }
+  EXPECT_EQ(now.counts().written, 1500);
+  EXPECT_TRUE(now.takeNotes().empty());
   now.trim();
   EXPECT_FALSE(fs::exists(oldest));
   EXPECT_FALSE(fs::exists(older));
-  EXPECT_TRUE(fs::exists(now.entryPath("e0")));
+  EXPECT_TRUE(fs::exists(now.entryPath("e0"))) << "the entry in use was dropped";
+  EXPECT_TRUE(fs::exists(now.entryPath("e1499")));
+  EXPECT_FALSE(fs::exists(now.entryPath("e1"))) << "the least recently used entry stayed";
   std::uintmax_t total = 0;
   for (const auto& f : fs::recursive_directory_iterator(dir.path()))
     if (f.is_regular_file()) total += f.file_size();
@@ -272,6 +286,48 @@ TEST(DiskCacheTest, TheCacheStaysWithinItsBound) {
   b.write("x", {1, 1}, kb);
   b.trim();
   EXPECT_TRUE(fs::exists(a.entryPath("x")));
+}
+
+// A cache folder over its bound (a stray file of huge claimed size), with damaged entries and a
+// FIFO under an entry's name: the game starts without waiting on the FIFO, makes the damaged
+// pictures again and keeps them, so the start after that reads everything back and says nothing.
+TEST(DiskCacheTest, AFullOrDamagedCacheHealsOnItsOwn) {
+  TempDir dir;
+  const fs::path cache = dir / "cache";
+  const std::vector<std::string> args = {
+      "--frames",    "2",           "--quiet", "--data-dir", (dir / "data").string(),
+      "--cache-dir", cache.string()};
+  LogCapture log;
+  ASSERT_EQ(runApp(args), 0) << log.dump();
+  const fs::path folder = fs::directory_iterator(cache)->path();
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(folder)) entries.push_back(e.path());
+  std::sort(entries.begin(), entries.end());
+  ASSERT_GT(entries.size(), 12u);
+  for (std::size_t i = 0; i < 6; ++i) fs::resize_file(entries[i], fs::file_size(entries[i]) / 2);
+  for (std::size_t i = 6; i < 9; ++i) {
+    std::fstream f(entries[i], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(-1, std::ios::end);
+    f.put('\x5a');
+  }
+  fs::remove(entries[9]);
+  ASSERT_EQ(mkfifo(entries[9].c_str(), 0644), 0);
+  std::ofstream(folder / "stray.bin").close();
+  fs::resize_file(folder / "stray.bin", 200ull << 20);  // sparse: claims 200 MB, holds nothing
+  fs::last_write_time(folder / "stray.bin",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24));
+
+  LogCapture healing;
+  ASSERT_EQ(runApp(args), 0) << healing.dump();
+  EXPECT_EQ(healing.count(LogLevel::Warning, {"made again"}), 10) << healing.dump();
+  EXPECT_EQ(healing.count(LogLevel::Warning, {entries[9].string(), "not a regular file"}), 1)
+      << healing.dump();
+  EXPECT_FALSE(fs::exists(folder / "stray.bin")) << "the folder stayed over its bound";
+
+  LogCapture healed;
+  ASSERT_EQ(runApp(args), 0) << healed.dump();
+  EXPECT_EQ(healed.count(LogLevel::Warning, {"cache"}), 0) << healed.dump();
+  for (const fs::path& e : entries) EXPECT_TRUE(fs::is_regular_file(e)) << e;
 }
 
 }  // namespace

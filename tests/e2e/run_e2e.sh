@@ -40,8 +40,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The X server's last words, on one line.
+xvfb_said() { grep -v '^$' "$work/xvfb.log" 2>/dev/null | tail -n 3 | paste -sd ' ' -; }
+
 fail() {
-  echo "e2e: FAIL: $*"
+  # A lost X server is the cause of whatever the game then failed to do: say that first.
+  if [[ -n $xvfb_pid ]] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "e2e: FAIL: the X server on $DISPLAY is gone; its log says:" \
+      "$(xvfb_said)"
+    echo "e2e: (then: $*)"
+    xvfb_pid=""
+  else
+    echo "e2e: FAIL: $*"
+  fi
   [[ -s $state ]] && { echo "--- last state ---"; cat "$state"; }
   if [[ -s $work/game.log ]]; then
     echo "--- game log (last lines) ---"
@@ -67,7 +78,8 @@ cp "$here/Stage1.tmj" "$work/assets/stages/Stage1.tmj"
 # --- X server on a display of its own ------------------------------------------------------------
 # shellcheck source=tests/e2e/xvfb.sh
 source "$here/xvfb.sh"
-start_xvfb 540x960x24 "$work/xvfb.log" || fail "could not start Xvfb"
+start_xvfb 540x960x24 "$work/xvfb.log" ||
+  fail "could not start Xvfb; its log says: $(xvfb_said)"
 
 # --- the game, windowed -------------------------------------------------------------------------
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --width 540 --height 960 --data-dir "$data" \

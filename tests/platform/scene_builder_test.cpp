@@ -149,6 +149,11 @@ TEST_F(SceneBuilderTest, ErrorsNameTheFileTheObjectAndTheField) {
       // Numbers beyond their type, and values of a wrong type deep inside a field.
       {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": 3000000000}]}]})",
        "field 'count': number 3000000000 is out of range"},
+      // Within int but past what any sum or product of content numbers can take.
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": 2147483647}]}]})",
+       "field 'count': number 2147483647 is out of range (-1000000..1000000)"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "count": -1000001}]}]})",
+       "field 'count': number -1000001 is out of range"},
       {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "speed": 1e39}]}]})",
        "field 'speed': number 1e+39 is out of range"},
       {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "mode": 7}]}]})",

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
 
 #include "platform/audio/clip_source.h"
 #include "platform/audio/limiter.h"
 #include "platform/audio/mixer_library.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_state.h"
 #include "platform/core/worker_pool.h"
 
 namespace sky {
@@ -165,6 +168,7 @@ MixerAudio::Made makeChunk(const MixerLibrary& mix, const std::string& clip) {
   }
   std::vector<std::uint8_t> wav = wavFile(pcm);
   pcm = {};
+  std::shared_lock sdl(sdlGlobalState());  // the loader reads SDL's hints
   m.chunk = mix.LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!m.chunk) m.problem = "sound clip '" + clip + "' not loaded: " + SDL_GetError();
   return m;

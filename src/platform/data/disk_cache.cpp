@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/data/user_file.h"
+
 namespace sky {
 namespace fs = std::filesystem;
 namespace {
@@ -71,16 +73,6 @@ std::uint64_t headerSeed(const std::string& fullKey, DiskCache::Shape s, std::ui
   return hashBytes(f, sizeof f, hashText(fullKey));
 }
 
-bool readAll(int fd, void* into, std::size_t n) {
-  auto* p = static_cast<std::uint8_t*>(into);
-  while (n > 0) {
-    ssize_t got = ::read(fd, p, n);
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
 bool writeAll(int fd, const void* from, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(from);
   while (n > 0) {
@@ -105,6 +97,42 @@ std::uint64_t folderBytes(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code sizeError;
     if (it->is_regular_file(sizeError)) total += it->file_size(sizeError);
+  }
+  return total;
+}
+
+// A file or folder of the cache with the time it was last used, and its bytes.
+struct Aged {
+  fs::path path;
+  fs::file_time_type used;
+  std::uint64_t bytes;
+};
+void oldestFirst(std::vector<Aged>& v) {
+  std::sort(v.begin(), v.end(), [](const Aged& a, const Aged& b) {
+    return a.used != b.used ? a.used < b.used : a.path < b.path;
+  });
+}
+
+// Removes the folder's files, least recently used (read or written) first, until at most
+// `keepBytes` remain; what remains. Damaged entries and stray files count like entries.
+std::uint64_t dropLeastRecentlyUsed(const fs::path& dir, std::uint64_t keepBytes) {
+  std::vector<Aged> files;
+  std::uint64_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    // Another writer's temp file is about to become an entry.
+    if (!it->is_regular_file(e) || it->path().string().find(".tmp.") != std::string::npos) continue;
+    const std::uint64_t bytes = it->file_size(e);
+    if (e) continue;
+    files.push_back({it->path(), it->last_write_time(e), bytes});
+    total += bytes;
+  }
+  oldestFirst(files);
+  for (const Aged& f : files) {
+    if (total <= keepBytes) break;
+    std::error_code e;
+    if (fs::remove(f.path, e)) total -= f.bytes;
   }
   return total;
 }
@@ -155,16 +183,24 @@ bool DiskCache::readRaw(std::string_view key, Shape& shape,
       ++counts_.damaged;
       notes_.push_back("cache entry " + file.string() + " " + why + "; made again");
       hasNotes_ = true;
+      // Out of the way (and out of the folder's size) so that the entry made again replaces it.
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) == 0 && ::unlink(file.c_str()) == 0 && sized_ &&
+          S_ISREG(st.st_mode))
+        bytesInFolder_ -= std::min(bytesInFolder_, static_cast<std::uint64_t>(st.st_size));
     }
     return false;
   };
-  Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) return miss(nullptr);
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0) return miss(nullptr);
-  const auto fileBytes = static_cast<std::uint64_t>(st.st_size);
+  // Non-blocking and regular only: a FIFO or device under an entry's name must not hold a
+  // worker (and with it the first frame) up for good.
+  UserFile in = UserFile::open(file, kHeaderBytes + fullKey.size() + maxBytes_);
+  if (in.trouble() == UserFileTrouble::Missing || in.trouble() == UserFileTrouble::Unreadable)
+    return miss(nullptr);
+  if (in.trouble() == UserFileTrouble::NotRegular) return miss("is not a regular file");
+  if (in.trouble() == UserFileTrouble::TooLarge) return miss("has the wrong length");
+  const std::uint64_t fileBytes = in.size();
   std::uint8_t head[kHeaderBytes];
-  if (fileBytes < kHeaderBytes || !readAll(in.fd, head, kHeaderBytes)) return miss("is truncated");
+  if (fileBytes < kHeaderBytes || !in.read(head, kHeaderBytes)) return miss("is truncated");
   const std::uint8_t* at = head + 8;
   if (std::memcmp(head, kMagic, 8) != 0 || get<std::uint32_t>(at) != kFormat)
     return miss("is not a cache entry of this format");
@@ -177,18 +213,20 @@ bool DiskCache::readRaw(std::string_view key, Shape& shape,
   if (keyBytes != fullKey.size() || fileBytes < kHeaderBytes + keyBytes)
     return miss("belongs to another key");
   std::string storedKey(keyBytes, '\0');
-  if (!readAll(in.fd, storedKey.data(), keyBytes)) return miss("is truncated");
+  if (!in.read(storedKey.data(), keyBytes)) return miss("is truncated");
   if (storedKey != fullKey) return miss("belongs to another key");
   // A length past the cache's bound is no entry of ours, whatever the file's size.
   if (payloadBytes > maxBytes_ || fileBytes != kHeaderBytes + keyBytes + payloadBytes)
     return miss("has the wrong length");
   void* into = payloadFor(static_cast<std::size_t>(payloadBytes));
   if (!into && payloadBytes > 0) return miss("has a payload of the wrong size");
-  if (!readAll(in.fd, into, static_cast<std::size_t>(payloadBytes))) return miss("is truncated");
+  if (!in.read(into, static_cast<std::size_t>(payloadBytes))) return miss("is truncated");
   if (hashBytes(static_cast<const std::uint8_t*>(into), static_cast<std::size_t>(payloadBytes),
                 headerSeed(fullKey, s, payloadBytes)) != sum)
     return miss("is corrupt (checksum)");
   shape = s;
+  // Used now: the last to be dropped when the folder must make room.
+  ::futimens(in.fd(), nullptr);
   std::lock_guard lock(mutex_);
   ++counts_.hits;
   return true;
@@ -204,14 +242,19 @@ bool DiskCache::write(std::string_view key, Shape shape, std::span<const std::ui
       bytesInFolder_ = folderBytes(folder_);
       sized_ = true;
     }
-    if (bytesInFolder_ + entryBytes > maxBytes_) {
+    if (entryBytes > maxBytes_) {
       if (!std::exchange(warnedFull_, true)) {
-        notes_.push_back("cache folder " + folder_.string() +
-                         " is full; later entries are not kept");
+        notes_.push_back("cache entry " + std::string(key) + " is bigger than the cache folder " +
+                         folder_.string() + " may hold; it is not kept");
         hasNotes_ = true;
       }
       return false;
     }
+    // Full: the least recently used files go, down to three quarters, so that not every write
+    // has to look through the folder.
+    if (bytesInFolder_ + entryBytes > maxBytes_)
+      bytesInFolder_ = dropLeastRecentlyUsed(
+          folder_, std::min(maxBytes_ - entryBytes, maxBytes_ - maxBytes_ / 4));
     bytesInFolder_ += entryBytes;
   }
   auto fail = [&](const std::string& why) {
@@ -254,12 +297,16 @@ bool DiskCache::write(std::string_view key, Shape shape, std::span<const std::ui
       return fail(why);
     }
   }
+  struct stat replaced {};
+  const bool replacing = ::lstat(file.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     const std::string why = std::strerror(errno);
     ::unlink(temp.c_str());
     return fail(why);
   }
   std::lock_guard lock(mutex_);
+  if (replacing)
+    bytesInFolder_ -= std::min(bytesInFolder_, static_cast<std::uint64_t>(replaced.st_size));
   ++counts_.written;
   return true;
 }
@@ -295,12 +342,7 @@ void DiskCache::trimLater() {
 
 void DiskCache::trim() {
   std::error_code ec;
-  struct Folder {
-    fs::path path;
-    fs::file_time_type written;
-    std::uint64_t bytes;
-  };
-  std::vector<Folder> others;
+  std::vector<Aged> others;
   std::uint64_t total = 0;
   const auto staleTemp = fs::file_time_type::clock::now() - std::chrono::minutes(10);
   for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -322,13 +364,21 @@ void DiskCache::trim() {
     others.push_back({it->path(), it->last_write_time(e), bytes});
     total += bytes;
   }
-  std::sort(others.begin(), others.end(),
-            [](const Folder& a, const Folder& b) { return a.written < b.written; });
-  for (const Folder& f : others) {
+  oldestFirst(others);
+  for (const Aged& f : others) {
     if (total <= maxBytes_) break;
     std::error_code e;
     fs::remove_all(f.path, e);
     if (!e) total -= f.bytes;
+  }
+  // Still over: this version's own folder gives up its least recently used files.
+  if (total > maxBytes_) {
+    const std::uint64_t own = folderBytes(folder_);
+    const std::uint64_t rest = total - std::min(total, own);
+    const std::uint64_t kept =
+        dropLeastRecentlyUsed(folder_, maxBytes_ > rest ? maxBytes_ - rest : 0);
+    std::lock_guard lock(mutex_);
+    if (sized_) bytesInFolder_ = kept;
   }
 }
 

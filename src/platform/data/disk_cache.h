@@ -5,7 +5,9 @@
 // file is never taken for another. Entries are written to a temp file and renamed into place on
 // the worker pool; a damaged entry is reported (see takeNotes) and treated as missing; a folder
 // that cannot be written costs nothing but the speed-up. Other versions' folders are removed,
-// oldest first, while the whole cache is over its bound.
+// oldest first, while the whole cache is over its bound; past it still, and whenever a write
+// finds the folder full, this version's least recently used entries go, so a full or damaged
+// cache heals on its own.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

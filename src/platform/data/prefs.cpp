@@ -1,6 +1,8 @@
 #include "platform/data/prefs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/fault_vfs.h"
+#include "platform/data/user_file.h"
 
 namespace sky {
 namespace fs = std::filesystem;
@@ -178,6 +181,25 @@ std::string describe(const fs::path& file) {
   return file.empty() ? std::string("in-memory preferences") : "preferences store " + file.string();
 }
 
+// A read-only episode (the store's mode was 0444) leaves its side files with the store's mode
+// then; SQLite opens such a log read-only, so even after the player fixes the store's rights the
+// next start could not write. Ours to mend: side files we own get the store's mode again.
+void healSideFiles(const fs::path& file) {
+  struct stat store {};
+  if (::stat(file.c_str(), &store) != 0 || ::access(file.c_str(), W_OK) != 0) return;
+  for (const char* side : {"-wal", "-shm"}) {
+    fs::path p = file;
+    p += side;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        ::access(p.c_str(), W_OK) == 0)
+      continue;
+    if (::chmod(p.c_str(), (store.st_mode & 0666) | S_IWUSR) == 0)
+      logInfo(describe(file) + ": " + p.filename().string() +
+              " was left read-only by an earlier run; made writable again");
+  }
+}
+
 bool prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
   return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
 }
@@ -206,6 +228,7 @@ void Prefs::closeConnection() {
 bool Prefs::connectForWriting(int& rc, std::string& message) {
   Failure failure;
   if (!file_.empty()) {
+    healSideFiles(file_);
     if (auto foreign = foreignHeader(file_)) {
       rc = SQLITE_NOTADB;
       message = *foreign;
@@ -277,6 +300,16 @@ void Prefs::connectForReading() {
     sqlite3_close(db);
   }
   logError(describe(file_) + " cannot be read either; the profile starts on defaults this run");
+}
+
+std::string Prefs::unusableFile(const fs::path& file) {
+  std::string problem = userFileProblem(file, kMaxStoreBytes);
+  for (const char* side : {"-wal", "-shm"}) {
+    fs::path p = file;
+    p += side;
+    if (problem.empty()) problem = userFileProblem(p, std::numeric_limits<std::uint64_t>::max());
+  }
+  return problem;
 }
 
 std::unique_ptr<Prefs> Prefs::inMemory() {

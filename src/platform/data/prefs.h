@@ -31,6 +31,12 @@ class Prefs {
   /// Opens or creates the store. Never fails; see the rules above.
   static std::unique_ptr<Prefs> open(const std::filesystem::path& file);
   static std::unique_ptr<Prefs> inMemory();
+  /// Why the store at `file` must not be opened at all: it, or its log or shared-memory file, is
+  /// no regular file (a FIFO would hold the game up for good) or the store is past
+  /// `kMaxStoreBytes`. Empty when it may be opened (a missing store is made).
+  static std::string unusableFile(const std::filesystem::path& file);
+  /// A profile of a few hundred keys takes a few pages; anything this big is no store of ours.
+  static constexpr std::uint64_t kMaxStoreBytes = 64ull << 20;
 
   ~Prefs();
   Prefs(const Prefs&) = delete;

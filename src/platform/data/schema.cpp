@@ -16,13 +16,28 @@ float readNumber(const Json& j, BindContext& ctx) {
   return static_cast<float>(v);
 }
 
+bool contentWholeNumber(const Json& j, int& out, std::string& why) {
+  if (!j.is_number_integer()) {
+    why = "expected a whole number";
+    return false;
+  }
+  const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t{kContentIntMax}
+                                           : j.get<std::int64_t>() >= -kContentIntMax &&
+                                                 j.get<std::int64_t>() <= kContentIntMax;
+  if (!fits) {
+    why = "number " + j.dump() + " is out of range (-" + std::to_string(kContentIntMax) + ".." +
+          std::to_string(kContentIntMax) + ")";
+    return false;
+  }
+  out = static_cast<int>(j.get<std::int64_t>());
+  return true;
+}
+
 int readWholeNumber(const Json& j, BindContext& ctx) {
-  if (!j.is_number_integer()) ctx.fail("expected a whole number");
-  const bool fits = j.is_number_unsigned()
-                        ? j.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
-                        : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
-  if (!fits) ctx.fail("number " + j.dump() + " is out of range");
-  return static_cast<int>(j.get<std::int64_t>());
+  int v = 0;
+  std::string why;
+  if (!contentWholeNumber(j, v, why)) ctx.fail(why);
+  return v;
 }
 
 void bindValue(bool& out, const Json& j, BindContext& ctx) {

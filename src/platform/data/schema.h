@@ -42,7 +42,12 @@ using CloneMap = std::unordered_map<const GameObject*, GameObject*>;
 
 /// A JSON number as a float: finite and within the float range, or a load error.
 float readNumber(const Json& j, BindContext& ctx);
-/// A JSON whole number within the int range, or a load error.
+/// Every whole number in content lies within ±kContentIntMax: sums and products of a few of
+/// them (knives over a stage's phases, coins per knife left) stay far inside the int range.
+inline constexpr int kContentIntMax = 1'000'000;
+/// Whether `j` is a whole number within ±kContentIntMax; `why` says what is wrong when not.
+bool contentWholeNumber(const Json& j, int& out, std::string& why);
+/// A JSON whole number within ±kContentIntMax, or a load error.
 int readWholeNumber(const Json& j, BindContext& ctx);
 
 // ---- Binders: one overload per field type.

@@ -176,6 +176,15 @@ struct Renderer::Impl {
     if (name.empty()) return nullptr;
     auto it = sprites.find(name);
     if (it == sprites.end()) {
+      // Asked for ahead and still being drawn (the frames ran faster than the workers): it
+      // was made ahead all the same, so the frame takes it when done instead of drawing it.
+      if (auto a = expected.find(name); a != expected.end()) {
+        workers().wait(a->second.ticket);
+        it = sprites.emplace(name, makeSprite(name, std::move(*a->second.shaped))).first;
+        expected.erase(a);
+        ++spritesDrawnAhead;
+        return &it->second;
+      }
       lateSprites.push_back(name);
       it = sprites.emplace(name, makeSprite(name, shape(draw(name)))).first;
       waiting.push_back(name);  // if it is not drawn now after all

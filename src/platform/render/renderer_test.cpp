@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
+#include "platform/core/worker_pool.h"
 #include "platform/paint/layers.h"
 #include "platform/render/text_cache.h"
 #include "platform/testing/log_capture.h"
@@ -341,6 +344,52 @@ TEST_F(RendererTest, ExpectedSpritesAreDrawnAheadOnceAndTexturedOnePerFrame) {
   EXPECT_EQ(ahead.pixels()[static_cast<std::size_t>(480 * kW + 270)], kRed);
   EXPECT_EQ(counts->of("red"), 1);
   EXPECT_TRUE(ahead.renderer()->lateSprites().empty());
+}
+
+// A picture drawn ahead for later in this scene, needed while every worker is still busy: the
+// frame takes that drawing (done here, at once) and draws nothing of its own, however slow the
+// workers are.
+TEST_F(RendererTest, APictureDrawnAheadButNotReadyIsTakenNotDrawnLate) {
+  WorkerPool& pool = workers();
+  if (pool.threadCount() == 0) GTEST_SKIP() << "no worker threads to keep busy";
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  std::vector<WorkerPool::Ticket> busy;
+  for (int i = 0; i < pool.threadCount(); ++i)
+    busy.push_back(pool.submit([gate] {
+      std::unique_lock lock(gate->m);
+      gate->cv.wait(lock, [&] { return gate->open; });
+    }));
+  auto drawn = std::make_shared<std::atomic<int>>(0);
+  auto s = testSettings();
+  s.sprites.draw = [drawn, base = s.sprites.draw](std::string_view n) {
+    if (n == "sky") ++*drawn;
+    return base(n);
+  };
+  OffscreenRenderer out(kW, kH, s);
+  ASSERT_TRUE(out.ok());
+  out.render(engine);
+  engine.expectSprites({"sky"});
+  for (int i = 0; i < 40; ++i) {
+    engine.step(1.0 / 60.0);
+    out.render(engine);  // asked for at frame 30, queued behind the busy workers
+  }
+  EXPECT_EQ(*drawn, 0);
+  sprite("sky", {0, 0, 0});
+  out.render(engine);
+  EXPECT_EQ(out.pixels()[static_cast<std::size_t>(480 * kW + 270)], kWhite);
+  EXPECT_TRUE(out.renderer()->lateSprites().empty()) << out.renderer()->lateSprites()[0];
+  EXPECT_EQ(*drawn, 1);
+  {
+    std::lock_guard lock(gate->m);
+    gate->open = true;
+  }
+  gate->cv.notify_all();
+  pool.waitAll(busy);
 }
 
 // A canvas 540 x 960 (scale 1) with one element.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/data/user_file.h"
 #include "platform/render/ttf_library.h"
 
 namespace sky {
@@ -20,6 +21,8 @@ namespace {
 
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Far past the biggest font families (a full CJK font is about 20 MB).
+constexpr std::uint64_t kMaxFontBytes = 128ull << 20;
 constexpr int kMinPixels = 2, kMaxPixels = 400;
 
 bool fileExists(const std::string& path) {
@@ -252,6 +255,13 @@ TextCache::TextCache(SDL_Renderer* target, const std::string& fontPath, int keep
   std::string configured = fontPath;
   if (!configured.empty() && !fileExists(configured)) {
     logWarning("font '" + configured + "' does not exist; the default font is used instead");
+    configured.clear();
+  }
+  // A FIFO or a device would hold up the worker that opens it, a huge file fill the memory.
+  if (const std::string problem =
+          configured.empty() ? "" : userFileProblem(configured, kMaxFontBytes);
+      !problem.empty()) {
+    logWarning(problem + "; the default font is used instead");
     configured.clear();
   }
   std::string regularFile = findFontFile(configured, false);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_state.h"
 
 namespace sky {
 
@@ -28,6 +30,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o) {
     logWarning("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running without a window");
     return nullptr;
   }
+  // Video's start sets hints and hint callbacks: no worker may read them meanwhile.
+  std::unique_lock sdlState(sdlGlobalState());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     logWarning(std::string("no display (") + SDL_GetError() + "): running without a window");
     return nullptr;
@@ -64,6 +68,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  sdlState.unlock();
   return std::unique_ptr<Window>(new Window(engine, win, r, o));
 }
 
@@ -80,6 +85,7 @@ Window::~Window() {
   renderer_.reset();  // its textures belong to sdl_
   SDL_DestroyRenderer(sdl_);
   SDL_DestroyWindow(window_);
+  std::unique_lock sdlState(sdlGlobalState());  // video's end removes its hint callbacks
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

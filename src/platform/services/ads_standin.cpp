@@ -62,6 +62,9 @@ void StandInAds::initialize(const std::string& gameId, bool testMode) {
 }
 
 void StandInAds::addListener(Behaviour& owner, AdsListener& listener) {
+  // Every scene adds its own; those of scenes already left go now, not at the next ad event,
+  // which a player who never watches one never causes.
+  std::erase_if(listeners_, [](const Listener& l) { return !l.owner; });
   listeners_.push_back({Ref<Component>(&owner), &listener});
 }
 

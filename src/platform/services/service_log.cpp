@@ -23,6 +23,7 @@ struct OpenLog {
   std::uintmax_t limit = kServiceLogDefaultLimit;
   int opens = 0;
   bool troubleReported = false;
+  fs::path refusedPath;  ///< no regular file was there: not tried again
 
   ~OpenLog() { close(); }
   void close() {
@@ -71,15 +72,26 @@ void dropTornTail(int fd, std::uintmax_t& size) {
 
 bool openAt(OpenLog& log, const fs::path& path) {
   log.close();
+  if (log.path != path) log.troubleReported = false;  // another folder: its own trouble
   log.path = path;
-  log.fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Non-blocking, then regular only: writes to a FIFO under the log's name would stop the main
+  // thread once its buffer is full.
+  log.fd =
+      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (log.fd < 0) {
     reportOnce(log, "cannot be opened: " + errnoText());
     return false;
   }
-  ++log.opens;
   struct stat st {};
-  log.size = ::fstat(log.fd, &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+  if (::fstat(log.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    log.close();
+    log.refusedPath = path;
+    reportOnce(log, "is not a regular file; service calls are not logged");
+    return false;
+  }
+  ::fcntl(log.fd, F_SETFL, ::fcntl(log.fd, F_GETFL) & ~O_NONBLOCK);
+  ++log.opens;
+  log.size = static_cast<std::uintmax_t>(st.st_size);
   dropTornTail(log.fd, log.size);
   return true;
 }
@@ -112,6 +124,7 @@ fs::path serviceLogPath() {
 void recordServiceCall(const nlohmann::json& entry) {
   OpenLog& log = theLog();
   const fs::path path = serviceLogPath();
+  if (path == log.refusedPath) return;
   if (!stillThere(log, path) && !openAt(log, path)) return;
   const std::string line = entry.dump() + '\n';
   if (log.size > 0 && log.size + line.size() > log.limit) rotate(log);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/data/data_dir.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/social_sdk.h"
+#include "platform/testing/log_capture.h"
 #include "platform/testing/temp_dir.h"
 
 namespace sky {
@@ -55,6 +57,18 @@ std::vector<json> parseAll(const std::filesystem::path& file, int& bad) {
     }
   }
   return out;
+}
+
+// A FIFO under the log's name: far more than its buffer is logged, and nothing waits.
+TEST_F(ServiceLogTest, AFifoInPlaceOfTheLogNeverBlocksTheCaller) {
+  const auto fifo = dir_ / "services.log.jsonl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  testing::LogCapture log;
+  const std::string payload(1000, 'x');
+  for (int i = 0; i < 500; ++i) recordServiceCall({{"call", "test"}, {"payload", payload}});
+  EXPECT_EQ(log.count(LogLevel::Warning, {fifo.string(), "is not a regular file"}), 1)
+      << log.dump();
+  EXPECT_EQ(log.lines().size(), 1u) << log.dump();
 }
 
 TEST_F(ServiceLogTest, TheLogStaysOpenIsBoundedAndRotatesToOneOldFile) {
