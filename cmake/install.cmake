@@ -51,7 +51,7 @@ if(SKY_HELP2MAN)
   set(SKY_MAN_PAGE ${CMAKE_BINARY_DIR}/man/skyblade.6)
   add_custom_command(OUTPUT ${SKY_MAN_PAGE}
     COMMAND ${SKY_HELP2MAN} --no-info --no-discard-stderr --section=6
-            --name=${SKY_MAN_NAME} --version-string=${PROJECT_VERSION}
+            --name=${SKY_MAN_NAME}
             --include=${CMAKE_SOURCE_DIR}/desktop/skyblade.h2m --output=${SKY_MAN_PAGE}
             ${SKY_MAN_RUNNER}
     DEPENDS skyblade ${CMAKE_SOURCE_DIR}/desktop/skyblade.h2m VERBATIM)

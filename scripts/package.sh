@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package and tests it:
-#   1. amd64 .deb with dpkg-buildpackage (its build runs the headless self-test);
+#   1. amd64 .deb with dpkg-buildpackage (its build runs the headless self-test), built twice at
+#      once in two folders: the two must be identical (reproducible);
 #   2. lintian (no error allowed), desktop-file-validate and appstreamcli on the installed files;
-#   3. a fresh bookworm root made by mmdebstrap: apt installs the .deb, an ordinary user wins
-#      Stage1 headless, the profile lands in ~/.local/share/skyblade, purging leaves nothing;
+#   3. a fresh bookworm root made by mmdebstrap: autopkgtest installs the .deb and runs
+#      debian/tests there as an ordinary user (Stage1 won headless, the profile in
+#      ~/.local/share/skyblade, the installed files, --version, no display), purging leaves nothing;
 #   4. arm64 .deb cross-built with Debian's multiarch toolchain, its self-test and the installed
 #      binary run through qemu-aarch64-static;
 #   5. replays recorded by each architecture's build verify in the other's, ending identically.
@@ -36,7 +38,7 @@ install_missing() {
   ((${#missing[@]})) || return 0
   echo "package: installing ${missing[*]}"
   if ((!apt_updated)); then "${sudo_cmd[@]}" apt-get update -qq; apt_updated=1; fi
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # Lintian says it should not run as root; the package build is root-free, the check is not.
@@ -59,7 +61,7 @@ build_deps() {
 
 setup_tools() {
   install_missing dpkg-dev build-essential lintian desktop-file-utils appstream mmdebstrap \
-    debian-archive-keyring $(build_deps)
+    autopkgtest debian-archive-keyring $(build_deps)
 }
 
 # A copy of the tracked and new (not ignored) files: dpkg-buildpackage writes beside its folder.
@@ -70,11 +72,36 @@ stage_source() {
   git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$dir/skyblade-$version"
 }
 
+# dpkg-buildpackage in DIR/skyblade-<version> with JOBS jobs; its log is DIR/build.log.
+build_in() {
+  local dir=$1 jobs=$2
+  stage_source "$dir"
+  (cd "$dir/skyblade-$version" && dpkg-buildpackage -b -us -uc -j"$jobs" >"$dir/build.log" 2>&1) ||
+    { tail -40 "$dir/build.log"; return 1; }
+  grep '^self-test:' "$dir/build.log"
+}
+
+# The package is built twice at once, from two folders of different names and depths: the two
+# must give the same bytes (the game, its debug symbols, their Build IDs), or diffoscope shows why.
 build_amd64() {
-  stage_source "$out/amd64"
-  (cd "$out/amd64/skyblade-$version" && dpkg-buildpackage -b -us -uc -j"$(nproc)" >"$out/amd64/build.log" 2>&1) ||
-    { tail -40 "$out/amd64/build.log"; return 1; }
-  grep '^self-test:' "$out/amd64/build.log"
+  local again=$out/rebuild/in/another/folder jobs=$(( ($(nproc) + 1) / 2 ))
+  rm -rf "$out/rebuild"
+  build_in "$again" "$jobs" >/dev/null &
+  local second=$!
+  build_in "$out/amd64" "$jobs" || { wait "$second" || true; return 1; }
+  wait "$second" || { echo "package: the second build failed (log: $again/build.log)"; return 1; }
+  local deb name differ=0
+  for deb in "$out"/amd64/*.deb; do
+    name=$(basename "$deb")
+    cmp -s "$deb" "$again/$name" && continue
+    differ=1
+    echo "package: $name differs between two builds from two folders"
+    install_missing diffoscope-minimal
+    diffoscope --text "$out/amd64/$name.diffoscope.txt" "$deb" "$again/$name" >/dev/null || true
+    head -60 "$out/amd64/$name.diffoscope.txt"
+  done
+  ((!differ)) || return 1
+  echo "package: two builds from two folders are identical: $(cd "$out/amd64" && echo *.deb)"
 }
 
 check_package() {
@@ -84,13 +111,19 @@ check_package() {
   local root=$out/amd64/installed
   rm -rf "$root"
   dpkg-deb -x "$deb" "$root"
+  echo "package: the game's $(readelf --notes "$root/usr/games/skyblade" | grep -m1 -o 'Build ID: .*')"
   desktop-file-validate "$root"/usr/share/applications/*.desktop
   appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 }
 
+# autopkgtest reads the tests from a source tree: debian/ is all it needs.
 clean_root_test() {
+  local tree=$out/autopkgtest/skyblade-$version
+  rm -rf "$out/autopkgtest"
+  mkdir -p "$tree"
+  cp -r debian "$tree/"
   mmdebstrap --variant=apt --quiet \
-    --customize-hook="sh '$repo/scripts/package_chroot_test.sh' \"\$1\" '$out/amd64/skyblade_${version}_amd64.deb'" \
+    --customize-hook="sh '$repo/scripts/package_chroot_test.sh' \"\$1\" '$out/amd64/skyblade_${version}_amd64.deb' '$tree' '$out/autopkgtest/results'" \
     bookworm /dev/null 2>&1 | quiet_root
 }
 

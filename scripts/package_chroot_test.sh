@@ -1,45 +1,21 @@
 #!/bin/sh
-# Runs inside mmdebstrap's customize hook: $1 is the fresh bookworm root, $2 the .deb.
-# Installs the package with apt, plays as an ordinary user, then purges the package and checks
-# that none of its files is left.
+# Runs inside mmdebstrap's customize hook: $1 is the fresh bookworm root, $2 the .deb, $3 a source
+# tree holding debian/tests, $4 the folder for autopkgtest's results. autopkgtest installs the
+# package and runs its tests there as an ordinary user; then the package is purged and none of its
+# files may be left.
 set -eu
 root=$1
 deb=$2
+source=$3
+results=$4
 fail() { echo "package test: $*" >&2; exit 1; }
 
-cp "$deb" "$root/tmp/skyblade.deb"
-chroot "$root" apt-get install -y -q --no-install-recommends /tmp/skyblade.deb >/dev/null
-rm "$root/tmp/skyblade.deb"
-chroot "$root" dpkg -L skyblade >"$root/tmp/skyblade.files"
-
 chroot "$root" useradd --create-home --shell /bin/sh player
-# A login shell: the ordinary user's PATH (with /usr/games), HOME and no XDG_DATA_HOME.
-chroot "$root" runuser -l player -c \
-  'skyblade --headless --scene Stage1 --autoplay --frames 3000 --dump-state' \
-  >"$root/tmp/state.json" 2>"$root/tmp/stderr.txt" ||
-  fail "the game failed: $(cat "$root/tmp/stderr.txt")"
-state=$(cat "$root/tmp/state.json")
-best=$(printf '%s\n' "$state" | grep -o '"bestStage":[0-9]*' | cut -d: -f2)
-[ "${best:-0}" -ge 2 ] || fail "Stage1 was not won: $state"
-echo "package test: Stage1 won as player (bestStage $best)"
-profile=$root/home/player/.local/share/skyblade
-[ -s "$profile/prefs.sqlite3" ] || fail "no profile in ~player/.local/share/skyblade"
-owner=$(chroot "$root" stat -c %U /home/player/.local/share/skyblade/prefs.sqlite3)
-[ "$owner" = player ] || fail "the profile belongs to $owner"
-echo "package test: profile in ~player/.local/share/skyblade: $(ls "$profile" | tr '\n' ' ')"
-
-# The libraries the game opens itself (sound, texts, pictures) came with the package's Depends:
-# a screenshot draws texts and writes a PNG, a window with SDL's dummy drivers opens the sound.
-chroot "$root" runuser -l player -c 'skyblade --screenshot /tmp/shot.png' \
-  >/dev/null 2>"$root/tmp/stderr.txt" || fail "the screenshot failed: $(cat "$root/tmp/stderr.txt")"
-head -c 8 "$root/tmp/shot.png" | od -An -c | grep -q 'P   N   G' || fail "the screenshot is no PNG"
-chroot "$root" runuser -l player -c \
-  'SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy skyblade --frames 30' \
-  >/dev/null 2>>"$root/tmp/stderr.txt" || fail "the windowed game failed: $(cat "$root/tmp/stderr.txt")"
-! grep -e 'no sound' -e 'no texts' -e 'cannot' "$root/tmp/stderr.txt" ||
-  fail "a library the game opens itself is missing"
-echo "package test: sound, texts and screenshots work as player"
-rm -f "$root/tmp/shot.png"
+rm -rf "$results"
+autopkgtest --user=player --output-dir "$results" "$deb" "$source" -- chroot "$root" \
+  >"$results.log" 2>&1 || { cat "$results.log"; fail "autopkgtest failed"; }
+grep -e '^stage1-win' -e '^installed-files' "$results.log"
+chroot "$root" dpkg -L skyblade >"$root/tmp/skyblade.files"
 
 chroot "$root" apt-get purge -y -q skyblade >/dev/null
 left=0

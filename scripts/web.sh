@@ -2,9 +2,10 @@
 # The browser build of Skyblade.
 #   scripts/web.sh [build]      builds the site into build/web/site (libraries cached outside the clone)
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
-#   scripts/web.sh test         builds, then plays it in headless Chromium emulating a phone
-# Installs what it needs (Emscripten, Chromium, Node.js, puppeteer-core from the lock file) when
-# it is missing.
+#   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
+#                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer)
+# Installs what it needs (Emscripten, the browsers, Xvfb, Node.js, puppeteer-core from the lock
+# file) when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,10 +28,11 @@ install_packages() {
   ((${#missing[@]})) || return 0
   log "installing ${missing[*]}"
   if ((!apt_updated)); then
-    as_root apt-get update -qq
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
     apt_updated=1
   fi
-  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
 }
 
 # The libraries are built from Debian's source packages: apt needs a deb-src entry.
@@ -57,7 +59,8 @@ setup_build() {
 }
 
 setup_test() {
-  install_packages chromium
+  # Firefox with WebGL and WebKitGTK draw on an X display: Xvfb (tests/e2e/xvfb.sh).
+  install_packages chromium firefox-esr webkit2gtk-driver xvfb xdotool
   command -v npm >/dev/null || install_packages npm
   if [[ ! -d web/test/node_modules/puppeteer-core ]]; then
     log "installing puppeteer-core (web/test/package-lock.json)"
@@ -69,10 +72,18 @@ setup_test() {
 # The app icons, painted by the game's own art code (a native tool of the desktop build).
 make_icons() {
   [[ -f build/default/build.ninja ]] || cmake --preset default >/dev/null
-  cmake --build --preset default --target skyblade_make_icons >/dev/null
+  cmake --build --preset default --target skyblade_make_icons skyblade >/dev/null
   build/default/skyblade_make_icons "$out/icons" skyblade 192 512
+  build/default/skyblade_make_icons --maskable "$out/icons" skyblade-maskable 512
   cp "$out/icons/192x192/apps/skyblade.png" "$site/icon-192.png"
   cp "$out/icons/512x512/apps/skyblade.png" "$site/icon-512.png"
+  cp "$out/icons/512x512/apps/skyblade-maskable.png" "$site/icon-maskable-512.png"
+  # The install prompt's picture: Stage1 as the game draws it, a few seconds in (a fixed seed).
+  local data
+  data=$(mktemp -d)
+  build/default/skyblade --data-dir "$data" --scene Stage1 --autoplay --seed 7 --frames 300 \
+    --width 540 --height 960 --screenshot "$site/screenshot-540x960.png" >/dev/null 2>&1
+  rm -rf "$data"
 }
 
 # The fonts cut down to the characters the game can show (Latin, punctuation, arrows, shapes and
@@ -101,14 +112,14 @@ build() {
   rm -rf "$site"
   mkdir -p "$site"
   cp "$out"/skyblade.{js,wasm,data} "$site/"
-  cp web/shell/index.html web/shell/boot.js web/shell/manifest.webmanifest "$site/"
+  cp web/shell/index.html web/shell/boot.js web/shell/platform.js web/shell/manifest.webmanifest "$site/"
   make_icons
   local theme="#0d102d"  # the top of the menu's night sky, as the game draws it
   sed -i "s/@THEME_COLOUR@/$theme/" "$site/index.html" "$site/manifest.webmanifest"
 
   # The offline copy lists every file; its version changes with any of them.
-  local files=(index.html boot.js skyblade.js skyblade.wasm skyblade.data manifest.webmanifest
-               icon-192.png icon-512.png)
+  local files=(index.html boot.js platform.js skyblade.js skyblade.wasm skyblade.data manifest.webmanifest
+               icon-192.png icon-512.png icon-maskable-512.png screenshot-540x960.png)
   local version list="'./'" f
   version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-12)
   for f in "${files[@]}"; do list+=", '$f'"; done
@@ -129,7 +140,14 @@ case "${1:-build}" in
   test)
     build
     setup_test
-    node web/test/browser_test.mjs "$site" "$out/browser-test"
+    # shellcheck source=tests/e2e/xvfb.sh
+    source tests/e2e/xvfb.sh
+    mkdir -p "$out/browser-test"
+    start_xvfb 1280x1024x24 "$out/browser-test/xvfb.log" || { log "no X server (Xvfb)"; exit 1; }
+    status=0
+    node web/test/browser_test.mjs "$site" "$out/browser-test" || status=$?
+    kill "$xvfb_pid" 2>/dev/null || true
+    exit "$status"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2

@@ -1,6 +1,7 @@
 #include "process_state.h"
 
 #include "app/app.h"
+#include "app/settings.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/log.h"
@@ -25,6 +26,7 @@ void resetProcessState() {
   AdController::gameId = "0000000";
   AdController::testMode = false;
   resetGameState();
+  useSettings(Settings{});
 }
 
 void ProcessStateGuard::OnTestStart(const ::testing::TestInfo&) {

@@ -1,6 +1,8 @@
 // Paints the game's application icon with its own art (night sky, a bat, a knife flying up) and
 // writes it at the given sizes into a hicolor icon theme tree:
-//   make_icons OUT_DIR NAME SIZE...   ->  OUT_DIR/<S>x<S>/apps/NAME.png
+//   make_icons [--maskable] OUT_DIR NAME SIZE...   ->  OUT_DIR/<S>x<S>/apps/NAME.png
+// --maskable: the sky to the edges and the bat and knife inside the middle circle of 80 % of the
+// side, which a phone's launcher may cut to any shape.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -62,8 +64,9 @@ art::Canvas downsample(const art::Canvas& src, int size) {
   return out;
 }
 
-art::Canvas paintMaster() {
+art::Canvas paintMaster(bool maskable) {
   const float n = kMaster;
+  const float s = maskable ? 0.72f : 1.0f;  // the art's scale around the middle
   // The first stage's sky, its moon in the upper right, cropped square.
   art::Canvas sky(540, 960);
   art::paintSkyBack(sky, 0);
@@ -71,13 +74,16 @@ art::Canvas paintMaster() {
   resample(sky, 0, 40, 540, 540, icon);
 
   // A bat, drawn large with a bolder rim than in play so that it reads at 32 pixels.
-  art::Canvas bat(372, 302);
+  art::Canvas bat(static_cast<int>(372 * s), static_cast<int>(302 * s));
+  bat.xf = art::Affine::scale(s);
   art::paintBat(bat, art::BatKind::Bat, art::Pose::Fly1);
+  bat.xf = art::Affine();
   art::outline(bat, 7, art::rgb(0x0b0a18));
-  art::compose(icon, bat, static_cast<int>(n / 2 - bat.width / 2.0f), static_cast<int>(n * 0.1f));
+  art::compose(icon, bat, static_cast<int>(n / 2 - bat.width / 2.0f),
+               static_cast<int>(n * (0.5f - 0.4f * s)));
 
   // The knife on its way up, under the bat.
-  const float k = 1.55f;
+  const float k = 1.55f * s;
   art::Canvas knife(static_cast<int>(40 * k), static_cast<int>(160 * k));
   knife.xf = art::Affine::scale(k);
   art::paintWeapon(knife, 0);
@@ -86,6 +92,7 @@ art::Canvas paintMaster() {
   art::compose(icon, knife, static_cast<int>(n / 2 - knife.width / 2.0f),
                static_cast<int>(n * 0.5f));
 
+  if (maskable) return icon;
   // Cut to a rounded tile: its coverage scales everything painted.
   art::Canvas tile(kMaster, kMaster);
   art::fill(tile, art::Path().roundRect(n * 0.04f, n * 0.04f, n * 0.96f, n * 0.96f, n * 0.2f),
@@ -98,14 +105,16 @@ art::Canvas paintMaster() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s OUT_DIR NAME SIZE...\n", argv[0]);
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  const int first = maskable ? 2 : 1;
+  if (argc < first + 3) {
+    std::fprintf(stderr, "usage: %s [--maskable] OUT_DIR NAME SIZE...\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path outDir = argv[1];
-  const std::string name = argv[2];
-  const art::Canvas master = paintMaster();
-  for (int i = 3; i < argc; ++i) {
+  const std::filesystem::path outDir = argv[first];
+  const std::string name = argv[first + 1];
+  const art::Canvas master = paintMaster(maskable);
+  for (int i = first + 2; i < argc; ++i) {
     const std::string arg = argv[i];
     int size = 0;
     auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), size);

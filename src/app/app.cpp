@@ -18,6 +18,7 @@
 #include "app/frame_meter.h"
 #include "app/gallery_controller.h"
 #include "app/options.h"
+#include "app/reduce_motion_toggle.h"
 #include "app/replay.h"
 #include "app/replay_verify.h"
 #include "app/settings.h"
@@ -118,6 +119,7 @@ void registerGame() {
   registerTargetsBehaviours();
   registerMenuBehaviours();
   Registry::instance().add<GalleryController>("GalleryController");
+  Registry::instance().add<ReduceMotionToggle>("ReduceMotionToggle");
 }
 
 namespace {
@@ -196,8 +198,8 @@ void reportFirstFrame() {
 /// A start-up step that ends the program gives its exit code; nullopt: carry on.
 using Exit = std::optional<int>;
 
-/// Asset folder, data folder, stored preferences and settings, in that order: the settings live
-/// in the data folder.
+/// Asset folder, data folder, stored preferences and settings, in that order: the settings'
+/// old place is in the data folder.
 Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDirLock>& lock) {
   std::string error;
   if (!selectAssetDir(opt.assetDir, error)) {
@@ -226,6 +228,9 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
   }
   setPrefs(Prefs::open(dataDir / "prefs.sqlite3"));
   settings = loadSettings(dataDir);
+  if (opt.adsMode) settings.adsMode = *opt.adsMode;
+  if (opt.adsGameId) settings.adsGameId = *opt.adsGameId;
+  useSettings(settings);
   return std::nullopt;
 }
 
@@ -246,16 +251,16 @@ Exit readReplay(const Options& opt, std::optional<Recording>& replay) {
   return std::nullopt;
 }
 
-void startAds(const Options& opt, const Settings& settings) {
+void startAds(const Settings& settings) {
   AdsSettings adsSettings;
-  std::string mode = opt.adsMode.value_or(settings.adsMode);
+  std::string mode = settings.adsMode;
   if (!parseAdsMode(mode, adsSettings.mode)) {
     logError("ads mode '" + mode + "' unknown; using always-ready");
     adsSettings.mode = AdsMode::AlwaysReady;
   }
   adsSettings.placements = {AdController::extra_coins_rewardVideo, AdController::rewarded_video_ad};
   setAds(std::make_unique<StandInAds>(adsSettings));
-  AdController::gameId = opt.adsGameId.value_or(settings.adsGameId);
+  AdController::gameId = settings.adsGameId;
 }
 
 /// Behaviours registered, class-level state fresh; a stage opened directly plays as that stage:
@@ -278,7 +283,7 @@ RenderSettings renderSettings(const Settings& settings) {
 /// The window, given the first scene's pictures (`sprites`, what it uses) and texts, which the
 /// workers make meanwhile.
 std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Settings& settings,
-                                   const std::vector<std::string>& sprites) {
+                                   const std::vector<std::string>& sprites, std::string& whyNot) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
@@ -289,7 +294,7 @@ std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Set
   wo.render.texts =
       std::make_shared<TextCache>(nullptr, wo.render.fontPath, wo.render.textCacheFrames);
   requestSceneTexts(*wo.render.texts, engine, {0, 0, engine.screenWidth(), engine.screenHeight()});
-  return Window::open(engine, wo);
+  return Window::open(engine, wo, &whyNot);
 }
 
 Exit loadFirstScene(Engine& engine, const std::string& scene) {
@@ -443,6 +448,7 @@ void runWindowed(FrameState& s, const Options& opt) {
   BrowserLoop loop;
   loop.frame = [s, opt, acc](double elapsed) { showFrame(*s, opt, *acc, elapsed); };
   loop.dumpState = [s] { return dumpState(s->engine); };
+  loop.sceneName = [s]() -> const std::string& { return s->engine.activeSceneName(); };
   runBrowserLoop(std::move(loop));
 }
 #endif
@@ -511,8 +517,8 @@ int runApp(const std::vector<std::string>& args) {
     return 2;
   }
   Options opt = *parsed;
-  if (opt.help) {
-    std::fputs(usageText().c_str(), stdout);
+  if (opt.help || opt.version) {
+    std::fputs((opt.help ? usageText() : versionText()).c_str(), stdout);
     return 0;
   }
   setLogQuiet(opt.quiet);
@@ -551,9 +557,9 @@ int runApp(const std::vector<std::string>& args) {
   // ... and, from version 2, their length and the video service's mode.
   if (replay && replay->frames && !opt.frames)
     opt.frames = static_cast<int>(std::max<std::uint64_t>(1, *replay->frames));
-  if (replay && replay->ads && !opt.adsMode) opt.adsMode = replay->ads;
+  if (replay && replay->ads && !opt.adsMode) settings.adsMode = *replay->ads;
 
-  startAds(opt, settings);
+  startAds(settings);
   startGame(scene);
   // A screenshot run renders offscreen: no window, no sound.
   const bool headless = opt.headless || opt.screenshot.has_value();
@@ -584,7 +590,15 @@ int runApp(const std::vector<std::string>& args) {
       setAudioBackend(audio.get());
       audio->prepare(assets.clips);  // the scene loaded before there was a device
     }
-    window = openWindow(engine, opt, settings, assets.sprites);
+    std::string whyNot;
+    window = openWindow(engine, opt, settings, assets.sprites, whyNot);
+    // A player who started the game expects a window: saying why and failing beats playing on
+    // unseen. Scripts ask for --headless.
+    if (!window) {
+      std::fprintf(stderr, "skyblade: %s; use --headless to run without a window\n",
+                   whyNot.c_str());
+      return 1;
+    }
   }
   // The first picture shown is whole: the scene's first frame (start steps, layout) has run.
   if (window) {
@@ -599,7 +613,7 @@ int runApp(const std::vector<std::string>& args) {
   Recording& recording = frames->recording;
   recording.seed = seed;
   recording.scene = scene;
-  recording.ads = opt.adsMode.value_or(settings.adsMode);
+  recording.ads = settings.adsMode;
   const int stageAtStart = GameManager::stageNumber;
   const long long coinsAtStart = SharedVariables::coinScore;
   if (opt.record)

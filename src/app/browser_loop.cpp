@@ -17,6 +17,10 @@
 namespace sky {
 namespace {
 
+EM_JS(void, tellScene, (const char* name), {
+  if (Module.skybladeScene) Module.skybladeScene(UTF8ToString(name));
+});
+
 BrowserLoop g_loop;
 double g_lastMs = -1;  // page time of the previous frame
 std::uint64_t g_frames = 0;
@@ -40,6 +44,14 @@ void browserFrame() {
     return;
   }
   g_workMs[g_frames % g_workMs.size()] = emscripten_get_now() - start;
+  if (g_loop.sceneName) {
+    // The page keeps the screen awake in a stage and lets it sleep in the menu.
+    static std::string shown;
+    if (const std::string& name = g_loop.sceneName(); name != shown) {
+      shown = name;
+      tellScene(shown.c_str());
+    }
+  }
   if (++g_frames == 1) {
     EM_ASM({
       if (Module.skybladeFirstFrame) Module.skybladeFirstFrame();

@@ -10,6 +10,8 @@ struct BrowserLoop {
   std::function<void(double)> frame;
   /// The state dump the page reads (skyblade_dump_state).
   std::function<std::string()> dumpState;
+  /// The running scene's name; the page is told when it changes (Module.skybladeScene).
+  std::function<const std::string&()> sceneName;
 };
 
 #ifdef __EMSCRIPTEN__

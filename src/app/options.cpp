@@ -30,7 +30,7 @@ Play:
   --no-cache          make the art and music at start without reading or writing the cache
   --ads-mode MODE     stand-in video service: always-ready (default), never-ready, failing, skipping
   --ads-game-id ID    game identifier given to the video service (also $SKYBLADE_ADS_GAME_ID or
-                      "adsGameId" in <data-dir>/settings.json)
+                      "adsGameId" in the settings file)
 
 Headless and tools:
   --headless          no window and no audio device
@@ -58,6 +58,23 @@ Headless and tools:
                       Tiled map (.tmj), then exit
   --quiet             no log lines on stderr
   --help              this text
+  --version           name, version and licence
+
+Settings ("reduceMotion", "font", "adsMode", "adsGameId") are read from
+$XDG_CONFIG_HOME/skyblade/settings.json, else ~/.config/skyblade/settings.json, else (where older
+versions kept them) <data-dir>/settings.json.
+Without a display the game stops with an error (exit status 1) unless --headless or --screenshot
+is given.
+Skyblade is free software under the GNU GPL version 3 or later (GPL-3.0-or-later).
+)";
+}
+
+std::string versionText() {
+  return "skyblade " SKY_VERSION R"(
+Copyright (C) 2026-2027 The Skyblade developers
+License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
 )";
 }
 
@@ -76,6 +93,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--dump-state") {

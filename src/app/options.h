@@ -32,6 +32,7 @@ struct Options {
   int width = 540, height = 960;  ///< window or screenshot size in pixels
   bool quiet = false;
   bool help = false;
+  bool version = false;
   std::optional<int>
       writeStage;  ///< lay out stage N with the stage recipe, write it to writeStageFile
   std::string writeStageFile;
@@ -41,5 +42,7 @@ struct Options {
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usageText();
+/// Name, version and licence, as `--version` prints them.
+std::string versionText();
 
 }  // namespace sky

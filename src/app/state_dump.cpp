@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/settings.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -67,6 +68,13 @@ std::string dumpState(const Engine& engine) {
   }
   j["buttons"] = buttons;
   j["cameraShakes"] = engine.camera().shake.kicks();
+  const Settings& settings = settingsInForce();
+  nlohmann::json shown = {{"reduceMotion", settings.reduceMotion},
+                          {"adsMode", settings.adsMode},
+                          {"adsGameId", settings.adsGameId}};
+  shown["file"] = settings.file.empty() ? nlohmann::json() : nlohmann::json(settings.file);
+  shown["font"] = settings.font ? nlohmann::json(*settings.font) : nlohmann::json();
+  j["settings"] = shown;
   return j.dump();
 }
 

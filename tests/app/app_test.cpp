@@ -284,7 +284,9 @@ TEST(HeadlessRunTest, ReduceMotionStopsTheShakeAndChangesNothingElse) {
     ASSERT_GT(state["currentScore"].get<int>(), 0)
         << "the run must kill something for this test to mean anything";
     EXPECT_EQ(state["cameraShakes"].get<int>() > 0, c.shakes) << state.dump();
+    EXPECT_EQ(state["settings"]["reduceMotion"], !c.shakes);
     state.erase("cameraShakes");
+    state.erase("settings");
     state.erase("oldDateTime");
     if (!reference) reference = state;
     EXPECT_EQ(state, *reference);

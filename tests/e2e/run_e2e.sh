@@ -29,6 +29,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/skyblade-e2e.XXXXXX")
 data=$work/data
 # The finished art and music this run makes are kept in the run's own folder, not the user's.
 export XDG_CACHE_HOME=$work/cache
+export XDG_CONFIG_HOME=$work/config
 state=$work/state.json
 xvfb_pid="" game_pid="" passed=0
 started=$SECONDS

@@ -7,6 +7,7 @@
   const DATA_DIR = '/data';
   const canvas = document.getElementById('canvas');
   const messageBox = document.getElementById('message');
+  const platform = window.skybladePlatform;  // platform.js
 
   function say(text) {
     messageBox.textContent = text;
@@ -43,7 +44,26 @@
         storage.synced = Math.max(storage.synced, upTo);
       }
       if (storage.pending) saveData();
+      else if (leaving) closeData();
     });
+  }
+
+  // WebKit starts the next page of this site (a reload) only once this one's connection to the
+  // database is closed, which a page kept for going back does not do: it is closed on leaving,
+  // once the last copy is in, and opened again by the next copy if the page comes back.
+  let leaving = false;
+  function closeData() {
+    const idbfs = Module.FS && Module.FS.filesystems.IDBFS;
+    if (!idbfs) return;
+    for (const name of Object.keys(idbfs.dbs)) {
+      idbfs.dbs[name].close();
+      delete idbfs.dbs[name];
+    }
+  }
+  function leave() {
+    leaving = true;
+    if (storage.synced < storage.writes) saveData();
+    if (!storage.syncing) closeData();
   }
 
   function loadData() {
@@ -112,8 +132,11 @@
     printErr: (text) => console.warn(text),
     skybladeDataWritten() {
       storage.writes++;
+      platform.dataWritten();
       saveData();
     },
+    skybladeScene: (name) => platform.scene(name),
+    skybladeVibrate: () => platform.vibrate(),
     onRuntimeInitialized() {
       timing.runtimeReadyMs = performance.now();  // compiled, data loaded: main comes next
     },
@@ -135,6 +158,7 @@
     state: () => readJson(Module._skyblade_dump_state),
     frameStats: () => readJson(Module._skyblade_frame_stats),
     storage: () => Object.assign({}, storage),
+    platform: platform.state,
     timing,
     saveData,
   };
@@ -146,7 +170,8 @@
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'hidden') saveData();
     });
-    window.addEventListener('pagehide', saveData);
+    window.addEventListener('pagehide', leave);
+    window.addEventListener('pageshow', () => { leaving = false; });
 
     const script = document.createElement('script');
     script.src = 'skyblade.js';
@@ -168,16 +193,10 @@
   }
 
   // A second tab would write over the first one's profile: it waits for its turn instead.
-  if (navigator.locks && navigator.locks.request) {
-    navigator.locks.request('skyblade-profile', { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        say('Skyblade is already open in another tab or window. Close it there to play here.');
-        return undefined;
-      }
-      start();
-      return new Promise(() => {});  // held for as long as this page lives
-    });
-  } else {
-    start();
-  }
+  const alreadyOpen = 'Skyblade is already open in another tab or window. Close it there to play here.';
+  platform.oneTab(start, () => say(alreadyOpen), () => {
+    storage.loaded = false;  // another tab has the profile now: never write over it
+    if (window.Module.pauseMainLoop) Module.pauseMainLoop();
+    say(alreadyOpen);
+  });
 })();

@@ -3,7 +3,11 @@
 // game then plays Stage1 by itself (?autoplay) to win coins, and after the browser is closed and
 // opened again on the same profile the coins are still there, also with the server gone.
 // Also measures the download, the time to the first menu frame and the game's work per frame.
+// Then the page's manners (manners_checks.mjs) and every engine at each pixel ratio, with WebGL
+// and without (engine_checks.mjs): Chromium, Firefox and WebKitGTK. Firefox with WebGL and
+// WebKitGTK need an X display (DISPLAY; scripts/web.sh starts Xvfb).
 //   node web/test/browser_test.mjs SITE_DIR OUT_DIR
+//   SKYBLADE_ENGINES=chromium,firefox,webkit (the default) picks the engines.
 // Every wait is on the page's state, with a time limit; no step sleeps for a fixed time.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,6 +16,9 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 import { startServer } from '../serve.mjs';
+import { engineRuns } from './engine_checks.mjs';
+import { chromiumArgs } from './engines.mjs';
+import { mannersRuns } from './manners_checks.mjs';
 import { decodePng, countColours } from './png.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
@@ -42,13 +49,7 @@ function check(condition, what) {
 }
 
 async function launch(profileDir) {
-  const args = [
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', '--no-default-browser-check',
-    // WebGL on the CPU (SwiftShader): no GPU on a CI machine.
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const args = chromiumArgs(true);
   return puppeteer.launch({
     executablePath: process.env.SKYBLADE_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -128,10 +129,11 @@ function gzipSize(file) {
 }
 
 async function main() {
-  const server = await startServer(siteDir, 0);
+  const server = await startServer(siteDir, Number(process.env.SKYBLADE_TEST_PORT || 0));
   const url = `http://127.0.0.1:${server.address().port}/?seed=${SEED}`;
   const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'skyblade-chromium-'));
   const figures = {};
+  const started = Date.now();
   let browser;
   try {
     // ---- first visit ---------------------------------------------------------------------------
@@ -293,6 +295,28 @@ async function main() {
       .reduce((n, f) => n + gzipSize(path.join(siteDir, f)), 0) +
       fs.readdirSync(siteDir).filter((f) => f.endsWith('.png'))
         .reduce((n, f) => n + fs.statSync(path.join(siteDir, f)).size, 0);
+    figures.chromiumFullRunSeconds = Math.round((Date.now() - started) / 1000);
+
+    // ---- the page's manners, then every engine ---------------------------------------------------
+    const context = { siteDir, outDir, profileDir, check, note };
+    let at = Date.now();
+    await mannersRuns(context);
+    figures.mannersSeconds = Math.round((Date.now() - at) / 1000);
+    const engines = (process.env.SKYBLADE_ENGINES || 'chromium,firefox,webkit').split(',');
+    // The long run (a stage won, a reload, offline) once per engine, on one drawing path each;
+    // the full run above is Chromium's with WebGL. GTK scales by whole numbers only: WebKitGTK
+    // is checked at ratios 1 and 2.
+    const plan = [
+      ['chromium', true, [1, 2, 2.6], false], ['chromium', false, [1, 2, 2.6], true],
+      ['firefox', true, [1, 2, 2.6], true], ['firefox', false, [1, 2, 2.6], false],
+      ['webkit', true, [1, 2], false], ['webkit', false, [1, 2], true],
+    ];
+    for (const [engine, webgl, ratios, long] of plan) {
+      if (!engines.includes(engine)) continue;
+      at = Date.now();
+      await engineRuns(engine, webgl, ratios, long, context);
+      figures[`${engine}${webgl ? 'WebGL' : '2D'}Seconds`] = Math.round((Date.now() - at) / 1000);
+    }
     fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
     note('figures: ' + JSON.stringify(figures));
     note('PASS');

@@ -1,4 +1,4 @@
-// Reads the 8-bit RGB/RGBA, non-interlaced PNGs that Chromium's screenshots are.
+// Reads the 8-bit RGB/RGBA, non-interlaced PNGs that the browsers' screenshots are.
 import zlib from 'node:zlib';
 
 export function decodePng(buf) {
@@ -57,4 +57,18 @@ export function countColours(img, x0, y0, w, h) {
       seen.add((img.px[i] << 16) | (img.px[i + 1] << 8) | img.px[i + 2]);
     }
   return seen.size;
+}
+
+/// The share of the rectangle's pixels whose colour is not `bar` (RGB; a channel off by more
+/// than 4).
+export function unlikeShare(img, x0, y0, w, h, bar) {
+  let unlike = 0, all = 0;
+  for (let y = Math.max(0, y0); y < Math.min(img.height, y0 + h); y++)
+    for (let x = Math.max(0, x0); x < Math.min(img.width, x0 + w); x++) {
+      const i = (y * img.width + x) * img.channels;
+      all++;
+      if (Math.abs(img.px[i] - bar[0]) > 4 || Math.abs(img.px[i + 1] - bar[1]) > 4 ||
+          Math.abs(img.px[i + 2] - bar[2]) > 4) unlike++;
+    }
+  return all ? unlike / all : 0;
 }

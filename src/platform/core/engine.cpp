@@ -213,7 +213,7 @@ void Engine::invoke(Behaviour& owner, std::string_view op, double delay) {
   const TypeInfo* info = Registry::instance().find(owner);
   auto it = info ? info->ops.find(op) : decltype(info->ops.end()){};
   if (!info || it == info->ops.end()) {
-    logError(owner.gameObject().name, std::string("no operation named '") + std::string(op) + "'");
+    logError(owner.gameObject().name, std::string("unknown operation '") + std::string(op) + "'");
     return;
   }
   auto e = std::make_unique<InvokeEntry>();

@@ -25,17 +25,19 @@ bool desktopLikely() {
 }
 }  // namespace
 
-std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o) {
-  if (!desktopLikely()) {
-    logWarning("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running without a window");
+std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o, std::string* whyNot) {
+  auto fail = [whyNot](const std::string& reason) -> std::unique_ptr<Window> {
+    if (whyNot)
+      *whyNot = reason;
+    else
+      logWarning(reason + ": running without a window");
     return nullptr;
-  }
+  };
+  if (!desktopLikely()) return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   // Video's start sets hints and hint callbacks: no worker may read them meanwhile.
   std::unique_lock sdlState(sdlGlobalState());
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    logWarning(std::string("no display (") + SDL_GetError() + "): running without a window");
-    return nullptr;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("no display (") + SDL_GetError() + ")");
   // Touches drive the pointer themselves; the mouse must not pretend to be a finger.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -55,18 +57,35 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& o) {
   SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!win) {
-    logWarning(std::string("no window (") + SDL_GetError() + "): running without a window");
+    std::string reason = std::string("no window (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return fail(reason);
   }
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* r = SDL_CreateRenderer(win, -1, rflags);
+#ifdef __EMSCRIPTEN__
+  if (!r && (flags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+    // No WebGL: the software renderer draws the window's points into the canvas's top-left
+    // corner, while a high-DPI canvas holds points times the pixel ratio. A canvas at one pixel
+    // per point fills the screen (the browser scales it) and is the pixel ratio squared cheaper
+    // to draw on the CPU.
+    SDL_DestroyWindow(win);
+    win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                           flags & ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!win) {
+      logWarning(std::string("no window (") + SDL_GetError() + "): running without a window");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    logInfo("no WebGL: drawing on a 2D canvas at one pixel per point");
+  }
+#endif
   if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!r) {
-    logWarning(std::string("no renderer (") + SDL_GetError() + "): running without a window");
+    std::string reason = std::string("no renderer (") + SDL_GetError() + ")";
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return fail(reason);
   }
   sdlState.unlock();
   return std::unique_ptr<Window>(new Window(engine, win, r, o));

@@ -28,9 +28,10 @@ struct WindowOptions {
 
 class Window {
  public:
-  /// Opens the window, or returns null with one log line (no display, no video driver ...);
-  /// the caller then runs headless.
-  static std::unique_ptr<Window> open(Engine& engine, const WindowOptions& options = {});
+  /// Opens the window, or returns null (no display, no video driver ...) with the reason in
+  /// `whyNot`, or without it in one log line.
+  static std::unique_ptr<Window> open(Engine& engine, const WindowOptions& options = {},
+                                      std::string* whyNot = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

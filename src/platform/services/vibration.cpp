@@ -2,6 +2,10 @@
 
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sky {
 namespace {
 int g_count = 0;
@@ -11,6 +15,10 @@ bool g_logged = false;
 
 void vibrate() {
   ++g_count;
+#ifdef __EMSCRIPTEN__
+  // The page vibrates where the browser can (navigator.vibrate; not on an iPhone).
+  if (EM_ASM_INT({ return Module.skybladeVibrate ? Module.skybladeVibrate() : 0; })) return;
+#endif
   if (!g_device && !g_logged) {
     g_logged = true;
     logInfo("vibration: no haptic device, vibrations are skipped");

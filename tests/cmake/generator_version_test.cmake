@@ -1,0 +1,36 @@
+# The generators' version is the same for builds in two folders (dpkg's prefix maps name the
+# folder) and changes with a flag or a source that changes what the generators make.
+#   cmake -D SCRIPT=cmake/generator_version.cmake -D WORK=<scratch folder> -P this file
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/painter.cpp" "int paint() { return 1; }\n")
+file(WRITE "${WORK}/inputs.txt" "${WORK}/painter.cpp\n")
+
+function(version_of build out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -D LIST=${WORK}/inputs.txt "-D BUILD=${build}"
+                          -D OUT=${WORK}/version.h -P ${SCRIPT} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "generator_version.cmake failed for '${build}'")
+  endif()
+  file(STRINGS "${WORK}/version.h" line REGEX "SKY_GENERATOR_SOURCES_HASH")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
+set(base "GNU 12.2.0 x86_64 RelWithDebInfo -g -O2")
+version_of("${base} -ffile-prefix-map=/build/one/skyblade-1.0.0=. -fstack-protector-strong" one)
+version_of("${base} -ffile-prefix-map=/elsewhere/two=. -fstack-protector-strong" two)
+version_of("${base} -fdebug-prefix-map=/x=. -fmacro-prefix-map=/x=. -fstack-protector-strong" three)
+if(NOT one STREQUAL two OR NOT one STREQUAL three)
+  message(FATAL_ERROR "the build folder changed the version:\n${one}\n${two}\n${three}")
+endif()
+version_of("${base} -ffast-math -ffile-prefix-map=/build/one=. -fstack-protector-strong" fast)
+if(fast STREQUAL one)
+  message(FATAL_ERROR "a flag that changes the output left the version alone: ${fast}")
+endif()
+file(WRITE "${WORK}/painter.cpp" "int paint() { return 2; }\n")
+version_of("${base} -ffile-prefix-map=/build/one/skyblade-1.0.0=. -fstack-protector-strong" edited)
+if(edited STREQUAL one)
+  message(FATAL_ERROR "an edited generator left the version alone: ${edited}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+message(STATUS "generator version: same across folders, changed by flags and sources")
