@@ -2,7 +2,9 @@
 # Builds the release preset and prints the performance figures the README reports, each beside
 # its yardstick, measured in this one run: the benchmarks, start-up, the busiest stage frame
 # (GL process CPU and software-renderer instructions), peak memory, loaded libraries and the
-# frame-time distribution of an autoplayed windowed session (under Xvfb when there is no display).
+# frame-time distribution of an autoplayed windowed session (under Xvfb when there is no display),
+# and what an idle menu costs beside a bare window. The machine's load average and idle share over
+# the run are printed with the table, which says BUSY when other work shared the cores.
 #   BENCH_RUNS=N             runs per start-up figure (median; default 7)
 #   BENCH_SESSION_FRAMES=N   length of the session in 60 Hz frames (default 36000: 10 minutes)
 #   BENCH_SKIP_MICRO=1       skip the Google Benchmark run
@@ -11,6 +13,9 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh --e2e
 command -v valgrind >/dev/null || { echo "bench: installing valgrind"; sudo_cmd=(); [[ "$(id -u)" != 0 ]] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends valgrind; }
 
+# shellcheck source=scripts/machine_load.sh
+source scripts/machine_load.sh
+machine_mark
 runs=${BENCH_RUNS:-7}
 session_frames=${BENCH_SESSION_FRAMES:-36000}
 bin=build/release
@@ -19,37 +24,29 @@ cmake --build --preset release --target skyblade skyblade_bench bare_sdl sprites
   busiest_frame bare_libs >/dev/null
 [[ -n "${BENCH_SKIP_MICRO:-}" ]] || "$bin/skyblade_bench" --benchmark_min_time=0.3
 
-xvfb_pid=""
-if [[ -z "${DISPLAY:-}" ]]; then
-  # shellcheck source=tests/e2e/xvfb.sh
-  source tests/e2e/xvfb.sh
-  start_xvfb 600x1000x24 /dev/null || { echo "bench: could not start Xvfb" >&2; exit 1; }
-fi
-work=$(mktemp -d)
-trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid"; rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+bench_window bench
 one() { awk '{ printf "%.1f", $1 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
 
 # wall KEY command...: median wall milliseconds and median peak memory (MB) of $runs runs.
 wall() {
   local key=$1; shift
-  : >"$work/$key.ms"; : >"$work/$key.mb"
+  : >"$work/$key.ms"; : >"$work/$key.mb"; : >"$work/$key.cpu"
   "$@" >/dev/null 2>&1 || true  # warm the page cache (and the game's disk cache of art and music)
   for _ in $(seq "$runs"); do
     rm -rf "$work/data"; mkdir -p "$work/data"
     if [[ -n "${cold:-}" ]]; then rm -rf "$work/cache"; fi  # a first start ever
     local t0 t1
     t0=$(date +%s%N)
-    /usr/bin/time -o "$work/time.txt" -f "%M" "$@" >/dev/null 2>&1
+    /usr/bin/time -o "$work/time.txt" -f "%M %U %S" "$@" >/dev/null 2>&1
     t1=$(date +%s%N)
     echo $(( (t1 - t0) / 1000 )) | awk '{ print $1 / 1000 }' >>"$work/$key.ms"
     awk '{ print $1 / 1024 }' "$work/time.txt" >>"$work/$key.mb"
+    awk '{ print ($2 + $3) * 1000 }' "$work/time.txt" >>"$work/$key.cpu"
   done
   eval "${key}_ms=$(median <"$work/$key.ms" | one)"
   eval "${key}_mb=$(median <"$work/$key.mb" | one)"
+  eval "${key}_cpu=$(median <"$work/$key.cpu" | one)"
 }
 
 # first KEY command...: one run's milliseconds from launch to the first frame shown, which both the
@@ -115,6 +112,12 @@ bare_libs=$(libs "$bin/bare_sdl")
 headless_libs=$(libs "${game[@]}" --headless --frames 1)
 offscreen_libs=$(libs "$bin/bare_offscreen")
 
+# Idle: the process's CPU per second over 10 s, from 5 s after launch (the menu has dropped to
+# its idle rate by then), median of 3 runs, beside a bare vsync window presenting every frame.
+idle_runs() { for _ in 1 2 3; do rm -rf "$work/data"; mkdir -p "$work/data"; cpu_per_second 5 10 -- "$@"; done | median | one; }
+idle_game=$(idle_runs "${game[@]}")
+idle_bare=$(idle_runs "$bin/bare_sdl" --idle)
+
 # A windowed session played by the autoplayer, menu to stages and back, with the game's own
 # per-frame measure of main-thread CPU.
 rm -rf "$work/data"; mkdir -p "$work/data"
@@ -124,6 +127,7 @@ read -r -a f <"$work/frames.txt"  # frames: play N median X p99 Y max Z over-bud
 play_n=${f[2]} play_med=${f[4]} play_p99=${f[6]} play_max=${f[8]} over=${f[10]%;} loads=${f[13]} load_max=${f[15]}
 
 echo
+machine_report
 echo "Release build; Xvfb with Mesa's software GL; SDL_AUDIODRIVER=$SDL_AUDIODRIVER; medians of $runs runs."
 echo "Windowed starts read the game's disk cache of art and music, warmed by a first run (the cold rows empty it before each run)."
 echo "Busiest frame: $busiest_what; with the rage glow showing: $glowing_what."
@@ -137,7 +141,10 @@ row "start to the first menu frame shown (exit not counted)" "${menu_first} ms" 
 row "the same, a bare window that draws one blended 32×32 sprite" "${baresprite_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$baresprite_first" "$bare_first")" "(the least a picture costs)"
 row "the same, a bare window with the game's libraries, one sprite and one text" "${barelibs_first} ms" "bare SDL2 window's first frame: ${bare_first} ms" "$(ratio "$barelibs_first" "$bare_first")" "(the least the libraries cost)"
 row "start to the first menu frame shown, against that window" "${menu_first} ms" "window with the game's libraries: ${barelibs_first} ms" "$(ratio "$menu_first" "$barelibs_first")" "(extra row)"
+row "the same, process CPU (user + system)" "${menu_cpu} ms" "bare SDL2 window, one frame: ${bare_cpu} ms" "$(ratio "$menu_cpu" "$bare_cpu")" "(CPU beside the wall time)"
 row "headless start to exit (\`--headless --frames 1\`)" "${headless_ms} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_ms} ms" "$(ratio "$headless_ms" "$offscreen_ms")" "≤ 1.3"
+row "the same, process CPU (user + system)" "${headless_cpu} ms" "SDL2 + Box2D, offscreen surface: ${offscreen_cpu} ms" "$(ratio "$headless_cpu" "$offscreen_cpu")" "(CPU beside the wall time)"
+row "idle menu, windowed, process CPU per second (10 s, from 5 s after launch)" "${idle_game} ms/s" "bare SDL2 vsync window presenting every frame: ${idle_bare} ms/s" "$(ratio "$idle_game" "$idle_bare")" "≤ 2"
 row "busiest stage frame with the rage glow showing, GL draw + present, process CPU" "${glowing_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$glowing_gl" "$sprites_gl")" "≤ 2"
 row "the same frame, software renderer, instructions" "${glowing_instr} M" "300 blended 32×32 sprites: ${sprites_instr} M" "$(ratio "$glowing_instr" "$sprites_instr")" "≤ 3"
 row "busiest stage frame of all (may be just before the glow), GL process CPU" "${busiest_gl} ms" "300 blended 32×32 sprites: ${sprites_gl} ms" "$(ratio "$busiest_gl" "$sprites_gl")" "(≤ 2)"

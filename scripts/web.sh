@@ -4,6 +4,9 @@
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
 #                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer)
+#   scripts/web.sh bench        builds, then measures it on a phone's link, CPU and battery beside
+#                               its yardsticks (web/test/bench.mjs) with the native idle rows, and
+#                               prints the table (BENCH_RUNS=N runs, median; default 3)
 # Installs what it needs (Emscripten, the browsers, Xvfb, Node.js, puppeteer-core from the lock
 # file) when it is missing.
 set -euo pipefail
@@ -52,7 +55,7 @@ EOF
 
 setup_build() {
   install_packages emscripten dpkg-dev tcl cmake ninja-build build-essential zlib1g-dev \
-    python3 python3-fonttools fonts-dejavu-core
+    python3 python3-fonttools fonts-dejavu-core binaryen
   # Node.js may come from elsewhere than Debian (it then already has npm).
   command -v node >/dev/null || install_packages nodejs
   ensure_deb_src
@@ -86,16 +89,18 @@ make_icons() {
   rm -rf "$data"
 }
 
-# The fonts cut down to the characters the game can show (Latin, punctuation, arrows, shapes and
-# symbols): they would be a third of the download otherwise. The game's texts are checked first.
-readonly font_chars="U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-21FF,U+2212,U+2500-25FF,U+2600-26FF"
+# The fonts cut down to the characters the game can show (Latin, punctuation and arrows; no text
+# uses the box drawing or symbol blocks, which were three fifths of them): they would be most of
+# the data download otherwise. The game's texts are checked first.
+# Without the hinting programs (a fifth of each font): at a phone's pixel ratio they show nothing.
+readonly font_chars="U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-21FF,U+2212"
 subset_fonts() {
   local fonts=$out/fonts f
   mkdir -p "$fonts"
   /usr/bin/python3 web/font_chars.py "$font_chars" assets
   for f in DejaVuSans DejaVuSans-Bold; do
     /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$f.ttf" \
-      --unicodes="$font_chars" --layout-features='*' --output-file="$fonts/$f.ttf" 2>/dev/null
+      --unicodes="$font_chars" --layout-features='*' --no-hinting --output-file="$fonts/$f.ttf" 2>/dev/null
   done
   echo "$fonts/DejaVuSans.ttf;$fonts/DejaVuSans-Bold.ttf"
 }
@@ -111,8 +116,14 @@ build() {
 
   rm -rf "$site"
   mkdir -p "$site"
-  cp "$out"/skyblade.{js,wasm,data} "$site/"
+  cp "$out"/skyblade.{js,data} "$site/"
+  # One more size pass of Debian's binaryen over the linked game, until it gains nothing more.
+  wasm-opt -Oz --converge --enable-mutable-globals --enable-sign-ext "$out/skyblade.wasm" -o "$site/skyblade.wasm"
   cp web/shell/index.html web/shell/boot.js web/shell/platform.js web/shell/manifest.webmanifest "$site/"
+  # The loading bar's totals: the unpacked size of each file the page streams in.
+  local sizes
+  sizes=$(cd "$site" && for f in skyblade.wasm skyblade.data; do printf '"%s": %s, ' "$f" "$(stat -c %s "$f")"; done)
+  sed -i "s|/\*@SIZES@\*/|${sizes%, }|" "$site/boot.js"
   make_icons
   local theme="#0d102d"  # the top of the menu's night sky, as the game draws it
   sed -i "s/@THEME_COLOUR@/$theme/" "$site/index.html" "$site/manifest.webmanifest"
@@ -125,7 +136,12 @@ build() {
   for f in "${files[@]}"; do list+=", '$f'"; done
   sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" web/shell/sw.js >"$site/sw.js"
 
-  log "site in $site ($(du -sh "$site" | cut -f1) raw, $(cd "$site" && cat ./* | gzip -9 | wc -c) bytes gzipped)"
+  # Beside each file its brotli and gzip copies, for the host to send as they are.
+  node web/precompress.mjs "$site" >"$out/precompress.txt"
+  local raw br
+  raw=$(cd "$site" && cat "${files[@]}" sw.js | wc -c)
+  br=$(cd "$site" && for f in "${files[@]}" sw.js; do if [[ -f $f.br ]]; then stat -c %s "$f.br"; else stat -c %s "$f"; fi; done | awk '{ n += $1 } END { print n }')
+  log "site in $site ($raw bytes raw, $br bytes as sent with brotli)"
 }
 
 case "${1:-build}" in
@@ -149,8 +165,15 @@ case "${1:-build}" in
     kill "$xvfb_pid" 2>/dev/null || true
     exit "$status"
     ;;
+  bench)
+    build
+    setup_test
+    command -v xdotool >/dev/null || install_packages xdotool
+    scripts/idle_native.sh "$out/bench-native.json" >/dev/null
+    node web/test/bench.mjs "$site" "$out/bench" "$out/bench-native.json"
+    ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2
+    echo "usage: scripts/web.sh [build | serve [PORT] | test | bench]" >&2
     exit 2
     ;;
 esac

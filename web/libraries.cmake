@@ -33,3 +33,9 @@ sky_web_alias(Threads::Threads)
 add_compile_options(-fcoroutines-ts -fexceptions -Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
 add_link_options(-fexceptions)
+
+# Sized for a phone's link: the download is most of a first start there. The game is optimised for
+# size as one unit at link time (after the build type's flags, so this -O wins), and the linker's
+# wasm-opt pass does the same; the libraries come from the prefix as they are.
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)

@@ -1,5 +1,7 @@
-// A small static server for the browser build, on 127.0.0.1 only. Sends gzip to clients that ask
-// for it, as a real host would, so that the browser test measures the compressed download.
+// A small static server for the browser build, on 127.0.0.1 only. It answers as a real host
+// does: a file's precompressed copy beside it (NAME.br, NAME.gz, made by the build) goes to a
+// client whose Accept-Encoding takes it, brotli first; a file without one is compressed once at
+// start. So the browser test measures the download a player gets.
 //   node web/serve.mjs SITE_DIR [PORT]     (PORT 0: any free port; the URL is printed)
 import crypto from 'node:crypto';
 import http from 'node:http';
@@ -18,31 +20,58 @@ const TYPES = {
   '.json': 'application/json',
   '.png': 'image/png',
 };
+// Already compressed: sent as they are.
+const STORED = new Set(['.png']);
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+/// The codings a request's Accept-Encoding takes (q > 0), e.g. "gzip, deflate, br;q=0.9".
+export function acceptedEncodings(header) {
+  const taken = new Set();
+  for (const part of (header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) taken.add(name);
+  }
+  return taken;
+}
 
 export function startServer(siteDir, port = 0) {
   const root = path.resolve(siteDir);
-  // Compressed once at start: a first request must not wait for it.
-  const gzipped = new Map();
+  // Each file's body per coding, read (or compressed) once at start: a first request must not
+  // wait for it. The precompressed copies are not served under their own names.
+  const files = new Map();
   for (const entry of fs.readdirSync(root, { withFileTypes: true })) {
-    if (!entry.isFile() || entry.name.endsWith('.png')) continue;
+    const ext = path.extname(entry.name);
+    if (!entry.isFile() || ext === '.br' || ext === '.gz') continue;
     const file = path.join(root, entry.name);
-    gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+    const raw = fs.readFileSync(file);
+    const bodies = { identity: raw };
+    if (!STORED.has(ext)) {
+      for (const [coding, suffix] of ENCODINGS) {
+        const copy = file + suffix;
+        if (fs.existsSync(copy)) bodies[coding] = fs.readFileSync(copy);
+      }
+      if (!bodies.gzip) bodies.gzip = zlib.gzipSync(raw, { level: 9 });
+    }
+    const tag = crypto.createHash('sha1').update(raw).digest('hex').slice(0, 20);
+    files.set('/' + entry.name, { type: TYPES[ext] || 'application/octet-stream', bodies, tag });
   }
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = files.get(path.posix.normalize(name));
+    if (!file) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');
       return;
     }
-    let body = fs.readFileSync(file);
+    const taken = acceptedEncodings(req.headers['accept-encoding']);
+    const coding = ENCODINGS.map(([c]) => c).find((c) => file.bodies[c] && taken.has(c)) || 'identity';
     // Revalidated on every use; unchanged files come back as 304 (the offline copy's install
-    // then costs no second download).
-    const etag = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 20) + '"';
+    // then costs no second download). Each coding is its own representation, with its own tag.
+    const etag = '"' + file.tag + (coding === 'identity' ? '' : '-' + coding) + '"';
     const headers = {
-      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Type': file.type,
       'Cache-Control': 'no-cache',
       'ETag': etag,
       'Vary': 'Accept-Encoding',
@@ -52,10 +81,8 @@ export function startServer(siteDir, port = 0) {
       res.end();
       return;
     }
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && gzipped.has(file)) {
-      body = gzipped.get(file);
-      headers['Content-Encoding'] = 'gzip';
-    }
+    const body = file.bodies[coding];
+    if (coding !== 'identity') headers['Content-Encoding'] = coding;
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);

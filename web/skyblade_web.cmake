@@ -15,6 +15,10 @@ foreach(font ${SKY_WEB_FONT_FILES})
     "SHELL:--preload-file ${font}@/usr/share/fonts/truetype/dejavu/${name}")
 endforeach()
 
+# Library code the game never runs, left out of the download (see each file).
+target_sources(skyblade PRIVATE ${CMAKE_CURRENT_LIST_DIR}/no_iconv.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/freetype_modules.cpp)
+target_link_libraries(skyblade PRIVATE Freetype::Freetype)
 target_link_options(skyblade PRIVATE
   ${sky_web_preload}
   -lidbfs.js
@@ -22,6 +26,7 @@ target_link_options(skyblade PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0
+  -sMALLOC=emmalloc
   --js-library ${CMAKE_CURRENT_LIST_DIR}/sdl_helpers.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=skyblade_sdl_helpers
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"

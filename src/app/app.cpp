@@ -35,6 +35,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
@@ -289,6 +290,9 @@ std::unique_ptr<Window> openWindow(Engine& engine, const Options& opt, const Set
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.render = renderSettings(settings);
+  // With no worker threads (the browser) a scene's pictures are drawn over load frames, about
+  // a 540x720 picture each, instead of in one long frame.
+  if (workers().threadCount() == 0) wo.render.loadPixelsPerFrame = 400'000;
   wo.render.prefetch = std::make_shared<SpritePrefetch>();
   wo.render.prefetch->start(sprites, art::spriteSource());
   wo.render.texts =
@@ -356,12 +360,14 @@ struct FrameState {
   HeadlessDriver driver{engine};
   std::unique_ptr<Autoplayer> autoplayer;
   FrameMeter meter;
+  FramePacer pacer;
   bool checkpointedWhilePaused = false;
 };
 
-// One shown frame: events, the fixed steps of game time that `elapsed` seconds call for (one long
-// frame never advances the game by more than a few steps), the picture.
-void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
+// One frame the display offers at `now` (seconds): events, then, when the pacer has it due, the
+// fixed steps of game time that the `elapsed` seconds since the last offered frame call for (one
+// long frame never advances the game by more than a few steps) and the picture. False: skipped.
+bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, double now) {
   std::uint64_t loads = s.engine.sceneLoadCount();
   Renderer& renderer = s.window->renderer();
   const std::uint64_t texts = renderer.textRasterCount();
@@ -371,6 +377,19 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
   acc += elapsed;
   s.window->pumpEvents();
   s.meter.mark(FramePhase::Events);
+  if (!s.pacer.due(s.engine, now)) {
+    if (s.engine.paused()) acc = 0;  // time away is not played when the game comes back
+    return false;
+  }
+  if (renderer.loading()) {
+    // A load frame: the next pictures of the new scene; the game waits, so that its first frame
+    // is shown whole, and the time spent loading is not played afterwards.
+    acc = 0;
+    s.window->draw();
+    s.meter.mark(FramePhase::Draw);
+    s.meter.end(true);
+    return false;
+  }
   if (s.engine.paused()) {
     acc = 0;
     // Out of play (in the background): a good moment to fold the store's log into its file.
@@ -378,7 +397,7 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
     s.checkpointedWhilePaused = true;
   } else {
     s.checkpointedWhilePaused = false;
-    acc = std::min(acc, 5 * kFrameTime);
+    acc = std::min(acc, s.pacer.catchUpSeconds(5 * kFrameTime, kFrameTime));
     while (acc >= kFrameTime) {
       std::uint64_t before = s.engine.sceneLoadCount();
       s.driver.run(1);
@@ -407,6 +426,7 @@ void showFrame(FrameState& s, const Options& opt, double& acc, double elapsed) {
            " texts " + made(now.textRasterCount(), texts) + " waited " +
            made(now.texts().waited(), waited) + " sprites " + made(now.spriteCacheSize(), sprites);
   });
+  return true;
 }
 
 volatile std::sig_atomic_t g_stateRequested = 0;
@@ -427,11 +447,16 @@ void writeStateFile(const Engine& engine, const std::string& file) {
 }
 
 void runWindowed(FrameState& s, const Options& opt) {
-  auto last = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
   double acc = 0;
   while (!s.window->quitRequested()) {
     auto now = std::chrono::steady_clock::now();
-    showFrame(s, opt, acc, std::chrono::duration<double>(now - last).count());
+    const double t = std::chrono::duration<double>(now - start).count();
+    // A skipped frame has no present to wait on the display: sleep until the next one is due,
+    // or until input comes, which is answered at once.
+    if (!showFrame(s, opt, acc, std::chrono::duration<double>(now - last).count(), t))
+      s.window->waitForEvents(s.pacer.waitFor(t));
     last = now;
     if (opt.stateFile && g_stateRequested) {
       g_stateRequested = 0;
@@ -446,7 +471,9 @@ void runWindowed(FrameState& s, const Options& opt) {
   std::shared_ptr<FrameState> s = std::move(frames);
   auto acc = std::make_shared<double>(0.0);
   BrowserLoop loop;
-  loop.frame = [s, opt, acc](double elapsed) { showFrame(*s, opt, *acc, elapsed); };
+  loop.frame = [s, opt, acc](double elapsed, double now) {
+    return showFrame(*s, opt, *acc, elapsed, now);
+  };
   loop.dumpState = [s] { return dumpState(s->engine); };
   loop.sceneName = [s]() -> const std::string& { return s->engine.activeSceneName(); };
   runBrowserLoop(std::move(loop));

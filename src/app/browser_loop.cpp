@@ -24,8 +24,11 @@ EM_JS(void, tellScene, (const char* name), {
 BrowserLoop g_loop;
 double g_lastMs = -1;  // page time of the previous frame
 std::uint64_t g_frames = 0;
+std::uint64_t g_drawn = 0;  // of those, the frames stepped and drawn
 // The game's own work per frame (ms) over the last frames: events, steps, drawing calls.
 std::array<double, 1024> g_workMs{};
+double g_workMaxAllMs = 0;  // the most of any frame since the start, scene loads included
+std::uint64_t g_workMaxAllFrame = 0;
 std::string g_reply;  // what the last exported call handed to the page
 
 void browserFrame() {
@@ -33,7 +36,11 @@ void browserFrame() {
   const double elapsed = g_lastMs < 0 ? 0.0 : (start - g_lastMs) / 1000.0;
   g_lastMs = start;
   try {
-    g_loop.frame(elapsed);
+    if (g_loop.frame(elapsed, start / 1000.0) && ++g_drawn == 1) {
+      EM_ASM({
+        if (Module.skybladeFirstFrame) Module.skybladeFirstFrame();
+      });
+    }
   } catch (const std::exception& e) {
     // Native builds end the program here; the page is told and the last picture stays.
     logError(std::string("the game stopped: ") + e.what());
@@ -43,7 +50,8 @@ void browserFrame() {
     });
     return;
   }
-  g_workMs[g_frames % g_workMs.size()] = emscripten_get_now() - start;
+  const double work = emscripten_get_now() - start;
+  g_workMs[g_frames % g_workMs.size()] = work;
   if (g_loop.sceneName) {
     // The page keeps the screen awake in a stage and lets it sleep in the menu.
     static std::string shown;
@@ -52,11 +60,11 @@ void browserFrame() {
       tellScene(shown.c_str());
     }
   }
-  if (++g_frames == 1) {
-    EM_ASM({
-      if (Module.skybladeFirstFrame) Module.skybladeFirstFrame();
-    });
+  if (work > g_workMaxAllMs) {
+    g_workMaxAllMs = work;
+    g_workMaxAllFrame = g_frames;
   }
+  ++g_frames;
 }
 
 }  // namespace
@@ -78,8 +86,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_dump_state() {
   return g_reply.c_str();
 }
 
-/// Frames shown, and the game's own work per frame (ms) over the last ones: median, 95th
-/// percentile and maximum.
+/// Frames offered and drawn, and the game's own work per frame (ms) over the last ones: median,
+/// 95th percentile and maximum; and the most of any frame since the start, with its number.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_frame_stats() {
   const std::size_t n = std::min<std::size_t>(sky::g_frames, sky::g_workMs.size());
   std::vector<double> w(sky::g_workMs.begin(), sky::g_workMs.begin() + static_cast<long>(n));
@@ -87,10 +95,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_frame_stats() {
   auto at = [&](double q) { return n == 0 ? 0.0 : w[static_cast<std::size_t>(q * (n - 1))]; };
   nlohmann::json j;
   j["frames"] = sky::g_frames;
+  j["drawn"] = sky::g_drawn;
   j["samples"] = n;
   j["workMedianMs"] = at(0.5);
   j["workP95Ms"] = at(0.95);
   j["workMaxMs"] = at(1.0);
+  j["workMaxAllMs"] = sky::g_workMaxAllMs;
+  j["workMaxAllFrame"] = sky::g_workMaxAllFrame;
   g_reply = j.dump();
   return g_reply.c_str();
 }

@@ -6,8 +6,9 @@
 namespace sky {
 
 struct BrowserLoop {
-  /// One shown frame; the argument is the time since the previous one, in seconds.
-  std::function<void(double)> frame;
+  /// One frame the display offers: the time since the previous one and the page's time, in
+  /// seconds. False: nothing was stepped or drawn (an idle scene's skipped frame).
+  std::function<bool(double, double)> frame;
   /// The state dump the page reads (skyblade_dump_state).
   std::function<std::string()> dumpState;
   /// The running scene's name; the page is told when it changes (Module.skybladeScene).

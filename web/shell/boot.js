@@ -10,8 +10,56 @@
   const platform = window.skybladePlatform;  // platform.js
 
   function say(text) {
+    hideLoading();
     messageBox.textContent = text;
     messageBox.style.display = 'block';
+  }
+
+  // ---- the download, with the loading screen's bar --------------------------------------------
+  // The wasm is compiled while it streams in; the data package is read here and handed to the
+  // game's loader, which then fetches nothing itself. The bar counts the bytes received of both
+  // (as unpacked, against the sizes the build wrote in below; a file it has no size for counts
+  // by its Content-Length).
+  const SIZES = {/*@SIZES@*/};
+  const loading = { received: {}, expected: {} };
+  const bar = document.getElementById('loading-bar');
+  function showProgress() {
+    let got = 0, want = 0;
+    for (const name of Object.keys(loading.expected)) {
+      got += Math.min(loading.received[name] || 0, loading.expected[name]);
+      want += loading.expected[name];
+    }
+    if (bar && want > 0) bar.style.transform = 'scaleX(' + (got / want).toFixed(3) + ')';
+  }
+  function counted(name, type) {
+    loading.expected[name] = SIZES[name] || 0;
+    loading.received[name] = 0;
+    return fetch(name, { credentials: 'same-origin' }).then((res) => {
+      if (!res.ok) throw new Error(name + ': HTTP ' + res.status);
+      if (!SIZES[name]) loading.expected[name] = Number(res.headers.get('Content-Length')) || 0;
+      if (!res.body || !window.TransformStream) return res;
+      const counter = new TransformStream({
+        transform(chunk, out) {
+          loading.received[name] += chunk.byteLength;
+          showProgress();
+          out.enqueue(chunk);
+        },
+      });
+      return new Response(res.body.pipeThrough(counter), { headers: { 'Content-Type': type } });
+    });
+  }
+  function compileGame() {
+    const response = counted('skyblade.wasm', 'application/wasm');
+    if (WebAssembly.compileStreaming) {
+      // A host that sends another MIME type makes streaming fail: compile from the bytes then.
+      return WebAssembly.compileStreaming(response).catch(() =>
+        counted('skyblade.wasm', 'application/wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+    }
+    return response.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  }
+  function hideLoading() {
+    const screen = document.getElementById('loading');
+    if (screen) screen.style.display = 'none';
   }
 
   // ---- the profile in IndexedDB ----------------------------------------------------------------
@@ -111,8 +159,8 @@
 
   // ---- the game --------------------------------------------------------------------------------
   // Page times (ms since navigation started) of the steps to the first frame.
-  const timing = { bootMs: performance.now(), startMs: null, scriptMs: null, runtimeReadyMs: null,
-                   firstFrameMs: null };
+  const timing = { bootMs: performance.now(), startMs: null, compiledMs: null, dataMs: null,
+                   scriptMs: null, runtimeReadyMs: null, firstFrameMs: null };
   // A few of the desktop options can be given in the address, for tests and demos:
   // ?seed=N (repeatable runs), ?scene=Stage3 (start there), ?autoplay (the game plays itself).
   const args = ['--assets', '/assets', '--data-dir', DATA_DIR];
@@ -137,11 +185,28 @@
     },
     skybladeScene: (name) => platform.scene(name),
     skybladeVibrate: () => platform.vibrate(),
+    // The game's wasm, compiled from the stream started at boot.
+    instantiateWasm(imports, done) {
+      wasmCompiled
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+        .catch((e) => {
+          console.warn('skyblade: the game could not be compiled:', e);
+          say('Skyblade could not be loaded. Check the connection and reload.');
+        });
+      return {};
+    },
+    // The data package, already here when the game's script runs.
+    getPreloadedPackage(name) {
+      const bytes = preloaded[name];
+      delete preloaded[name];
+      return bytes || null;
+    },
     onRuntimeInitialized() {
       timing.runtimeReadyMs = performance.now();  // compiled, data loaded: main comes next
     },
     skybladeFirstFrame() {
       timing.firstFrameMs = performance.now();  // since navigation started
+      hideLoading();
     },
     skybladeStopped() {
       say('Skyblade stopped. Reload the page to play again.');
@@ -163,12 +228,28 @@
     saveData,
   };
 
+  let wasmCompiled = null;
+  const preloaded = {};
   function start() {
     timing.startMs = performance.now();
+    wasmCompiled = compileGame();
+    wasmCompiled.then(() => { timing.compiledMs = performance.now(); }, () => {});
     for (const type of unlockEvents) document.addEventListener(type, unlockAudio, true);
-    // Hidden or leaving: copy what is there now (the game pauses itself when hidden).
+    // Hidden or leaving: copy what is there now (the game pauses itself when hidden). A hidden
+    // page's sound device is stopped too: its callbacks would go on mixing silence.
+    let soundHeld = false;
     document.addEventListener('visibilitychange', () => {
-      if (document.visibilityState === 'hidden') saveData();
+      const ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (document.visibilityState === 'hidden') {
+        saveData();
+        if (ctx && ctx.state === 'running') {
+          soundHeld = true;
+          ctx.suspend().catch(() => {});
+        }
+      } else if (soundHeld && ctx) {
+        soundHeld = false;
+        ctx.resume().catch(() => {});
+      }
     });
     window.addEventListener('pagehide', leave);
     window.addEventListener('pageshow', () => { leaving = false; });
@@ -181,7 +262,18 @@
       if (!Module.SDL2.audioContext) Module.SDL2.audioContext = makeAudioContext();
     };
     script.onerror = () => say('Skyblade could not be loaded. Check the connection and reload.');
-    document.body.appendChild(script);
+    // The game's script runs once its data is here (it was fetched alongside, see index.html).
+    counted('skyblade.data', 'application/octet-stream')
+      .then((r) => r.arrayBuffer())
+      .then((bytes) => {
+        timing.dataMs = performance.now();
+        preloaded['skyblade.data'] = bytes;
+        document.body.appendChild(script);
+      })
+      .catch((e) => {
+        console.warn('skyblade: the game data could not be loaded:', e);
+        say('Skyblade could not be loaded. Check the connection and reload.');
+      });
 
     if ('serviceWorker' in navigator) {
       const register = () => navigator.serviceWorker.register('sw.js').catch((e) => {

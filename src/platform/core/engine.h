@@ -127,6 +127,7 @@ class Engine {
 
   // --- Input, camera, screen.
   Input& input() { return input_; }
+  const Input& input() const { return input_; }
   Camera& camera() { return camera_; }
   const Camera& camera() const { return camera_; }
   int screenWidth() const { return screenW_; }

@@ -4,16 +4,19 @@ namespace sky {
 
 void Input::press(Vec2 screen) {
   if (observer) observer(EventKind::Press, screen);
+  ++events_;
   position_ = screen;
   if (!held_) pendingDown_ = true;
   held_ = true;
 }
 void Input::move(Vec2 screen) {
   if (observer) observer(EventKind::Move, screen);
+  ++events_;
   position_ = screen;
 }
 void Input::release(Vec2 screen) {
   if (observer) observer(EventKind::Release, screen);
+  ++events_;
   position_ = screen;
   if (held_) pendingUp_ = true;
   held_ = false;

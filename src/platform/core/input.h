@@ -1,5 +1,6 @@
 #pragma once
 // The primary pointer (first touch, or the left mouse button), latched once per frame.
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/camera_shake.h"
@@ -17,6 +18,8 @@ class Input {
   bool pointerUp() const { return upThisFrame_; }
   /// Position in screen pixels, origin at the bottom left of the game area.
   Vec2 pointerPosition() const { return position_; }
+  /// Pointer events fed in so far (presses, moves and releases): a change means someone is there.
+  std::uint64_t eventCount() const { return events_; }
 
   // --- Fed by the window layer or the headless driver, between frames.
   void press(Vec2 screen);
@@ -34,6 +37,7 @@ class Input {
   bool pendingDown_ = false, pendingUp_ = false;
   bool downThisFrame_ = false, upThisFrame_ = false, held_ = false;
   Vec2 position_{};
+  std::uint64_t events_ = 0;
 };
 
 /// The orthographic main camera: it looks down the z axis from z = -10 and shows a band of world y

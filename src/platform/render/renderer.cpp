@@ -124,6 +124,8 @@ struct Renderer::Impl {
   std::unordered_map<std::string, SpriteTexture> sprites;
   /// Pictures waiting for their texture, in the order they were prepared (some may be made).
   std::deque<std::string> waiting;
+  /// Pictures of the prepared scene still to be drawn, over the next frames (loadPixelsPerFrame).
+  std::deque<std::string> toDraw;
   std::size_t textureCount = 0;
   std::vector<WorldItem> items;
   std::vector<GameObject*> canvases;
@@ -198,8 +200,9 @@ struct Renderer::Impl {
                : art::Image{};
   }
 
-  // The pictures are drawn on the worker pool, all at once; each waits for its texture (see
-  // upload), made when it is first drawn or in a later frame's spare upload.
+  // The pictures are drawn on the worker pool, all at once (or, with loadPixelsPerFrame, over
+  // the next frames: loadStep); each waits for its texture (see upload), made when it is first
+  // drawn or in a later frame's spare upload.
   void prepare(Engine& engine) {
     preparedFor = engine.sceneLoadCount();
     preparedAtFrame = engine.frameCount();
@@ -216,6 +219,8 @@ struct Renderer::Impl {
         jobs.push_back(a->second.ticket);  // asked for ahead: its picture is (being) drawn
         drawnAhead[i] = a->second.shaped;
         expected.erase(a);
+      } else if (settings.loadPixelsPerFrame > 0 && (!ahead || !ahead->has(names[i]))) {
+        toDraw.push_back(names[i]);  // drawn by loadStep, over the next frames
       } else if (!ahead || !ahead->has(names[i])) {
         jobs.push_back(
             pool.submit([this, &names, &shaped, i] { shaped[i] = shape(draw(names[i])); }));
@@ -230,19 +235,51 @@ struct Renderer::Impl {
     pool.waitAll(jobs);
     // Textures are made when the pictures are first drawn: most of a scene's first frame's
     // time was spent uploading pictures it does not show yet.
+    // With no workers to draw them ahead while the scene plays, the pictures it says it will
+    // show later (a stage's rage, the next stage's set) are drawn with its own, in its load
+    // frames: drawn at first sight they would each stall a frame of play.
+    if (settings.loadPixelsPerFrame > 0) {
+      expectedVersion = engine.expectedSpritesVersion();
+      for (const std::string& name : engine.expectedSprites())
+        if (!sprites.contains(name) && settings.sprites.info(name) &&
+            std::find(toDraw.begin(), toDraw.end(), name) == toDraw.end() &&
+            std::find(names.begin(), names.end(), name) == names.end())
+          toDraw.push_back(name);
+    }
+    std::size_t made = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (drawnAhead[i]) shaped[i] = std::move(*drawnAhead[i]);
+      if (std::find(toDraw.begin(), toDraw.end(), names[i]) != toDraw.end()) continue;
       sprites.emplace(names[i], makeSprite(names[i], std::move(shaped[i])));
       waiting.push_back(names[i]);
+      ++made;
     }
-    preparedSprites += names.size();
+    preparedSprites += made;
     settings.prefetch.reset();  // what it drew and this scene did not take is not kept
     requestSceneTexts(text, engine, area);
+  }
+
+  /// One load frame: the next pictures of the prepared scene, up to the frame's pixel budget.
+  void loadStep() {
+    long pixels = 0;
+    while (!toDraw.empty()) {
+      const std::string& name = toDraw.front();
+      auto info = settings.sprites.info ? settings.sprites.info(name) : std::nullopt;
+      const long area = info ? static_cast<long>(info->width) * info->height : 0;
+      if (pixels > 0 && pixels + area > settings.loadPixelsPerFrame) break;
+      pixels += std::max(1L, area);
+      sprites.emplace(name, makeSprite(name, shape(draw(name))));
+      waiting.push_back(name);
+      ++preparedSprites;
+      toDraw.pop_front();
+    }
   }
 
   // Pictures a later scene is expected to show are drawn on the workers while this one plays,
   // and their textures made one per frame: a big picture's upload is a millisecond or more.
   void drawExpected(Engine& engine) {
+    // Drawn in the load frames instead (see prepare).
+    if (settings.loadPixelsPerFrame > 0) return;
     // Not in a scene's first half second: its own start (and the window's) comes first.
     constexpr std::uint64_t kSettleFrames = 30;
     const bool settled = engine.frameCount() >= engine.sceneLoadFrame() + kSettleFrames;
@@ -373,6 +410,11 @@ struct Renderer::Impl {
         engine.sceneLoadCount() != preparedFor ||
         (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame);
     if (preparing) prepare(engine);
+    // A load frame draws pictures, not the scene (the one that prepared has built it already).
+    if (!toDraw.empty()) {
+      if (!preparing) loadStep();
+      return;
+    }
     drawExpected(engine);
     now = engine.time();
     camera = engine.camera();
@@ -857,6 +899,9 @@ bool Renderer::hasSpriteTexture(const std::string& name) const {
 }
 void Renderer::prepare(Engine& engine) {
   impl_->prepare(engine);
+}
+bool Renderer::loading() const {
+  return !impl_->toDraw.empty();
 }
 std::size_t Renderer::preparedSpriteCount() const {
   return impl_->preparedSprites;

@@ -66,6 +66,11 @@ struct RenderSettings {
   std::shared_ptr<TextCache> texts;
   /// Where texts are rasterised; null: the process's pool.
   WorkerPool* textWorkers = nullptr;
+  /// 0: a scene's pictures are drawn all at once when it is prepared (on the worker pool). Else
+  /// they are drawn over the frames that follow, about this many pixels a frame (at least one
+  /// picture), and those frames show nothing new (see Renderer::loading): for a build with no
+  /// worker threads, where drawing them all at once would be one long frame.
+  long loadPixelsPerFrame = 0;
 };
 
 class Renderer {
@@ -87,6 +92,10 @@ class Renderer {
   /// pool; they wait for their textures, made when first drawn. The first draw after a scene
   /// load does this by itself, so no later frame of that scene draws art.
   void prepare(Engine& engine);
+  /// A scene's pictures are still being drawn over frames (loadPixelsPerFrame): until it is
+  /// false, draw() draws the next of them instead of the frame, and the caller holds the game's
+  /// steps so that the scene is first shown whole.
+  bool loading() const;
   /// Sprites whose pictures prepare drew (or took drawn ahead).
   std::size_t preparedSpriteCount() const;
   /// Sprites made ahead of the scene that shows them (Engine::expectSprites), one per frame.

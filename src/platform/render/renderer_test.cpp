@@ -519,6 +519,60 @@ TEST_F(RendererTest, APictureGetsItsTextureWhenFirstDrawnAndTheWaitingOnesSoonAf
     }
 }
 
+// With a load budget (a build with no worker threads) a scene's pictures are drawn over the
+// frames after it is prepared, about that many pixels a frame and at least one picture, each once;
+// those frames show nothing of the scene, and the first frame that does shows it whole.
+TEST_F(RendererTest, WithALoadBudgetAScenesPicturesAreDrawnOverFramesThenItIsShownWhole) {
+  struct Case {
+    const char* what;
+    long budget;
+    std::vector<int> drawnAfterEachLoadFrame;  // pictures drawn so far, frame by frame
+    bool skyExpected = false;                  // the scene says it will show "sky" later
+  };
+  for (const Case& c :
+       {Case{"no budget: all with the scene", 0, {}}, Case{"a picture a frame", 1, {1, 2, 3}},
+        Case{"all three fit in one frame", 1 << 20, {3}},
+        Case{"a picture expected later is drawn in the load frames too", 1, {1, 2, 3, 4}, true}}) {
+    SCOPED_TRACE(c.what);
+    auto counts = std::make_shared<DrawCounts>();
+    RenderSettings settings = countingSettings(counts);
+    settings.loadPixelsPerFrame = c.budget;
+    OffscreenRenderer r(kW, kH, settings);
+    ASSERT_TRUE(r.ok());
+    Engine e;
+    e.setScreenSize(kW, kH);
+    for (auto [name, x] : {std::pair{"red", -1.0f}, std::pair{"white", 1.0f}, {"banner", 0.0f}}) {
+      auto& o = e.createObject(name);
+      o.setPosition({x, 3, 0});
+      o.add<SpriteRenderer>().sprite.name = name;
+    }
+    if (c.skyExpected) e.expectSprites({"sky"});
+    auto drawn = [&] {
+      return counts->of("red") + counts->of("white") + counts->of("banner") + counts->of("sky");
+    };
+    e.step(1.0 / 60.0);
+    r.render(e);  // prepares
+    EXPECT_EQ(r.renderer()->loading(), !c.drawnAfterEachLoadFrame.empty());
+    EXPECT_EQ(drawn(), c.drawnAfterEachLoadFrame.empty() ? 3 : 0) << "the preparing frame";
+    for (int expected : c.drawnAfterEachLoadFrame) {
+      ASSERT_TRUE(r.renderer()->loading());
+      e.step(1.0 / 60.0);
+      r.render(e);
+      EXPECT_EQ(drawn(), expected);
+      EXPECT_FALSE(r.renderer()->hasSpriteTexture("red")) << "a load frame draws no scene";
+    }
+    EXPECT_FALSE(r.renderer()->loading());
+    e.step(1.0 / 60.0);
+    r.render(e);
+    EXPECT_EQ(r.pixels()[static_cast<std::size_t>((480 - 96 * 3) * kW + 270 - 96)], kRed);
+    EXPECT_EQ(r.pixels()[static_cast<std::size_t>((480 - 96 * 3) * kW + 270 + 96)], kWhite);
+    for (const char* name : {"red", "white", "banner"}) EXPECT_EQ(counts->of(name), 1) << name;
+    EXPECT_EQ(counts->of("sky"), c.skyExpected ? 1 : 0);
+    EXPECT_EQ(r.renderer()->preparedSpriteCount(), c.skyExpected ? 4u : 3u);
+    EXPECT_TRUE(r.renderer()->lateSprites().empty());
+  }
+}
+
 // A picture still waiting when the next scene loads is that scene's already: not drawn again,
 // and made a texture when the new scene draws it.
 TEST_F(RendererTest, AWaitingPictureIsNotDrawnAgainByTheNextScene) {

@@ -138,6 +138,13 @@ void Window::pumpEvents() {
   while (SDL_PollEvent(&e)) handle(e);
 }
 
+void Window::waitForEvents(double seconds) {
+  const int ms = static_cast<int>(seconds * 1000);
+  SDL_Event e;
+  if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) handle(e);
+  pumpEvents();
+}
+
 void Window::handle(const SDL_Event& e) {
   Input& in = engine_.input();
   switch (e.type) {

@@ -39,6 +39,8 @@ class Window {
   /// Handles pending events: feeds the pointer to the engine's input, pauses and resumes it, and
   /// notes a request to quit. Call once per frame, before Engine::step.
   void pumpEvents();
+  /// Sleeps until an event comes or `seconds` pass, then handles what came as pumpEvents does.
+  void waitForEvents(double seconds);
   /// Draws the engine's objects and shows the frame (waits for vsync when it is on).
   void present();
   /// The two halves of present: draw the frame, then show it.

@@ -2,6 +2,7 @@
 
 #include "platform/core/components/animator.h"
 #include "platform/core/components/audio.h"
+#include "platform/core/components/pacing.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
@@ -292,6 +293,11 @@ void ScrollSnap::describe(Schema<ScrollSnap>& s) {
       .field("onPanelChanged", &ScrollSnap::onPanelChanged);
 }
 
+void IdleFrameRate::describe(Schema<IdleFrameRate>& s) {
+  s.field("framesPerSecond", &IdleFrameRate::framesPerSecond)
+      .field("afterSeconds", &IdleFrameRate::afterSeconds);
+}
+
 void registerPlatformComponents() {
   auto& r = Registry::instance();
   r.add<SpriteRenderer>("SpriteRenderer");
@@ -312,6 +318,7 @@ void registerPlatformComponents() {
   r.add<UIButton>("UIButton");
   r.add<UIRow>("UIRow");
   r.add<ScrollSnap>("ScrollSnap");
+  r.add<IdleFrameRate>("IdleFrameRate");
 }
 
 }  // namespace sky
