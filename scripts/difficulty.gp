@@ -5,8 +5,11 @@ set multiplot layout 2,1 title "Skyblade difficulty: ".title
 set key outside right top
 set grid ytics xtics
 set xrange [0.5:*]
-set xtics 5
-set mxtics 5
+set xtics 10
+set mxtics 2
+# The stages after the authored ones are generated.
+set arrow from authored+0.5, graph 0 to authored+0.5, graph 1 nohead dt 2 lc rgb "#888888"
+set label "generated" at authored+1.5, graph 0.06 tc rgb "#666666"
 set yrange [0:105]
 set ylabel "win rate (%)"
 set style line 1 lc rgb "#2f6fb0" lw 2 pt 7 ps 0.8

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Plays every stage with every autoplay skill profile over many seeds (release build, headless,
 # one run per core at a time) and writes docs/difficulty.csv and docs/difficulty.png: the win
-# rate per stage and profile, and how far a run from Stage1 gets. Usage:
-#   scripts/difficulty.sh [seeds per stage and profile, default 100]
+# rate per stage and profile, and how far a run from Stage1 gets. The authored stages and the
+# generated ones after them up to Stage100 are played. Usage:
+#   scripts/difficulty.sh [seeds per stage and profile, default 100] [last stage, default 100]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds=${1:-100}
+last=${2:-100}
 start=$(date +%s.%N)
 
 need=()
@@ -25,8 +27,9 @@ cmake --build --preset release --target skyblade >/dev/null
 # Profiles are written with synced saves: keep the throwaway ones in memory when possible.
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The stages are the maps on disk, in stage order.
-mapfile -t stages < <(ls assets/stages | sed -n 's/^Stage\([0-9]\+\)\.tmj$/\1/p' | sort -n)
+# The stages: the maps on disk, then the generated ones up to the last asked for.
+mapfile -t stages < <( (ls assets/stages | sed -n 's/^Stage\([0-9]\+\)\.tmj$/\1/p'; seq 1 "$last") |
+  sort -nu)
 for s in "${stages[@]}"; do
   for p in perfect skilled casual; do
     for ((seed = 1; seed <= seeds; seed++)); do echo "$s $p $seed"; done
@@ -50,7 +53,9 @@ xargs -P "$(nproc)" -L 1 bash -c 'play_one "$@"' _ <"$work/jobs" >"$work/runs"
 elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
 python3 scripts/difficulty_table.py "$work/runs" docs/difficulty.csv "$work/rates.dat" \
   "$work/reach.dat"
+authored=$(ls assets/stages | sed -n 's/^Stage\([0-9]\+\)\.tmj$/\1/p' | sort -n | tail -n 1)
 gnuplot -e "rates='$work/rates.dat'; reach='$work/reach.dat'; out='docs/difficulty.png'; \
+  authored=${authored:-0}; \
   title='$seeds seeds per stage and profile, ${elapsed} s on $(nproc) cores'" \
   scripts/difficulty.gp
 echo "difficulty: ${#stages[@]} stages x 3 profiles x $seeds seeds in ${elapsed} s" \

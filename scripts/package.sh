@@ -7,7 +7,8 @@
 #      debian/tests there as an ordinary user (Stage1 won headless, the profile in
 #      ~/.local/share/skyblade, the installed files, --version, no display), purging leaves nothing;
 #   4. arm64 .deb cross-built with Debian's multiarch toolchain, its self-test and the installed
-#      binary run through qemu-aarch64-static.
+#      binary run through qemu-aarch64-static;
+#   5. replays recorded by each architecture's build verify in the other's, ending identically.
 # Installs what is missing with apt-get (sudo when not root; the arm64 step adds the arm64
 # architecture to dpkg). Results go to build/package/.
 #   scripts/package.sh [--no-arm64]
@@ -153,6 +154,14 @@ build_arm64() {
   sh "$repo/debian/self-test.sh" "$root/usr/games/skyblade" /usr/bin/qemu-aarch64-static
 }
 
+# Replays recorded by either architecture's build verify in the other and end byte-identical.
+cross_replays() {
+  local amd64=$out/amd64/installed/usr/games/skyblade
+  local arm64="/usr/bin/qemu-aarch64-static $out/arm64/installed/usr/games/skyblade"
+  "$repo/scripts/replay_crosscheck.sh" "$amd64" "$arm64"
+  "$repo/scripts/replay_crosscheck.sh" "$arm64" "$amd64"
+}
+
 mkdir -p "$out"
 step tools setup_tools
 step amd64-build build_amd64
@@ -161,9 +170,10 @@ step clean-root clean_root_test
 if ((arm64)); then
   step arm64-tools setup_arm64
   step arm64-build build_arm64
+  step arm64-replays cross_replays
 fi
 echo "== package: passed; seconds per step:"
-for name in tools amd64-build amd64-checks clean-root arm64-tools arm64-build; do
+for name in tools amd64-build amd64-checks clean-root arm64-tools arm64-build arm64-replays; do
   [[ -n "${seconds[$name]:-}" ]] && echo "  $name ${seconds[$name]}"
 done
 ls "$out"/*/*.deb

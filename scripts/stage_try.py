@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Plays one stage laid out with other settings than scripts/stage_ease.json holds, without
-touching the maps: what the difficulty chart would show for that stage with each candidate.
+"""Plays one stage laid out with other settings than the stage recipe holds for it
+(assets/catalogues/stage_recipe.json, "stages"), without touching the maps: what the difficulty
+chart would show for that stage with each candidate.
 
   scripts/stage_try.py STAGE [--seeds N] [--jobs N] CANDIDATE...
 
-A candidate is written as in the ease file, "ease:variant" or "ease:variant:darts" (for example
-0.6:0:22). Each is laid out by scripts/stage_gen.py into a scratch asset folder beside the real
-assets and played headless by the release build (build it first: cmake --build --preset release)
+A candidate is written as in the recipe, "ease:variant" or "ease:variant:darts" (for example
+0.6:0:22). Each is laid out by the game (skyblade --write-stage) into a scratch asset folder
+beside the real assets and played headless by the release build (build it first: cmake --build --preset release)
 with every autoplay profile over the chart's seeds 1 to N (default 100), as scripts/difficulty.sh
 plays it, so the rates are the ones the chart would show. Prints per profile the win rate, the
 least knives left in a won run, and the lost runs by phase and those lost to a pigeon.
@@ -22,28 +23,32 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
-sys.path.insert(0, os.path.join(ROOT, "scripts"))
-import stage_gen  # noqa: E402
-
 PROFILES = ["perfect", "skilled", "casual"]
 GAME = os.path.join(ROOT, "build", "release", "skyblade")
 
 
-def scratch_assets(work, n, stage_map):
-    """An asset folder of links to the real one, with this stage's map replaced."""
+def scratch_assets(work, n, candidate):
+    """An asset folder of links to the real one, with the recipe holding the candidate for this
+    stage and the stage's map laid out by it; returns the folder and the map."""
     assets = os.path.join(ROOT, "assets")
     folder = tempfile.mkdtemp(dir=work)
     for entry in os.listdir(assets):
-        if entry != "stages":
+        if entry not in ("stages", "catalogues"):
             os.symlink(os.path.join(assets, entry), os.path.join(folder, entry))
-    os.mkdir(os.path.join(folder, "stages"))
-    for entry in os.listdir(os.path.join(assets, "stages")):
-        if entry != f"Stage{n}.tmj":
-            os.symlink(os.path.join(assets, "stages", entry), os.path.join(folder, "stages", entry))
-    with open(os.path.join(folder, "stages", f"Stage{n}.tmj"), "w") as f:
-        json.dump(stage_map, f, indent=1)
-    return folder
+    for sub in ("stages", "catalogues"):
+        os.mkdir(os.path.join(folder, sub))
+        for entry in os.listdir(os.path.join(assets, sub)):
+            if entry not in (f"Stage{n}.tmj", "stage_recipe.json"):
+                os.symlink(os.path.join(assets, sub, entry), os.path.join(folder, sub, entry))
+    with open(os.path.join(assets, "catalogues", "stage_recipe.json")) as f:
+        recipe = json.load(f)
+    recipe.setdefault("stages", {})[str(n)] = list(candidate)
+    with open(os.path.join(folder, "catalogues", "stage_recipe.json"), "w") as f:
+        json.dump(recipe, f, indent=1)
+    stage_file = os.path.join(folder, "stages", f"Stage{n}.tmj")
+    subprocess.run([GAME, "--assets", folder, "--write-stage", str(n), stage_file], check=True)
+    with open(stage_file) as f:
+        return folder, json.load(f)
 
 
 def play(work, assets, n, profile, seed):
@@ -105,8 +110,7 @@ def main():
                     ease, variant, darts = parse(candidate)
                 except ValueError:
                     sys.exit(f"stage_try: '{candidate}' is not ease:variant[:darts]")
-                stage_map = stage_gen.stage(args.stage, ease, variant, darts)
-                assets = scratch_assets(work, args.stage, stage_map)
+                assets, stage_map = scratch_assets(work, args.stage, (ease, variant, darts))
                 jobs = [pool.submit(play, work, assets, args.stage, p, seed)
                         for p in PROFILES for seed in range(1, args.seeds + 1)]
                 report(args.stage, candidate, stage_map, [j.result() for j in jobs])

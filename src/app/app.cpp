@@ -20,7 +20,9 @@
 #include "app/options.h"
 #include "app/reduce_motion_toggle.h"
 #include "app/replay.h"
+#include "app/replay_verify.h"
 #include "app/settings.h"
+#include "app/stage_tools.h"
 #include "app/state_dump.h"
 #include "coins/register.h"
 #include "content/register.h"
@@ -68,6 +70,7 @@
 #include "services/ad_controller.h"
 #include "services/analytics.h"
 #include "services/register.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/register.h"
 #include "targets/register.h"
@@ -300,6 +303,7 @@ void startGame(const std::string& scene) {
   if (scene.size() > 5 && scene.rfind("Stage", 0) == 0 &&
       scene.find_first_not_of("0123456789", 5) == std::string::npos && scene.size() < 12)
     start.stageNumber = std::stoi(scene.substr(5));
+  if (auto date = dailyDateOf(scene)) start.stageNumber = dailyStageNumber(*date);
   setLevelState(std::make_shared<LevelState>(start));
 }
 
@@ -571,12 +575,26 @@ int runApp(const std::vector<std::string>& args) {
     std::fprintf(stderr, "skyblade: %s\n", error.c_str());
     return 2;
   }
-  const Options& opt = *parsed;
+  Options opt = *parsed;
   if (opt.help || opt.version) {
     std::fputs((opt.help ? usageText() : versionText()).c_str(), stdout);
     return 0;
   }
   setLogQuiet(opt.quiet);
+  if (opt.writeStage) return writeStageMap(opt);
+  // Verifying plays the replay headless on a fresh profile of its own.
+  std::optional<ScratchDataDir> scratch;
+  if (opt.verifyReplay) {
+    try {
+      scratch.emplace();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "skyblade: %s\n", e.what());
+      return 2;
+    }
+    opt.headless = true;
+    opt.replay = opt.verifyReplay;
+    opt.dataDir = scratch->path().string();
+  }
   // Before anything slow: a request that comes while the window opens is answered by the first
   // frame, instead of ending the process (the signal's default) or being lost.
   if (opt.stateFile) std::signal(SIGUSR1, requestState);
@@ -596,6 +614,10 @@ int runApp(const std::vector<std::string>& args) {
   std::uint64_t seed = replay ? replay->seed : opt.seed ? *opt.seed : std::random_device{}();
   seedRandom(seed);
   std::string scene = replay && !replay->scene.empty() ? replay->scene : opt.scene;
+  // ... and, from version 2, their length and the video service's mode.
+  if (replay && replay->frames && !opt.frames)
+    opt.frames = static_cast<int>(std::max<std::uint64_t>(1, *replay->frames));
+  if (replay && replay->ads && !opt.adsMode) settings.adsMode = *replay->ads;
 
   startAds(settings);
   startGame(scene);
@@ -652,6 +674,9 @@ int runApp(const std::vector<std::string>& args) {
   Recording& recording = frames->recording;
   recording.seed = seed;
   recording.scene = scene;
+  recording.ads = settings.adsMode;
+  const int stageAtStart = levelState().stageNumber();
+  const long long coinsAtStart = SharedVariables::coinScore;
   if (opt.record)
     engine.input().observer = [s = frames.get()](Input::EventKind k, Vec2 p) {
       s->recorder.add(s->engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
@@ -679,6 +704,15 @@ int runApp(const std::vector<std::string>& args) {
   if (decided && !opt.untilOutcome) decided.reset();
   if (decided && autoplayer) decided->taps = autoplayer->taps();
   if (opt.frameStats) writeFrameStats(meter, *opt.frameStats);
+  const ReplayClaims end = sessionEnd(engine, stageAtStart, coinsAtStart);
+  recording.frames = engine.frameCount();
+  recording.claims = end;
+  if (opt.verifyReplay) {
+    const std::string verdict = verificationJson(*opt.verifyReplay, *replay, end);
+    std::cout << verdict << std::endl;
+    engine.input().observer = nullptr;
+    return replay->claims && *replay->claims == end ? 0 : 1;
+  }
 
   Exit written = writeOutputs(engine, opt, settings, recording, decided, recordOut);
   engine.input().observer = nullptr;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "stage/daily_stage.h"
+
 namespace sky {
 namespace {
 template <class T>
@@ -16,6 +18,7 @@ std::string usageText() {
 
 Play:
   --scene NAME        start at this scene instead of "FirstScene" (for example Stage1)
+  --daily YYYY-MM-DD  play that day's daily challenge (the scene "DailyYYYY-MM-DD")
   --fullscreen        start in fullscreen
   --width N, --height N   window size in pixels (default 540x960; 9:16 is kept with letterboxing)
   --data-dir DIR      folder of the saved profile (default: $SKYBLADE_DATA_DIR, else
@@ -35,7 +38,10 @@ Headless and tools:
   --screenshot FILE   render the last frame offscreen with the software renderer to a PNG
   --seed N            seed of the random source (runs with the same seed and input are identical)
   --record FILE       record the pointer input of this session
-  --replay FILE       replay recorded pointer input (implies the recorded seed)
+  --replay FILE       replay recorded pointer input (implies the recorded seed, and the recorded
+                      frames and ads mode unless given)
+  --verify-replay FILE    play a replay headless on a fresh profile and print as JSON what it
+                      ends with and whether that is what the file claims (exit 0 when it is)
   --autoplay          play by itself: tap under the target it can hit soonest
   --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled or
                       casual; the human profiles miss and react late, reproducibly by --seed
@@ -48,6 +54,8 @@ Headless and tools:
   --dump-state        print the profile and the level state as one JSON object at exit
   --state-file FILE   windowed: write that JSON object to FILE whenever the process gets SIGUSR1
                       (end-to-end scripts watch the game through it)
+  --write-stage N FILE    lay out stage N with the stage recipe and write it to FILE as a
+                      Tiled map (.tmj), then exit
   --quiet             no log lines on stderr
   --help              this text
   --version           name, version and licence
@@ -152,8 +160,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       o.seed = n;
     } else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--record" ||
-               a == "--replay" || a == "--screenshot" || a == "--ads-mode" ||
-               a == "--ads-game-id" || a == "--frame-stats" || a == "--cache-dir") {
+               a == "--replay" || a == "--verify-replay" || a == "--screenshot" ||
+               a == "--ads-mode" || a == "--ads-game-id" || a == "--frame-stats" ||
+               a == "--cache-dir") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + a + " needs a non-empty value";
@@ -169,6 +178,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.record = v;
       else if (a == "--replay")
         o.replay = v;
+      else if (a == "--verify-replay")
+        o.verifyReplay = v;
       else if (a == "--screenshot")
         o.screenshot = v;
       else if (a == "--frame-stats")
@@ -184,6 +195,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.adsMode = v;
       } else
         o.adsGameId = v;
+    } else if (a == "--daily") {
+      if (!value(v)) return std::nullopt;
+      const auto date = parseDailyDate(v);
+      if (!date) {
+        error = "option --daily needs a date YYYY-MM-DD from 2000, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.scene = dailySceneName(*date);
+    } else if (a == "--write-stage") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!parseNumber(v, n) || n < 1) {
+        error = "option --write-stage needs a stage number from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.writeStage = n;
+      if (!value(o.writeStageFile) || o.writeStageFile.empty()) {
+        error = "option --write-stage needs a stage number and a file";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
@@ -203,6 +234,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.record && o.replay) {
     error = "--record and --replay cannot be used together";
+    return std::nullopt;
+  }
+  if (o.verifyReplay && (o.record || o.replay || o.dataDir)) {
+    error =
+        "--verify-replay plays on a fresh profile of its own: no --record, --replay or --data-dir";
     return std::nullopt;
   }
   return o;

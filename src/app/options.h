@@ -36,6 +36,10 @@ struct Options {
   std::optional<std::string> importProfile;  ///< replace the profile with this file's and exit
   bool restoreProfile = false;  ///< go back to the profile the last import replaced, and exit
   bool version = false;
+  std::optional<int>
+      writeStage;  ///< lay out stage N with the stage recipe, write it to writeStageFile
+  std::string writeStageFile;
+  std::optional<std::string> verifyReplay;  ///< play this replay headless, check its claims
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.

@@ -26,10 +26,15 @@ const char* kindName(PointerEvent::Kind k) {
 
 std::string formatRecording(const Recording& r) {
   std::ostringstream out;
-  out << "skyblade-replay 1\nseed " << r.seed << "\n";
+  out << "skyblade-replay " << kReplayFormatVersion << "\nseed " << r.seed << "\n";
   // A recording without a scene replays the scene of the command line; "scene" alone would not
   // read back.
   if (!r.scene.empty()) out << "scene " << r.scene << "\n";
+  if (r.ads) out << "ads " << *r.ads << "\n";
+  if (r.frames) out << "frames " << *r.frames << "\n";
+  if (r.claims)
+    out << "claim score " << r.claims->score << "\nclaim coins " << r.claims->coins
+        << "\nclaim outcome " << r.claims->outcome << "\n";
   out.precision(9);
   for (const auto& e : r.events)
     out << e.frame << ' ' << kindName(e.kind) << ' ' << e.screen.x << ' ' << e.screen.y << '\n';
@@ -96,14 +101,49 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
     return std::nullopt;
   };
   lineNo = 1;
-  if (!std::getline(in, line) || (line != "skyblade-replay 1" && line != "skyblade-replay 1\r")) {
-    return fail("not a skyblade replay (expected \"skyblade-replay 1\")");
-  }
+  const std::vector<std::string_view> head =
+      std::getline(in, line) ? words(line) : std::vector<std::string_view>{};
+  if (head.size() != 2 || head[0] != "skyblade-replay")
+    return fail("not a skyblade replay (expected \"skyblade-replay " +
+                std::to_string(kReplayFormatVersion) + "\")");
+  const auto version = wholeNumber(head[1]);
+  if (!version || (*version != 1 && *version != 2))
+    return fail("replay format version " + std::string(head[1]) +
+                " is not one this build plays (it plays versions 1 and 2)");
+  r.version = static_cast<int>(*version);
+  ReplayClaims claims;
+  int claimed = 0;  // one bit per claim line
   while (std::getline(in, line)) {
     ++lineNo;
     const auto w = words(line);
     if (w.empty()) continue;
-    if (w[0] == "seed") {
+    const bool v2 = r.version >= 2;
+    if (v2 && w[0] == "ads") {
+      if (w.size() != 2) return fail("bad ads (expected: ads <mode>)");
+      r.ads = std::string(w[1]);
+    } else if (v2 && w[0] == "frames") {
+      const auto frames = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
+      if (!frames || *frames > 100'000'000) return fail("bad frames (expected: frames <n>)");
+      r.frames = *frames;
+    } else if (v2 && w[0] == "claim") {
+      if (w.size() != 3) return fail("bad claim (expected: claim score|coins|outcome <value>)");
+      if (w[1] == "outcome") {
+        if (w[2] != "won" && w[2] != "lost" && w[2] != "undecided")
+          return fail("bad claim: outcome is won, lost or undecided");
+        claims.outcome = std::string(w[2]);
+        claimed |= 1;
+      } else if (w[1] == "score" || w[1] == "coins") {
+        // A score may be below zero only in an edited file, which fails to verify anyway.
+        const bool negative = w[2].size() > 1 && w[2][0] == '-';
+        const auto n = wholeNumber(negative ? w[2].substr(1) : w[2]);
+        if (!n || *n > 1'000'000'000'000ull) return fail("bad claim: expected a whole number");
+        const long long v = negative ? -static_cast<long long>(*n) : static_cast<long long>(*n);
+        (w[1] == "score" ? claims.score : claims.coins) = v;
+        claimed |= w[1] == "score" ? 2 : 4;
+      } else {
+        return fail("unknown claim '" + std::string(w[1]) + "'");
+      }
+    } else if (w[0] == "seed") {
       const auto seed = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
       if (!seed) return fail("bad seed (expected: seed <whole number>)");
       r.seed = *seed;
@@ -135,6 +175,8 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
       r.events.push_back(e);
     }
   }
+  if (claimed != 0 && claimed != 7) return fail("the claims need all of score, coins and outcome");
+  if (claimed) r.claims = claims;
   return r;
 }
 

@@ -134,6 +134,11 @@ void LevelState::leftToMenu() {
   f_.stageNumber = 1;
 }
 
+void LevelState::dailyOpened(int stageNumber) {
+  f_.stageNumber = stageNumber;
+  f_.currentScore = 0;
+}
+
 void LevelState::menuStarted() {
   f_.correctHits = 0;
 }

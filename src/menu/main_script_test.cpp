@@ -52,14 +52,15 @@ TEST_F(MenuStartTest, ShowsTheStoredProfile) {
   EXPECT_TRUE(audioPaused());
 }
 
-// A completed run has opened the stage after the last; the menu names only stages that exist.
+// The menu names only stages that exist: past the authored ones they are generated, up to the
+// last the game lays out.
 TEST_F(MenuStartTest, TheBestStageShownIsAStageTheGameHas) {
   const int last = lastStageNumber();
   ASSERT_GE(last, 20);
   struct Case {
     int stored, shown;
   };
-  for (Case c : {Case{last - 1, last - 1}, {last, last}, {last + 1, last}, {1000000, last}}) {
+  for (Case c : {Case{last - 1, last - 1}, {last, last}, {last + 1, last + 1}, {1000000, last}}) {
     SCOPED_TRACE(c.stored);
     prefs().setInt(pref_keys::kBestStage, c.stored);
     openMenu();

@@ -1,5 +1,6 @@
 #include "menu/register.h"
 
+#include "menu/daily_button.h"
 #include "menu/language_choice.h"
 #include "menu/main_script.h"
 #include "menu/profile_menu.h"
@@ -14,5 +15,6 @@ void registerMenuBehaviours() {
   Registry::instance().add<LanguageChoice>("LanguageChoice");
   Registry::instance().add<RunContinue>("RunContinue");
   Registry::instance().add<ProfileMenu>("ProfileMenu");
+  Registry::instance().add<DailyButton>("DailyButton");
 }
 }  // namespace sky

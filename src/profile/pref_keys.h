@@ -15,6 +15,8 @@ inline constexpr std::string_view kMaxSaveAd = "maxSaveAd";
 inline constexpr std::string_view kOldDateTime = "oldDateTime";  // a string: the packed date
 inline constexpr std::string_view kLanguage =
     "language";  // a string: "de", "pt_BR"; none: the system's
+// A string: the daily challenge's best score by date, a JSON object {"YYYY-MM-DD": score}.
+inline constexpr std::string_view kDailyBest = "dailyBest";
 
 // A purchase whose profile file is not written yet: the weapon and the price paid.
 inline constexpr std::string_view kPurchaseWeapon = "purchaseWeapon";

@@ -15,6 +15,8 @@
 #include "profile/weapon_catalogue.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
+#include "stage/daily_records.h"
+#include "stage/daily_stage.h"
 #include "stage/stage_map.h"
 
 namespace sky {
@@ -183,11 +185,17 @@ void GameManager::EndPhase() {
 
 // Ends the run; the stage number goes back to 1 as well.
 void GameManager::BackButton() {
+  noteDailyAttempt(engine().activeSceneName(), level().currentScore());
   level().leftToMenu();
   startSequence(AsyncLoadScene("FirstScene"));
 }
 
 void GameManager::NextScene() {
+  // After the daily challenge, back to the menu.
+  if (dailyDateOf(engine().activeSceneName())) {
+    BackButton();
+    return;
+  }
   sceneName = "Stage" + std::to_string(level().stageNumber());
   // After the last stage the run is complete: back to the menu, as the back button does.
   if (!stageExists(sceneName)) {

@@ -11,6 +11,8 @@
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
 #include "profile/stored_values.h"
+#include "stage/daily_records.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
 
@@ -135,7 +137,14 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
 }
 
 void GameManager::RestartButton() {
+  noteDailyAttempt(engine().activeSceneName(), level().currentScore());
   level().restarted();
+  // A lost daily challenge is tried again; a lost campaign run starts over.
+  if (auto date = dailyDateOf(engine().activeSceneName())) {
+    level().dailyOpened(dailyStageNumber(*date));
+    startSequence(AsyncLoadScene(dailySceneName(*date)));
+    return;
+  }
   startSequence(AsyncLoadScene("Stage1"));
 }
 

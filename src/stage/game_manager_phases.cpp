@@ -11,6 +11,7 @@
 #include "platform/text/translations.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "stage/daily_stage.h"
 #include "stage/game_manager.h"
 #include "stage/object_helpers.h"
 #include "stage/phase.h"
@@ -114,7 +115,9 @@ void GameManager::winStage() {
   withdrawFailure();
   playOnce(winAudio);
   level().stageWon();
-  if (SharedVariables::bestStage < level().stageNumber()) {
+  // The daily challenge stands beside the campaign: winning it opens no campaign stage.
+  if (SharedVariables::bestStage < level().stageNumber() &&
+      !dailyDateOf(engine().activeSceneName())) {
     SharedVariables::bestStage = level().stageNumber();
     prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
   }

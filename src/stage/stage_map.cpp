@@ -14,6 +14,8 @@
 
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
+#include "stage/endless_stages.h"
+#include "stage/stage_generator.h"
 #include "targets/target_kinds.h"
 
 namespace sky {
@@ -477,9 +479,17 @@ int stageNumberOf(const std::string& sceneName) {
 std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file) {
   if (!isSafeAssetName(sceneName)) return std::nullopt;
   auto path = assetDir() / "stages" / (sceneName + ".tmj");
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  file = path.string();
-  Json scene = stageMapToScene(SceneBuilder::readJsonFile(path), file);
+  Json map;
+  if (std::filesystem::exists(path)) {
+    file = path.string();
+    map = SceneBuilder::readJsonFile(path);
+  } else if (auto generated = generatedStageMap(sceneName)) {
+    file = stageRecipeFile().string() + " (as laid out for " + sceneName + ")";
+    map = std::move(*generated);
+  } else {
+    return std::nullopt;
+  }
+  Json scene = stageMapToScene(map, file);
   // The background set: the one the map names, else one per five stages.
   Json& fields = scene["patch"].back()["fields"];
   const int set = fields.contains("backgroundSet") ? fields["backgroundSet"].get<int>()
@@ -494,15 +504,21 @@ std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file
   return scene;
 }
 
-bool stageExists(const std::string& sceneName) {
+namespace {
+bool authoredStageExists(const std::string& sceneName) {
   if (!isSafeAssetName(sceneName)) return false;
   return std::filesystem::exists(assetDir() / "stages" / (sceneName + ".tmj")) ||
          std::filesystem::exists(assetDir() / "scenes" / (sceneName + ".json"));
 }
+}  // namespace
+
+bool stageExists(const std::string& sceneName) {
+  return authoredStageExists(sceneName) || isGeneratedStage(sceneName) || isDailyStage(sceneName);
+}
 
 int lastStageNumber() {
   int n = 0;
-  while (stageExists("Stage" + std::to_string(n + 1))) ++n;
+  while (authoredStageExists("Stage" + std::to_string(n + 1))) ++n;
   return n;
 }
 

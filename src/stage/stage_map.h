@@ -21,7 +21,8 @@ Json stageMapToScene(const Json& map, const std::string& file);
 /// stages by the number in the scene name; a set the furniture does not have is a LoadError.
 std::optional<Json> loadStageMap(const std::string& sceneName, std::string& file);
 
-/// The last of the stages Stage1, Stage2, ... that the game has without a gap; 0 if none.
+/// The last of the authored stages Stage1, Stage2, ... that the game has without a gap (a map or
+/// a scene file); 0 if none. The stages after it are generated.
 int lastStageNumber();
 
 /// The background sets of the stage furniture (its BackgroundManager's layer pairs).
@@ -32,7 +33,8 @@ int stageNumberOf(const std::string& sceneName);
 /// Makes scenes loadable from stage maps. Registers once, however often it is called.
 void registerStageMapSource();
 
-/// Whether the game has a stage of that scene name (a stage map, or a scene file).
+/// Whether the game has a stage of that scene name (a stage map, a scene file, or a stage past
+/// the authored ones, which is generated).
 bool stageExists(const std::string& sceneName);
 
 }  // namespace sky

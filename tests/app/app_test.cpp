@@ -168,7 +168,7 @@ TEST(HeadlessRunTest, AStageOpenedDirectlyPlaysAsThatStage) {
 
 TEST(HeadlessRunTest, AnUnknownOrUnsafeSceneIsAClearError) {
   TempDir dir("badscene");
-  for (const char* scene : {"Stage999", "../secret"}) {
+  for (const char* scene : {"Stage1000000", "Stage041", "../secret"}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(runApp({"--headless", "--scene", scene, "--data-dir", dir.path.string()}), 1);
     std::string err = testing::internal::GetCapturedStderr();

@@ -103,9 +103,9 @@ TEST_F(SavedRunGame, NoStoredRunNoContinue) {
   };
   for (const Case& c :
        {Case{"none stored", [] {}},
-        Case{"a stage this game lacks",
+        Case{"a stage this game lacks (endless stages end at 999999)",
              [] {
-               prefs().apply(savedRunChanges(SavedRun{9999, 0, false, 0, false, 0}));
+               prefs().apply(savedRunChanges(SavedRun{1000000, 0, false, 0, false, 0}));
              }},
         Case{"a damaged field", [] {
                prefs().apply(savedRunChanges(SavedRun{2, 0, false, 0, false, 0}));

@@ -22,6 +22,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/weapon_catalogue.h"
+#include "stage/stage_generator.h"
 
 namespace sky {
 namespace {
@@ -194,7 +195,14 @@ TEST_F(TypedValueSweepTest, TemplatesAndTheWeaponCatalogue) {
                  HeadlessDriver(engine).run(2);
                }},
               stride(1));
-  sweepFolder({"catalogues", ".json", [](const std::string&) { weaponCatalogue(); }}, stride(1));
+  sweepFolder({"catalogues", ".json",
+               [](const std::string& n) {
+                 if (n == "stage_recipe")
+                   generateCampaignStage(41, 8);
+                 else
+                   weaponCatalogue();
+               }},
+              stride(1));
   report("templates and catalogue");
 }
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Records a set of sessions with one build of the game and checks them with others: each replay
+# must verify (--verify-replay) in every build and reach a byte-identical final state (--replay
+# with --dump-state). A build is given as the command that runs it, for example
+# "qemu-aarch64-static /path/to/arm64/skyblade". Usage:
+#   scripts/replay_crosscheck.sh RECORDING-BUILD CHECKING-BUILD...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+(($# >= 2)) || { sed -n '2,7p' "$0" >&2; exit 2; }
+recorder=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+assets=$PWD/assets
+
+# Several stages, won and lost, generated ones, the daily.
+cases=(
+  "--scene Stage1 --autoplay-skill perfect --seed 1"
+  "--scene Stage7 --autoplay-skill skilled --seed 2"
+  "--scene Stage23 --autoplay-skill casual --seed 3"
+  "--scene Stage40 --autoplay-skill casual --seed 5 --ads-mode never-ready"
+  "--scene Stage41 --autoplay-skill perfect --seed 4"
+  "--scene Stage77 --autoplay-skill skilled --seed 6"
+  "--scene Stage150 --autoplay-skill perfect --seed 7"
+  "--daily 2027-01-02 --autoplay-skill skilled --seed 8"
+  "--daily 2027-06-15 --autoplay-skill casual --seed 9"
+  "--autoplay --keep-playing --seed 10 --frames 6000"
+)
+state() {  # the dumped state without the wall clock's daily-reset moment
+  tail -n 1 | sed 's/"oldDateTime":"[^"]*",//'
+}
+failed=0
+for i in "${!cases[@]}"; do
+  replay=$work/$i.replay
+  # shellcheck disable=SC2086
+  $recorder --headless --quiet --assets "$assets" --data-dir "$(mktemp -d -p "$work")" \
+    --until-outcome --frames 12000 ${cases[$i]} --record "$replay" >/dev/null
+  $recorder --headless --quiet --assets "$assets" --data-dir "$(mktemp -d -p "$work")" \
+    --replay "$replay" --dump-state | state >"$work/$i.want"
+  for build in "$@"; do
+    verdict=$($build --quiet --assets "$assets" --verify-replay "$replay" || true)
+    got=$($build --headless --quiet --assets "$assets" --data-dir "$(mktemp -d -p "$work")" \
+      --replay "$replay" --dump-state | state)
+    if [[ "$verdict" != *'"verified":true'* || "$got" != "$(cat "$work/$i.want")" ]]; then
+      echo "DIFFERS: ${cases[$i]} in $build"
+      echo "  verdict: $verdict"
+      failed=1
+    else
+      echo "same: ${cases[$i]} in $build"
+    fi
+  done
+done
+exit $failed

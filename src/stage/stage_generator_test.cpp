@@ -1,0 +1,266 @@
+// The stage recipe: the maps it lays out past the authored stages load, keep the knife rules of
+// the authored ones, bring a boss every fifth stage, cycle the backgrounds, climb slowly to a
+// ceiling with a breather after each boss, and are the same map for the same number in every
+// build; a bad recipe file is refused naming the field.
+#include "stage/stage_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "platform/data/assets.h"
+#include "platform/data/scene_builder.h"
+#include "stage/daily_stage.h"
+#include "stage/endless_stages.h"
+#include "stage/stage_map.h"
+
+namespace sky {
+namespace {
+
+class StageGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = assetDir();
+    setAssetDir(SKY_ASSET_DIR);
+    recipe = loadStageRecipe();
+    sets = backgroundSetCount();
+  }
+  void TearDown() override { setAssetDir(saved_); }
+
+  Json map(int n) const { return generateStageMap(recipe, campaignStagePlan(recipe, n, sets)); }
+
+  StageRecipe recipe;
+  int sets = 0;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+int knivesFor(const std::string& kind) {
+  return kind == "BigBat" ? 3 : kind == "MiddleBat" ? 2 : 1;
+}
+
+int property(const Json& holder, const std::string& name, int def) {
+  for (const Json& p : holder["properties"])
+    if (p["name"] == name) return p["value"].get<int>();
+  return def;
+}
+
+// The knives each phase needs and the kinds of target it holds, from the map's layers.
+struct Phases {
+  std::array<int, 4> need{};
+  std::array<std::multiset<std::string>, 4> kinds;
+  std::set<std::string> pathTypes, movements;
+  int blinkers = 0;
+};
+Phases phasesOf(const Json& map) {
+  Phases out;
+  for (const Json& layer : map["layers"]) {
+    const std::string name = layer["name"];
+    const bool counted = name.rfind("phase ", 0) == 0;
+    for (const Json& o : layer["objects"]) {
+      if (!o.value("point", false)) {
+        for (const Json& p : o["properties"])
+          if (p["name"] == "pathType") out.pathTypes.insert(p["value"].get<std::string>());
+        continue;
+      }
+      for (const Json& p : o["properties"]) {
+        if (p["name"] == "type") out.movements.insert(p["value"].get<std::string>());
+        if (p["name"] == "disappearBehavior" && p["value"] == true) ++out.blinkers;
+      }
+      if (!counted) continue;
+      const auto k = static_cast<std::size_t>(name.back() - '0');
+      out.need[k] += knivesFor(o["type"]);
+      out.kinds[k].insert(o["type"].get<std::string>());
+    }
+  }
+  return out;
+}
+
+std::uint64_t digest(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST_F(StageGeneratorTest, StagesPastTheAuthoredOnesExistAndLoadAsScenes) {
+  const int last = lastStageNumber();
+  ASSERT_GE(last, 40);
+  struct Case {
+    std::string name;
+    bool generated;
+  };
+  for (const Case& c : {Case{"Stage" + std::to_string(last), false},
+                        {"Stage" + std::to_string(last + 1), true},
+                        {"Stage200", true},
+                        {"Stage999999", true},
+                        {"Stage1000000", false},
+                        {"Stage041", false},
+                        {"Stage0", false},
+                        {"Stage-41", false},
+                        {"FirstScene", false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(isGeneratedStage(c.name), c.generated);
+    EXPECT_EQ(generatedStageMap(c.name).has_value(), c.generated);
+  }
+  EXPECT_TRUE(stageExists("Stage" + std::to_string(last + 1)));
+  EXPECT_EQ(lastStageNumber(), last) << "the authored stages end where they did";
+  std::string file;
+  auto scene = loadStageMap("Stage41", file);
+  ASSERT_TRUE(scene.has_value());
+  EXPECT_EQ(file, stageRecipeFile().string() + " (as laid out for Stage41)");
+}
+
+// The knife rules of the authored stages, with the same mix of paths, movements and blinkers,
+// on every generated stage to 200.
+TEST_F(StageGeneratorTest, EveryGeneratedStageLeavesAKnifeToSpareAndMixesItsFlights) {
+  for (int n = 41; n <= 200; ++n) {
+    SCOPED_TRACE("Stage" + std::to_string(n));
+    const Json m = map(n);
+    EXPECT_NO_THROW(stageMapToScene(m, "generated"));
+    const Phases ph = phasesOf(m);
+    int held = 0;
+    for (int p = 0; p < 4; ++p) {
+      const int added = p == 0 ? property(m, "knifeCount", 0)
+                               : property(m, "phase" + std::to_string(p) + ".knifesToAdd", 0);
+      if (p > 0) {
+        EXPECT_LE(added, 7) << "phase " << p;
+      }
+      held += added;
+      EXPECT_LE(held, 16) << "phase " << p;
+      const int need = ph.need[static_cast<std::size_t>(p)];
+      EXPECT_GE(need, 2) << "phase " << p;
+      EXPECT_GE(held - need, 1) << "phase " << p << " leaves no knife to spare";
+      held -= need;
+    }
+    EXPECT_EQ(ph.pathTypes, (std::set<std::string>{"linear", "loop"}));
+    EXPECT_EQ(ph.movements, (std::set<std::string>{"LerpTowards", "MoveTowards"}));
+    EXPECT_GT(ph.blinkers, 0);
+  }
+}
+
+TEST_F(StageGeneratorTest, BossesEveryFifthStageAndTheBackgroundsComeRound) {
+  ASSERT_EQ(sets, 8);
+  for (int n = 41; n <= 120; ++n) {
+    SCOPED_TRACE("Stage" + std::to_string(n));
+    const Json m = map(n);
+    EXPECT_EQ(property(m, "backgroundSet", -1), ((n - 1) / 5) % sets);
+    if (n % 5 == 0) {
+      EXPECT_GT(phasesOf(m).kinds[3].count("BigBat"), 0u) << "no boss";
+    }
+  }
+  // Loaded, the generated stage shows that set.
+  std::string file;
+  auto scene = loadStageMap("Stage47", file);
+  ASSERT_TRUE(scene.has_value());
+  EXPECT_EQ(scene->at("patch").back()["fields"]["backgroundSet"], 1);
+}
+
+TEST_F(StageGeneratorTest, TheLevelClimbsSlowlyWithABreatherAfterEachBossUpToACeiling) {
+  double top = 0;
+  for (int n = 40; n <= 400; ++n) {
+    SCOPED_TRACE("Stage" + std::to_string(n));
+    const double level = stageLevel(recipe, n), next = stageLevel(recipe, n + 1);
+    top = std::max(top, level);
+    if (n % 5 == 0) {
+      EXPECT_LT(next, level) << "no breather after the boss";
+    } else {
+      EXPECT_GT(next, level);
+    }
+    // From one set to the next, never more than a step.
+    EXPECT_LE(stageLevel(recipe, n + 5) - level, 1.0);
+    EXPECT_GE(stageLevel(recipe, n + 5), level);
+  }
+  EXPECT_LE(top, recipe.endlessCeiling + 1.5);
+  EXPECT_EQ(stageLevel(recipe, 201), stageLevel(recipe, 396)) << "the ceiling is reached";
+  EXPECT_GT(stageLevel(recipe, 96), stageLevel(recipe, 41)) << "it climbs past the last set";
+}
+
+// A recipe of its own, so that the pinned maps below stay whatever the game's tuning becomes.
+const char* const kPinnedRecipe = R"({
+  "campaignSeed": 77, "levelPerStage": 0.22, "batSpeed": [0.75, 0.075, 0.08],
+  "lerpSpeed": [1.3, 0.09, 1.9], "bigSpeed": [0.55, 0.05], "pigeonSpeed": [1.6, 0.05],
+  "pigeonLane": [4.8, 0.0], "spare": [1.0, 1.0, 0.055], "blink": [0.06, 0.05, 0.45],
+  "endlessRisePerSet": 0.15, "endlessCeiling": 9.0, "endlessBigSet": 6,
+  "shapesBySet": [["line", "rect", "diamond", "bob"], ["circle", "sine", "zigzag", "triangle"],
+                  ["figure8", "swoop", "diag", "bob"]],
+  "stages": {"50": [0.5, 1], "137": [0.3, 0, 9.0]}
+})";
+
+// One map per number, from the campaign seed: the same in every build (these digests hold in the
+// browser and the arm64 builds as well), another for another number or seed.
+TEST_F(StageGeneratorTest, TheSameNumberGivesTheSameMapInEveryBuild) {
+  EXPECT_EQ(map(41), map(41));
+  EXPECT_NE(map(41), map(42));
+  StageRecipe other = recipe;
+  other.campaignSeed += 1;
+  EXPECT_NE(generateStageMap(other, campaignStagePlan(other, 41, sets)), map(41));
+
+  const StageRecipe pinned = parseStageRecipe(Json::parse(kPinnedRecipe), "pinned");
+  struct Case {
+    int stage;
+    std::uint64_t digest;
+  };
+  for (Case c : {Case{7, 7123940874224020371ull},
+                 {41, 6916404645665161975ull},
+                 {50, 13746877054694172444ull},
+                 {137, 14520774096726612536ull},
+                 {200, 13037602574630744881ull}}) {
+    SCOPED_TRACE("Stage" + std::to_string(c.stage));
+    EXPECT_EQ(digest(generateStageMap(pinned, campaignStagePlan(pinned, c.stage, 3)).dump()),
+              c.digest);
+  }
+  // The daily stages of three days.
+  struct Day {
+    const char* date;
+    std::uint64_t digest;
+  };
+  for (Day d : {Day{"2027-01-02", 12148614889221351559ull},
+                {"2027-06-15", 10844596621656133841ull},
+                {"2031-12-31", 2112902180257367449ull}}) {
+    SCOPED_TRACE(d.date);
+    EXPECT_EQ(
+        digest(generateStageMap(pinned, dailyStagePlan(pinned, *parseDailyDate(d.date), 3)).dump()),
+        d.digest);
+  }
+}
+
+TEST_F(StageGeneratorTest, ABadRecipeIsRefusedNamingTheField) {
+  const Json good = SceneBuilder::readJsonFile(assetDir() / "catalogues" / "stage_recipe.json");
+  EXPECT_NO_THROW(parseStageRecipe(good, "recipe.json"));
+  struct Case {
+    const char* pointer;
+    Json value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/batSpeed", Json::array({1, 2}), "recipe.json: 'batSpeed': expected a list of 3 numbers"},
+      {"/lerpSpeed/2", nullptr, "recipe.json: 'lerpSpeed': expected a number"},
+      {"/endlessBigSet", 1.5, "recipe.json: 'endlessBigSet': expected a whole number from 0"},
+      {"/levelPerStage", "fast", "recipe.json: 'levelPerStage': expected a number"},
+      {"/campaignSeed", -1, "recipe.json: 'campaignSeed': expected a whole number from 0"},
+      {"/shapesBySet/0/1", "hexagon", "recipe.json: 'shapesBySet': unknown shape \"hexagon\""},
+      {"/stages/7", Json::array({0.5}), "recipe.json: 'stages.7': expected [ease, variant]"},
+      {"/stages/x", Json::array({0.5, 0}), "recipe.json: 'stages.x': expected a stage number"},
+      {"/spare/1", 1e6, "recipe.json: 'spare': number 1000000.0 is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    Json bad = good;
+    bad[Json::json_pointer(c.pointer)] = c.value;
+    try {
+      parseStageRecipe(bad, "recipe.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+  Json missing = good;
+  missing.erase("endlessCeiling");
+  EXPECT_THROW(parseStageRecipe(missing, "recipe.json"), LoadError);
+}
+
+}  // namespace
+}  // namespace sky
