@@ -9,6 +9,21 @@
   const messageBox = document.getElementById('message');
   const platform = window.skybladePlatform;  // platform.js
 
+  // The page's uncaught errors, the first few: a trap in one of the game's frames stops its
+  // frames without a word on the page (window.skyblade.errors() names it).
+  const errors = [];
+  function noteError(text) {
+    if (errors.length < 8) errors.push(text.slice(0, 2000));
+  }
+  window.addEventListener('error', (e) => {
+    const where = e.filename ? ' (' + e.filename + ':' + e.lineno + ')' : '';
+    const stack = e.error && e.error.stack ? '\n' + e.error.stack : '';
+    noteError(String(e.message || e.error) + where + stack);
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    noteError('unhandled rejection: ' + String(e.reason && e.reason.stack ? e.reason.stack : e.reason));
+  });
+
   function say(text) {
     hideLoading();
     messageBox.textContent = text;
@@ -224,6 +239,7 @@
     frameStats: () => readJson(Module._skyblade_frame_stats),
     storage: () => Object.assign({}, storage),
     platform: platform.state,
+    errors: () => errors.slice(),
     timing,
     saveData,
   };

@@ -83,24 +83,40 @@ function label(tab) {
   return `${tab.engine} ${tab.webgl ? 'WebGL' : '2D canvas'} ratio ${tab.ratio}`;
 }
 
-// The first frame of `scene`; the tab's console is kept in OUT_DIR when it does not come.
+// The first frame of `scene`: { state, trouble }. When it does not come, state is null, the
+// tab's console and the page's state are kept in OUT_DIR, and trouble says why in a few words
+// for the failing check: the page's first uncaught error, else its text and how far it got.
 async function sceneUp(tab, url, outDir, name, scene = 'FirstScene') {
   if (url) await tab.goto(url);
-  const menu = await waitInPage(tab, new Function('s', `return s.scene === '${scene}';`), 60000);
-  if (!menu) {
-    const page = await tab.run(() => ({
-      text: document.body.innerText, timing: window.skyblade && window.skyblade.timing,
-      storage: window.skyblade && window.skyblade.storage(), platform: window.skyblade && window.skyblade.platform(),
-    })).catch((e) => String(e));
-    fs.writeFileSync(path.join(outDir, name + '.console.txt'), tab.consoleLines.join('\n') + '\n' + JSON.stringify(page) + '\n');
-  }
-  return menu;
+  const state = await waitInPage(tab, new Function('s', `return s.scene === '${scene}';`), 60000);
+  if (state) return { state, trouble: '' };
+  const page = await tab.run(() => {
+    const sky = window.skyblade;
+    let frames = null;
+    try {
+      frames = sky && window.Module && Module._skyblade_frame_stats ? sky.frameStats() : null;
+    } catch (e) {
+      frames = String(e);
+    }
+    return {
+      text: document.body.innerText, timing: sky && sky.timing, errors: sky && sky.errors && sky.errors(),
+      frames, storage: sky && sky.storage(), platform: sky && sky.platform(),
+    };
+  }).catch((e) => ({ errors: ['the page could not be read: ' + e] }));
+  fs.writeFileSync(path.join(outDir, name + '.console.txt'),
+                   tab.consoleLines.join('\n') + '\n' + JSON.stringify(page, null, 1) + '\n');
+  const error = page.errors && page.errors[0];
+  const why = error ? `the page threw: ${error.split('\n').slice(0, 4).join(' | ')}`
+                    : `no error; text ${JSON.stringify((page.text || '').trim())}, timing ${JSON.stringify(page.timing)}, ` +
+                      `frames ${JSON.stringify(page.frames)}`;
+  return { state: null, trouble: ` (it never did: ${why}; see ${name}.console.txt)` };
 }
 
 // PLAY, then throws: the short run every engine, ratio and drawing path gets.
 export async function shortRun(tab, url, outDir, check, note) {
   const name = `${tab.engine}-${tab.webgl ? 'webgl' : '2d'}-${tab.ratio}`;
-  check(await sceneUp(tab, url, outDir, name), `${label(tab)}: the menu scene is running`);
+  const menu = await sceneUp(tab, url, outDir, name);
+  check(menu.state, `${label(tab)}: the menu scene is running${menu.trouble}`);
   // Two seconds of game time: the menu's buttons have grown in.
   check(await waitInPage(tab, (x) => x.frames >= 120, 60000), `${label(tab)}: the menu plays on`);
   const gl = await tab.run(() => !!document.createElement('canvas').getContext('webgl'));
@@ -147,8 +163,8 @@ export async function longRun(tab, siteDir, outDir, check, note) {
   const base = `http://127.0.0.1:${server.address().port}/?seed=${SEED}`;
   const name = `${tab.engine}-${tab.webgl ? 'webgl' : '2d'}-${tab.ratio}-long`;
   try {
-    check(await sceneUp(tab, base + '&scene=Stage1&autoplay', outDir, name, 'Stage1'),
-          `${label(tab)}: Stage1 opens with the game playing itself`);
+    const opened = await sceneUp(tab, base + '&scene=Stage1&autoplay', outDir, name, 'Stage1');
+    check(opened.state, `${label(tab)}: Stage1 opens with the game playing itself${opened.trouble}`);
     const won = await waitInPage(tab, (x) => x.stage && x.stage.stageWon && x.coinScore > 0, 120000);
     check(won, `${label(tab)}: the game wins Stage1 by itself (${won && won.coinScore} coins)`);
     // The frames stop (nothing more is written), then everything written reaches IndexedDB.
@@ -167,8 +183,10 @@ export async function longRun(tab, siteDir, outDir, check, note) {
           `${label(tab)}: the profile is in IndexedDB (${saved.writes} writes)`);
     const coins = (await waitInPage(tab, () => true, 1000)).coinScore;
 
-    const back = await sceneUp(tab, base, outDir, name + '-reload');
-    check(back && back.coinScore === coins, `${label(tab)}: a reload keeps the profile (${back && back.coinScore} of ${coins} coins)`);
+    const reloaded = await sceneUp(tab, base, outDir, name + '-reload');
+    const back = reloaded.state;
+    check(back && back.coinScore === coins,
+          `${label(tab)}: a reload keeps the profile (${back && back.coinScore} of ${coins} coins)${reloaded.trouble}`);
 
     const controlled = await tab.run(() => new Promise((resolve) => {
       if (!('serviceWorker' in navigator)) { resolve('no service workers'); return; }
@@ -183,9 +201,10 @@ export async function longRun(tab, siteDir, outDir, check, note) {
     check(controlled === 'controlled', `${label(tab)}: the offline copy answers for the page (${controlled})`);
     await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
     await tab.reload();
-    const offline = await waitInPage(tab, (x) => x.scene === 'FirstScene', 60000);
-    if (!offline) await sceneUp(tab, null, outDir, name + '-offline');
-    check(offline && offline.coinScore === coins, `${label(tab)}: with no server the game starts from its offline copy, profile and all`);
+    const up = await sceneUp(tab, null, outDir, name + '-offline');
+    const offline = up.state;
+    check(offline && offline.coinScore === coins,
+          `${label(tab)}: with no server the game starts from its offline copy, profile and all${up.trouble}`);
     note(`${label(tab)}: long run passed`);
   } finally {
     if (server.listening) {
