@@ -22,7 +22,8 @@ if (!siteDir || !outDir || !nativeGame) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 const ASSETS = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../assets');
-const PORT = Number(process.env.SKYBLADE_PROFILE_TEST_PORT || 8111);
+// 0: a free port the system picks (one server serves the whole test, so the origin stays put).
+const PORT = Number(process.env.SKYBLADE_PROFILE_TEST_PORT || 0);
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 const log = [];
