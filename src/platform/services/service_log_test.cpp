@@ -135,16 +135,22 @@ TEST_F(ServiceLogTest, AKillWhileLoggingLeavesOnlyWholeLines) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
+  // The kill may land inside a write and tear the last line; the next start's open cuts it off.
+  recordServiceCall({{"service", "next start"}});
   int bad = 0;
   auto old = dir_ / "services.log.jsonl";
   old += ".1";
   const auto older = parseAll(old, bad);
   const auto newer = parseAll(dir_ / "services.log.jsonl", bad);
   EXPECT_EQ(bad, 0);
-  // The kill may come just after a rotation, with the newest lines all in the old file.
-  const auto& latest = newer.empty() ? older : newer;
-  ASSERT_FALSE(latest.empty());
-  EXPECT_GE(latest.back()["n"].get<int>(), 2000);
+  ASSERT_FALSE(newer.empty());
+  EXPECT_EQ(newer.back()["service"], "next start");
+  // The kill may come just after a rotation, with the child's newest lines all in the old file.
+  int latest = -1;
+  for (const auto* file : {&older, &newer}) {
+    for (const auto& e : *file) latest = std::max(latest, e.value("n", -1));
+  }
+  EXPECT_GE(latest, 2000);
   EXPECT_FALSE(older.empty());
 }
 
