@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
 #include "platform/services/ads_service.h"
+#include "profile/hints.h"
 #include "profile/packed_date.h"
 #include "profile/saved_run.h"
 #include "profile/shared_variables.h"
@@ -40,6 +41,7 @@ std::string dumpState(const Engine& engine) {
                      {"correctHits", run->correctHits},
                      {"onFire", run->onFire},
                      {"coins", run->coins}};
+  j["hintsShown"] = hintsShown();
   j["detectedWrongHit"] = level.detectedWrongHit;
   j["stageNumber"] = level.stageNumber;
   j["currentKnifeCount"] = level.currentKnifeCount;

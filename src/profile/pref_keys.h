@@ -17,6 +17,8 @@ inline constexpr std::string_view kLanguage =
     "language";  // a string: "de", "pt_BR"; none: the system's
 // A string: the daily challenge's best score by date, a JSON object {"YYYY-MM-DD": score}.
 inline constexpr std::string_view kDailyBest = "dailyBest";
+// A string: the newcomer's hints already shown, a JSON list of hint ids.
+inline constexpr std::string_view kHintsShown = "hintsShown";
 
 // A purchase whose profile file is not written yet: the weapon and the price paid.
 inline constexpr std::string_view kPurchaseWeapon = "purchaseWeapon";
