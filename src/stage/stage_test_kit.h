@@ -150,8 +150,9 @@ inline Json stageScene(const StageSetup& s) {
   Json manager = {{"type", "BackgroundManager"},
                   {"back", {"bg_back_0", "bg_back_1", "bg_back_2"}},
                   {"mount", {"bg_mount_0", "bg_mount_1", "bg_mount_2"}}};
-  if (!s.sets.empty()) manager["sets"] = s.sets;
-  if (!s.glow.empty()) manager["glow"] = s.glow;
+  manager["sets"] = s.sets;
+  manager["glow"] = s.glow;
+  manager["raging"] = Json::array();
   objects.push_back({{"id", "background"},
                      {"name", "background"},
                      {"tag", "resolution"},
