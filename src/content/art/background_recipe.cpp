@@ -14,8 +14,7 @@ namespace {
 
 using Kind = GroundLayer::Kind;
 
-[[noreturn]] void fail(const std::string& file, const std::string& where,
-                       const std::string& what) {
+[[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& what) {
   throw LoadError(file + ": " + where + ": " + what);
 }
 
@@ -96,7 +95,8 @@ std::vector<SkyExtra> extras(const Reader& r, const std::string& key,
   for (const Json& name : list) {
     const std::string s = name.is_string() ? name.get<std::string>() : name.dump();
     auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == s; });
-    if (it == known.end()) fail(r.file(), r.where(), "field '" + key + "': no sky extra '" + s + "'");
+    if (it == known.end())
+      fail(r.file(), r.where(), "field '" + key + "': no sky extra '" + s + "'");
     out.push_back(it->second);
   }
   return out;
@@ -165,8 +165,8 @@ GroundLayer readLayer(const Reader& r) {
       g.color = r.colour("color");
       break;
     case Kind::Ridge:
-      r.allowOnly({"painter", "base", "amp", "freq", "peakiness", "seed", "top", "bottom", "lit",
-                   "keep"});
+      r.allowOnly(
+          {"painter", "base", "amp", "freq", "peakiness", "seed", "top", "bottom", "lit", "keep"});
       g.base = r.number("base");
       g.amp = r.number("amp");
       g.freq = r.number("freq");

@@ -75,12 +75,21 @@ TEST(BackgroundRecipe, ALayerThatStandsOnARidgeMovesWithIt) {
   // The castle stands on the kept ridge line: a ridge lower down carries it lower.
   auto castleTop = [](double ridgeBase) {
     Json doc = Json::parse(kFixtureSet);
-    doc["ground"]["layers"] = Json::array(
-        {{{"painter", "ridge"}, {"base", ridgeBase}, {"amp", 1}, {"freq", 0.01},
-          {"peakiness", 0}, {"top", "#000000"}, {"bottom", "#000000"}, {"lit", "#000000"},
-          {"keep", "line"}},
-         {{"painter", "castle"}, {"on", "line"}, {"at", 50}, {"scale", 1}, {"color", "#ffffff"},
-          {"window", "#ffffff"}}});
+    doc["ground"]["layers"] = Json::array({{{"painter", "ridge"},
+                                            {"base", ridgeBase},
+                                            {"amp", 1},
+                                            {"freq", 0.01},
+                                            {"peakiness", 0},
+                                            {"top", "#000000"},
+                                            {"bottom", "#000000"},
+                                            {"lit", "#000000"},
+                                            {"keep", "line"}},
+                                           {{"painter", "castle"},
+                                            {"on", "line"},
+                                            {"at", 50},
+                                            {"scale", 1},
+                                            {"color", "#ffffff"},
+                                            {"window", "#ffffff"}}});
     const Image img = paint(
         [&](Canvas& c) { paintMountains(c, parseBackgroundRecipe(doc.dump(), "set8.json")); });
     int y = 0;
@@ -104,7 +113,8 @@ TEST(BackgroundRecipe, AFaultyRecipeIsRefusedNamingItsFileAndField) {
       {"three stops", [](Json& d) { d["sky"]["stops"].erase(0); }, "four [position, colour]"},
       {"bad colour", [](Json& d) { d["sky"]["moonDark"] = "c0d0d0"; },
        "field 'moonDark': expected \"#rrggbb\""},
-      {"negative stars", [](Json& d) { d["sky"]["stars"] = -1; }, "field 'stars': expected a whole"},
+      {"negative stars", [](Json& d) { d["sky"]["stars"] = -1; },
+       "field 'stars': expected a whole"},
       {"unknown extra", [](Json& d) { d["sky"]["inFront"] = {"comet"}; }, "no sky extra 'comet'"},
       {"unknown painter", [](Json& d) { d["ground"]["layers"][1]["painter"] = "lake"; },
        "ground layer 1: field 'painter': no painter 'lake'"},
