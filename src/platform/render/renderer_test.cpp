@@ -649,6 +649,43 @@ TEST_F(RendererTest, UITextIsDrawnInItsRect) {
   EXPECT_EQ(inkIn(0, 0, kW, 220), 0);
 }
 
+// A panel's scale animated after the frame's layout (a popup growing) draws its text at the scale
+// its box was laid out with: a text never runs past the box it fits in.
+TEST_F(RendererTest, ATextKeepsToItsBoxWhileItsPanelGrows) {
+  engine.addSystem(std::make_unique<UISystem>());
+  auto ui = makeCanvas(engine);
+  auto& panel = ui.element(engine, {0, 0}, {500, 200});
+  auto& label = engine.createObject("label", &panel);
+  label.add<UIRect>().size = {480, 100};
+  auto& t = label.add<UIText>();
+  t.text = "Watch a video";
+  t.fontSize = 40;
+  auto settled = [&] {
+    layoutAndRender();
+    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
+    layoutAndRender();
+  };
+  settled();
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  auto inkWidth = [&] {
+    int x0 = kW, x1 = -1;
+    for (int x = 0; x < kW; ++x)
+      if (inkIn(x, 0, x + 1, kH) > 0) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    return x1 - x0;
+  };
+  for (float laidOut : {0.6f, 1.0f}) {
+    SCOPED_TRACE(laidOut);
+    panel.setLocalScale({laidOut, laidOut, 1});
+    layoutAndRender();
+    const int width = inkWidth();
+    ASSERT_GT(width, 100);
+    // The animation runs after the layout: the frame drawn has a larger scale than its layout.
+    panel.setLocalScale({laidOut * 1.2f, laidOut * 1.2f, 1});
+    out.render(engine);
+    EXPECT_LE(inkWidth(), width + 2) << "the text grew ahead of its box";
+  }
+}
+
 // A black rim and shadow are made with the text's texture: dark pixels only around the letters
 // (as far as the rim reaches) and below them (the shadow); a coloured rim is still drawn in its
 // colour.
