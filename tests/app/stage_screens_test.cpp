@@ -71,8 +71,7 @@ TEST_F(StageScreens, TheContinueOfferAndTheLostRunsPanelDimTheField) {
     const GameObject* canvas = shade->parent();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->child(0), shade);
-    EXPECT_GE(any("CoinsCanvas")->get<Canvas>()->sortingOrder,
-              canvas->get<Canvas>()->sortingOrder);
+    EXPECT_GE(any("CoinsCanvas")->get<Canvas>()->sortingOrder, canvas->get<Canvas>()->sortingOrder);
   }
 }
 

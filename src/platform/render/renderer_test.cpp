@@ -82,6 +82,12 @@ class RendererTest : public ::testing::Test {
     engine.step(1.0 / 60.0);
     out.render(engine);
   }
+  /// A changed text shows the one before until the workers have made it: waits for the new one.
+  void settledRender() {
+    layoutAndRender();
+    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
+    layoutAndRender();
+  }
 
   Engine engine;
   OffscreenRenderer out{kW, kH, testSettings()};
@@ -660,12 +666,7 @@ TEST_F(RendererTest, ATextKeepsToItsBoxWhileItsPanelGrows) {
   auto& t = label.add<UIText>();
   t.text = "Watch a video";
   t.fontSize = 40;
-  auto settled = [&] {
-    layoutAndRender();
-    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
-    layoutAndRender();
-  };
-  settled();
+  settledRender();
   if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
   auto inkWidth = [&] {
     int x0 = kW, x1 = -1;
@@ -697,17 +698,11 @@ TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
   t.text = "Rim 42";
   t.fontSize = 40;
   t.color = {1, 1, 1, 1};
-  // A changed text shows the one before until the workers have made it: wait for the new one.
-  auto settled = [&] {
-    layoutAndRender();
-    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
-    layoutAndRender();
-  };
-  settled();
+  settledRender();
   if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
   // The letters' box: drawn dark on the white sky.
   t.color = {0, 0, 0, 1};
-  settled();
+  settledRender();
   int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
   auto darkAt = [&](int x, int y) {
     const std::uint32_t p = out.pixels()[static_cast<std::size_t>(y * kW + x)];
@@ -733,7 +728,7 @@ TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
     SCOPED_TRACE(::testing::Message() << c.outline << " " << c.shadow.x << "," << c.shadow.y);
     t.outline = c.outline;
     t.shadow = c.shadow;
-    settled();
+    settledRender();
     int dark = 0, outside = 0, reachDown = y1;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) {
@@ -754,7 +749,7 @@ TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
   t.outline = 3;
   t.shadow = {};
   t.outlineColor = {1, 0, 0, 1};
-  settled();
+  settledRender();
   int red = 0;
   for (std::uint32_t p : out.pixels())
     red += ((p >> 24) & 0xff) > 200 && ((p >> 16) & 0xff) < 80 && ((p >> 8) & 0xff) < 80;
