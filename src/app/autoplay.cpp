@@ -225,8 +225,8 @@ Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
     : engine_(engine), profile_(std::move(profile)), rngState_(seed ^ 0x5EEDB07ull) {}
 
 bool Autoplayer::proceed(HeadlessDriver& driver) {
-  static constexpr std::string_view kButtons[] = {"PlayButton", "NextButton", "SkipButton",
-                                                  "RestartButton"};
+  static constexpr std::string_view kButtons[] = {"PlayButton", "NextButton", "FinaleGoOn",
+                                                  "SkipButton", "RestartButton"};
   constexpr double kShownFor = 1.0;  // seconds: panels animate in before they take taps
   for (auto& o : engine_.objects()) {
     if (std::find(std::begin(kButtons), std::end(kButtons), o->name) == std::end(kButtons))

@@ -126,6 +126,12 @@ inline Json stageScene(const StageSetup& s) {
                                     {"winAudio", "win"},
                                     {"loseAudio", "lose"},
                                     {"countText", "countText"},
+                                    {"shade", "shade"},
+                                    {"finale", "finale"},
+                                    {"finaleBestText", "finaleBest"},
+                                    {"finaleClearedText", "finaleCleared"},
+                                    {"finaleGoOnLabel", "finaleGoOn"},
+                                    {"celebration", "celebration"},
                                     {"knifeCount", s.knifeCount},
                                     {"backgroundSet", s.backgroundSet},
                                     {"resolution", "background"}}})}});
@@ -202,6 +208,12 @@ inline Json stageScene(const StageSetup& s) {
   objects.push_back(plain("back", false, true));
   objects.push_back(plain("restart", false, true));
   objects.push_back(plain("loseCoinUI", false));
+  objects.push_back(plain("shade", false));
+  objects.push_back(plain("finale", false));
+  objects.push_back(plain("celebration", false));
+  objects.push_back(uiText("finaleBest"));
+  objects.push_back(uiText("finaleCleared"));
+  objects.push_back(uiText("finaleGoOn"));
 
   for (int p = 0; p < 4; ++p) {
     Json targets = Json::array();
