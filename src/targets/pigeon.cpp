@@ -84,6 +84,8 @@ void Pigeon::onTriggerEnter(Collider2D& other) {
     audio->playOneShot(hitSound, 1);
   }
   showHit(gameObject(), hitFlashSeconds);
+  // Marked at once: the verdict comes only after the stage's wait.
+  if (GameObject* mark = gameObject().findChild("StruckMark")) mark->setActive(true);
   catchKnife(*knife);
   levelState().pigeonStruck();
   knife->stop = true;

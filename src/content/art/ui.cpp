@@ -379,3 +379,49 @@ void paintTitle(Canvas& c) {
 }
 
 }  // namespace sky::art
+
+namespace sky::art {
+
+// A red cross with a dark rim: the mark on a pigeon the moment a knife strikes it.
+void paintStruckCross(Canvas& c) {
+  const float m = fw(c) * 0.2f, w = fw(c) * 0.17f;
+  strokeLine(c, {m, m}, {fw(c) - m, fh(c) - m}, w, kRed);
+  strokeLine(c, {fw(c) - m, m}, {m, fh(c) - m}, w, kRed);
+  outline(c, 5.0f, rgb(0x2a0508));
+  shadow(c, 6, {0, 0}, rgb(0xffffff, 0.7f));
+}
+
+// A hand with its forefinger pointing down at where to tap, white on a dark rim.
+void paintHintFinger(Canvas& c) {
+  const Rgba skin = rgb(0xffffff);
+  Path finger;
+  finger.roundRect(fw(c) * 0.4f, fh(c) * 0.5f, fw(c) * 0.6f, fh(c) - 10, fw(c) * 0.1f);
+  fill(c, finger, skin);
+  Path palm;
+  palm.roundRect(fw(c) * 0.22f, 12, fw(c) * 0.82f, fh(c) * 0.6f, fw(c) * 0.16f);
+  fill(c, palm, skin);
+  // The folded fingers' lines.
+  for (int i = 1; i < 3; ++i) {
+    const float y = 12 + fh(c) * 0.16f * static_cast<float>(i);
+    strokeLine(c, {fw(c) * 0.62f, y}, {fw(c) * 0.8f, y}, 4, rgb(0x8a93b8));
+  }
+  outline(c, 5.0f, kInk);
+  shadow(c, 5, {0, 4}, rgb(0x000000, 0.45f));
+}
+
+// A short arrow pointing down from a hint to what it is about.
+void paintHintArrow(Canvas& c) {
+  Path p;
+  const float x = fw(c) / 2, h = fh(c);
+  p.poly({{x - 14, 6},
+          {x + 14, 6},
+          {x + 14, h * 0.5f},
+          {x + 36, h * 0.5f},
+          {x, h - 6},
+          {x - 36, h * 0.5f},
+          {x - 14, h * 0.5f}});
+  fill(c, p, rgb(0xffd866));
+  outline(c, 4.0f, kInk);
+}
+
+}  // namespace sky::art
