@@ -118,7 +118,8 @@ void HintGuide::place(Shown& s) {
   const Vec3 at = e.camera().worldToScreen(target->position(), e.screenWidth(), e.screenHeight());
   const float halfW = std::max(0.0f, w / (2 * canvas->scale) - rect->size.x / 2);
   const float halfH = std::max(0.0f, h / (2 * canvas->scale) - rect->size.y / 2);
-  const Vec2 wanted{(at.x - w / 2) / canvas->scale, (at.y - h / 2) / canvas->scale + card->pointAbove};
+  const Vec2 wanted{(at.x - w / 2) / canvas->scale,
+                    (at.y - h / 2) / canvas->scale + card->pointAbove};
   rect->offset = {std::clamp(wanted.x, -halfW, halfW), std::clamp(wanted.y, -halfH, halfH)};
   if (GameObject* arrow = card->arrow.get())
     if (auto* a = arrow->get<UIRect>()) {

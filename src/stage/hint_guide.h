@@ -35,7 +35,7 @@ class HintGuide final : public Behaviour {
  private:
   struct Shown {
     Ref<HintCard> card;
-    ObjectRef target;  ///< what the card points at (null: it stays where it is authored)
+    ObjectRef target;   ///< what the card points at (null: it stays where it is authored)
     double since = -1;  ///< game time it appeared; below 0: it appears at the next frame
   };
   HintCard* cardFor(std::string_view hint) const;

@@ -391,20 +391,20 @@ void paintStruckCross(Canvas& c) {
   shadow(c, 6, {0, 0}, rgb(0xffffff, 0.7f));
 }
 
-// A hand with its forefinger pointing down at where to tap, white on a dark rim.
+// A hand with its forefinger pointing down at where to tap, and the tap's ripple under the
+// fingertip: white on a dark rim.
 void paintHintFinger(Canvas& c) {
-  const Rgba skin = rgb(0xffffff);
-  Path finger;
-  finger.roundRect(fw(c) * 0.4f, fh(c) * 0.5f, fw(c) * 0.6f, fh(c) - 10, fw(c) * 0.1f);
-  fill(c, finger, skin);
-  Path palm;
-  palm.roundRect(fw(c) * 0.22f, 12, fw(c) * 0.82f, fh(c) * 0.6f, fw(c) * 0.16f);
-  fill(c, palm, skin);
-  // The folded fingers' lines.
-  for (int i = 1; i < 3; ++i) {
-    const float y = 12 + fh(c) * 0.16f * static_cast<float>(i);
-    strokeLine(c, {fw(c) * 0.62f, y}, {fw(c) * 0.8f, y}, 4, rgb(0x8a93b8));
-  }
+  const Rgba white = rgb(0xffffff);
+  fill(c, Path().roundRect(34, 8, 102, 82, 22), white);  // the back of the hand
+  for (const Pt knuckle : {Pt{98, 30}, Pt{100, 52}, Pt{95, 72}})
+    fill(c, Path().circle(knuckle, 12), white);           // the folded fingers
+  fill(c, Path().roundRect(18, 36, 44, 78, 13), white);   // the thumb
+  fill(c, Path().roundRect(50, 56, 76, 124, 13), white);  // the forefinger
+  for (int i = 1; i < 3; ++i)
+    strokeLine(c, {82, 30.0f + 21.0f * static_cast<float>(i) - 10},
+               {104, 30.0f + 21.0f * static_cast<float>(i) - 10}, 3, rgb(0x8a93b8));
+  for (const float r : {16.0f, 27.0f})
+    stroke(c, arcPoints({63, 124}, r, r * 0.55f, deg(25), deg(155)), 5, rgb(0xffd866));
   outline(c, 5.0f, kInk);
   shadow(c, 5, {0, 4}, rgb(0x000000, 0.45f));
 }
