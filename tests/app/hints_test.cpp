@@ -192,5 +192,34 @@ TEST_F(Hints, HowToPlayInTheSettingsBringsEveryHintBack) {
   EXPECT_TRUE(runUntil([&] { return cardUp("tap"); }, 4));
 }
 
+// Bots and tools play without the hints unless asked: the chart's runs stay as they were.
+TEST(HintsOption, HeadlessRunsShowThemOnlyWhenAsked) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"--hints"}, {"tap"}},
+      {{"--autoplay"}, {}},
+      {{"--autoplay", "--hints"}, {"tap"}},
+      {{"--hints", "--no-hints"}, {}},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir data;
+    std::vector<std::string> args = {
+        "--headless",  "--quiet", "--assets", SKY_ASSET_DIR, "--data-dir", data.path().string(),
+        "--scene",     "Stage1",  "--frames", "300",         "--seed",     "1",
+        "--dump-state"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.back());
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(runApp(args), 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const Json state = Json::parse(out.substr(out.find('{')));
+    EXPECT_EQ(state["hintsShown"].get<std::vector<std::string>>(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace sky
