@@ -51,20 +51,22 @@ const HintCard* HintGuide::showing(std::string_view hint) const {
   return nullptr;
 }
 
-bool HintGuide::offer(std::string_view hint, GameObject* target) {
+bool HintGuide::offer(std::string_view hint, GameObject* target, bool now) {
   if (!levelState().hintsOn() || hintShown(hint)) return false;
   HintCard* card = cardFor(hint);
   if (!card) return false;
-  // One timed card at a time, the newest; the tap card stays up until the throw.
-  if (!untilThrow(*card))
+  if (std::any_of(shown_.begin(), shown_.end(),
+                  [&](const Shown& s) { return s.card.get() == card; }))
+    return false;
+  // One timed card at a time: a wave's hint takes the place of one that is up (its wave waits
+  // for it), any other waits its turn. The tap card stays up until the throw.
+  if (now && !untilThrow(*card))
     std::erase_if(shown_, [](const Shown& s) {
       HintCard* c = s.card.get();
       if (c && untilThrow(*c)) return false;
       if (c) c->gameObject().setActive(false);
       return true;
     });
-  // Stored now, not at the stage's end: a run that stops here has still seen it.
-  markHintShown(hint);
   shown_.push_back({card, target, -1});
   place(shown_.back());
   return true;
@@ -74,11 +76,11 @@ double HintGuide::beforeWave(GameObject& phase) {
   if (!levelState().hintsOn()) return 0;
   // Child 0 holds the wave's counted targets, child 1 its pigeons.
   if (GameObject* pigeons = phase.child(1); pigeons && pigeons->childCount() > 0)
-    if (offer("pigeon", pigeons->child(0))) return cardFor("pigeon")->holdSeconds;
+    if (offer("pigeon", pigeons->child(0), true)) return cardFor("pigeon")->holdSeconds;
   if (GameObject* targets = phase.child(0))
     for (GameObject* t : targets->children())
       if (isBigBat(*t)) {
-        if (offer("bigBat", t)) return cardFor("bigBat")->holdSeconds;
+        if (offer("bigBat", t, true)) return cardFor("bigBat")->holdSeconds;
         break;
       }
   return 0;
@@ -95,10 +97,10 @@ void HintGuide::heard(const LevelEvent& e) {
       });
       break;
     case LevelEventKind::KnifeBounced:
-      offer("bounce", nullptr);
+      offer("bounce", nullptr, false);
       break;
     case LevelEventKind::RageStarted:
-      offer("rage", nullptr);
+      offer("rage", nullptr, false);
       break;
     default:
       break;
@@ -144,23 +146,38 @@ void HintGuide::update() {
   }
   if (!tapOffered_ && !gm->stopKnifeHit) {
     tapOffered_ = true;
-    offer("tap", nullptr);
+    offer("tap", nullptr, true);
   }
   const double now = engine().time();
-  std::erase_if(shown_, [&](Shown& s) {
-    HintCard* card = s.card.get();
-    if (!card) return true;
-    place(s);
-    // Put up a frame after it was placed, so that it is drawn where it belongs from the start.
-    if (s.since < 0) {
-      card->gameObject().setActive(true);
-      s.since = now;
-      return false;
-    }
-    if (untilThrow(*card) || now - s.since < card->showSeconds) return false;
-    card->gameObject().setActive(false);
-    return true;
+  bool timedUp = std::any_of(shown_.begin(), shown_.end(), [](const Shown& s) {
+    return s.since >= 0 && s.card && !untilThrow(*s.card);
   });
+  // Oldest first: a timed card waiting behind another comes up once that one is down.
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    HintCard* card = it->card.get();
+    if (card) place(*it);
+    if (card && it->since < 0) {
+      if (untilThrow(*card) || !timedUp) {
+        // Put up a frame after it was placed, so that it is drawn where it belongs from the
+        // start; stored now, not at the stage's end: a run that stops here has still seen it.
+        timedUp = timedUp || !untilThrow(*card);
+        card->gameObject().setActive(true);
+        it->since = now;
+        markHintShown(card->hint);
+      }
+      ++it;
+      continue;
+    }
+    if (card && (untilThrow(*card) || now - it->since < card->showSeconds)) {
+      ++it;
+      continue;
+    }
+    if (card) {
+      card->gameObject().setActive(false);
+      timedUp = false;  // the one timed card that was up
+    }
+    it = shown_.erase(it);
+  }
 }
 
 }  // namespace sky

@@ -39,8 +39,9 @@ class HintGuide final : public Behaviour {
     double since = -1;  ///< game time it appeared; below 0: it appears at the next frame
   };
   HintCard* cardFor(std::string_view hint) const;
-  /// Puts `hint` up when the hints are on and it has not been shown; true when it was.
-  bool offer(std::string_view hint, GameObject* target);
+  /// Puts `hint` up at the next frame when the hints are on and it has not been shown, `now` in
+  /// place of a timed card that is up, else after it; true when it will show.
+  bool offer(std::string_view hint, GameObject* target, bool now);
   void heard(const LevelEvent& e);
   void place(Shown& s);
   void hideAll();

@@ -144,6 +144,21 @@ TEST_F(Hints, TheFirstBigBatBounceAndRageEachGetTheirHintOnce) {
     driver.run(2);
     EXPECT_FALSE(cardUp(c.hint)) << "once";
   }
+
+  // Two at once: the second waits its turn, and is stored only once it is up.
+  freshPlayer("both");
+  launchStage("");
+  ASSERT_TRUE(runUntil([&] { return !controller()->stopKnifeHit; }, 4));
+  levelState().knifeBounced();
+  levelState().rageStarted();
+  driver.run(2);
+  EXPECT_TRUE(cardUp("bounce"));
+  EXPECT_FALSE(cardUp("rage"));
+  EXPECT_FALSE(hintShown("rage"));
+  ASSERT_TRUE(runUntil([&] { return !cardUp("bounce"); }, 5));
+  driver.run(1);
+  EXPECT_TRUE(cardUp("rage"));
+  EXPECT_TRUE(hintShown("rage"));
 }
 
 TEST_F(Hints, WithTheHintsOffNoneShowsAndNoneIsStored) {
