@@ -6,7 +6,7 @@
 #include "game_fixture.h"
 #include "level_fixture.h"
 #include "stage/hint_card.h"
-#include "targets/pigeon.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {
@@ -179,9 +179,9 @@ TEST_F(Hints, AStruckPigeonIsMarkedOnTheFrameOfTheHitLongBeforeTheVerdict) {
   launchStage("Pigeon");
   ASSERT_TRUE(runUntil([&] { return !controller()->stopKnifeHit; }, 5));
   driver.runSeconds(1);  // the pigeon has popped in
-  Pigeon* pigeon = engine.findObjectOfType<Pigeon>();
+  GameObject* pigeon = phase0()->child(1)->child(0);
   ASSERT_NE(pigeon, nullptr);
-  GameObject* mark = pigeon->gameObject().findChild("StruckMark");
+  GameObject* mark = pigeon->findChild("StruckMark");
   ASSERT_NE(mark, nullptr);
   EXPECT_FALSE(mark->activeInHierarchy());
   driver.tap({static_cast<float>(engine.screenWidth()) / 2, 300});
