@@ -63,6 +63,7 @@
 #include "platform/services/ads_standin.h"
 #include "platform/services/social_sdk.h"
 #include "platform/ui/ui_system.h"
+#include "profile/hints.h"
 #include "profile/profile_transfer.h"
 #include "profile/register.h"
 #include "profile/shared_variables.h"
@@ -566,6 +567,25 @@ Exit writeOutputs(Engine& engine, const Options& opt, const Settings& settings,
   return std::nullopt;
 }
 
+/// The newcomer's hints of this session: a replay's as it was recorded, with the hints it had
+/// seen by then; else as asked; else on only where a player plays.
+ReplayHints sessionHints(const Options& opt, const std::optional<Recording>& replay,
+                         bool headless) {
+  ReplayHints hints;
+  if (replay) {
+    hints = replay->hints;
+    if (hints.on) {
+      forgetHints();
+      for (const std::string& id : hints.shown) markHintShown(id);
+    }
+  } else {
+    hints.on = opt.hints.value_or(!headless && !opt.autoplay);
+    if (hints.on) hints.shown = hintsShown();
+  }
+  levelState().setHintsOn(hints.on);
+  return hints;
+}
+
 }  // namespace
 
 int runApp(const std::vector<std::string>& args) {
@@ -623,6 +643,7 @@ int runApp(const std::vector<std::string>& args) {
   startGame(scene);
   // A screenshot run renders offscreen: no window, no sound.
   const bool headless = opt.headless || opt.screenshot.has_value();
+  const ReplayHints hints = sessionHints(opt, replay, headless);
   // Windowed runs read finished art and music from the disk cache.
   CacheInUse cache(headless ? nullptr : openCache(opt));
   auto frames = std::make_unique<FrameState>();
@@ -675,6 +696,7 @@ int runApp(const std::vector<std::string>& args) {
   recording.seed = seed;
   recording.scene = scene;
   recording.ads = settings.adsMode;
+  recording.hints = hints;
   const int stageAtStart = levelState().stageNumber();
   const long long coinsAtStart = SharedVariables::coinScore;
   if (opt.record)

@@ -48,6 +48,9 @@ Headless and tools:
   --until-outcome     headless: stop once the stage is won or the run lost (--frames caps it)
   --keep-playing      with --autoplay: start from the menu's play button, go on to the next
                       stage after a win and restart after a loss
+  --hints, --no-hints the newcomer's hints (each shown once per profile) on or off; by default
+                      on in a window and off headless, with --screenshot, --autoplay or a
+                      replay (a replay shows them as it was recorded)
   --frame-stats FILE  write the main-thread CPU time of the shown frames (median, p99, max; play
                       frames and scene loads apart) to FILE at exit, then each scene load and
                       slow frame with what its parts cost
@@ -123,6 +126,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.autoplaySkill = v;
     } else if (a == "--keep-playing") {
       o.keepPlaying = true;
+    } else if (a == "--hints" || a == "--no-hints") {
+      o.hints = a == "--hints";
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--quiet") {
@@ -230,6 +235,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if ((o.exportProfile ? 1 : 0) + (o.importProfile ? 1 : 0) + (o.restoreProfile ? 1 : 0) > 1) {
     error = "--export-profile, --import-profile and --restore-profile go one at a time";
+    return std::nullopt;
+  }
+  if (o.hints && (o.replay || o.verifyReplay)) {
+    error = "a replay shows the hints as it was recorded: no --hints or --no-hints";
     return std::nullopt;
   }
   if (o.record && o.replay) {

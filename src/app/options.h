@@ -24,6 +24,9 @@ struct Options {
   std::string autoplaySkill = "perfect";  ///< perfect, skilled or casual
   bool untilOutcome = false;              ///< headless: stop once the stage is won or the run lost
   bool keepPlaying = false;  ///< the autoplayer goes on to the next stage, restarts after a loss
+  /// The newcomer's hints on or off; unset: on when a player plays (a window, no autoplay, no
+  /// replay), off for tools and bots.
+  std::optional<bool> hints;
   std::optional<std::string> frameStats;
   std::optional<std::string> screenshot;
   bool fullscreen = false;

@@ -1,5 +1,6 @@
 #include "app/replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "profile/hints.h"
 
 namespace sky {
 namespace {
@@ -32,6 +35,9 @@ std::string formatRecording(const Recording& r) {
   if (!r.scene.empty()) out << "scene " << r.scene << "\n";
   if (r.ads) out << "ads " << *r.ads << "\n";
   if (r.frames) out << "frames " << *r.frames << "\n";
+  out << "hints " << (r.hints.on ? "on" : "off");
+  for (const std::string& id : r.hints.shown) out << ' ' << id;
+  out << "\n";
   if (r.claims)
     out << "claim score " << r.claims->score << "\nclaim coins " << r.claims->coins
         << "\nclaim outcome " << r.claims->outcome << "\n";
@@ -107,9 +113,9 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
     return fail("not a skyblade replay (expected \"skyblade-replay " +
                 std::to_string(kReplayFormatVersion) + "\")");
   const auto version = wholeNumber(head[1]);
-  if (!version || (*version != 1 && *version != 2))
+  if (!version || *version < 1 || *version > 3)
     return fail("replay format version " + std::string(head[1]) +
-                " is not one this build plays (it plays versions 1 and 2)");
+                " is not one this build plays (it plays versions 1 to 3)");
   r.version = static_cast<int>(*version);
   ReplayClaims claims;
   int claimed = 0;  // one bit per claim line
@@ -118,7 +124,17 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
     const auto w = words(line);
     if (w.empty()) continue;
     const bool v2 = r.version >= 2;
-    if (v2 && w[0] == "ads") {
+    if (r.version >= 3 && w[0] == "hints") {
+      if (w.size() < 2 || (w[1] != "on" && w[1] != "off") || (w[1] == "off" && w.size() > 2))
+        return fail("bad hints (expected: hints on [<hint> ...] or hints off)");
+      r.hints.on = w[1] == "on";
+      r.hints.shown.clear();
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        if (std::find(kHintIds.begin(), kHintIds.end(), w[i]) == kHintIds.end())
+          return fail("bad hints: no hint is named '" + std::string(w[i]) + "'");
+        r.hints.shown.emplace_back(w[i]);
+      }
+    } else if (v2 && w[0] == "ads") {
       if (w.size() != 2) return fail("bad ads (expected: ads <mode>)");
       r.ads = std::string(w[1]);
     } else if (v2 && w[0] == "frames") {

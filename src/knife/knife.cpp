@@ -84,7 +84,7 @@ void Knife::onTriggerEnter(Collider2D& other) {
 }
 
 void Knife::bounceOffStuckKnife() {
-  levelState().wrongHit();
+  levelState().knifeBounced();
   stop = true;
   startSequence("EndRage", EndRage());
   auto* body = gameObject().get<Rigidbody2D>();

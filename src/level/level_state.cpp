@@ -47,7 +47,9 @@ void LevelState::payoutTaken() {
 }
 
 void LevelState::knifeThrown() {
-  if (f_.currentKnifeCount >= 1) f_.currentKnifeCount -= 1;
+  if (f_.currentKnifeCount < 1) return;
+  f_.currentKnifeCount -= 1;
+  post(LevelEventKind::KnifeThrown);
 }
 
 void LevelState::hit() {
@@ -75,8 +77,14 @@ void LevelState::wrongHit() {
   f_.detectedWrongHit = true;
 }
 
+void LevelState::knifeBounced() {
+  wrongHit();
+  post(LevelEventKind::KnifeBounced);
+}
+
 void LevelState::pigeonStruck() {
   f_.pigeonDead = true;
+  post(LevelEventKind::PigeonStruck);
 }
 
 void LevelState::targetKilled() {

@@ -43,6 +43,9 @@ enum class LevelEventKind {
   CoinsEarned,      ///< a target's coin was credited (amount: 1)
   PhaseCleared,     ///< a phase ended and its knives were added (amount: the knives added)
   ContinueGranted,  ///< the continue video was watched; the phase's knives are back
+  KnifeThrown,      ///< a knife was thrown
+  KnifeBounced,     ///< a rising knife bounced off a knife stuck in a big bat
+  PigeonStruck,     ///< a knife struck a pigeon
 };
 
 struct LevelEvent {
@@ -101,6 +104,8 @@ class LevelState {
   void streakBroken();
   /// A knife missed, or struck a knife stuck in a big bat.
   void wrongHit();
+  /// A rising knife bounced off a knife stuck in a big bat: a wrong hit.
+  void knifeBounced();
   void pigeonStruck();
   void targetKilled();
   /// A killed target left `count` more targets for its phase.
@@ -131,6 +136,11 @@ class LevelState {
   /// The menu's start step: the streak is 0.
   void menuStarted();
 
+  // ---- The session's newcomer's hints (a run option, not a field of the stage: off unless the
+  // program turns them on).
+  bool hintsOn() const { return hintsOn_; }
+  void setHintsOn(bool on) { hintsOn_ = on; }
+
   // ---- Events.
   using Listener = std::function<void(const LevelEvent&)>;
   /// `listener` hears every event delivered while `owner` would run its frame step; it is
@@ -151,6 +161,7 @@ class LevelState {
   LevelFields f_;
   std::vector<LevelEvent> queue_;
   std::vector<Entry> listeners_;
+  bool hintsOn_ = false;
 };
 
 /// The level state of the game session (made at its start; a fresh one if none was given).

@@ -1,6 +1,7 @@
 #include "menu/register.h"
 
 #include "menu/daily_button.h"
+#include "menu/how_to_play.h"
 #include "menu/language_choice.h"
 #include "menu/main_script.h"
 #include "menu/profile_menu.h"
@@ -16,5 +17,6 @@ void registerMenuBehaviours() {
   Registry::instance().add<RunContinue>("RunContinue");
   Registry::instance().add<ProfileMenu>("ProfileMenu");
   Registry::instance().add<DailyButton>("DailyButton");
+  Registry::instance().add<HowToPlay>("HowToPlay");
 }
 }  // namespace sky

@@ -12,6 +12,7 @@
 #include "platform/data/durable_file.h"
 #include "platform/data/prefs.h"
 #include "platform/data/user_file.h"
+#include "profile/hints.h"
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
@@ -88,6 +89,10 @@ std::vector<Prefs::Change> changesFor(const ProfileSnapshot& p) {
   else
     changes.push_back({std::string(pref_keys::kOldDateTime), std::monostate{}});
   for (auto& c : savedRunChanges(p.savedRun)) changes.push_back(std::move(c));
+  if (p.hintsShown)
+    changes.push_back({std::string(pref_keys::kHintsShown), json(*p.hintsShown).dump()});
+  else
+    changes.push_back({std::string(pref_keys::kHintsShown), std::monostate{}});
   changes.push_back({std::string(pref_keys::kPurchaseWeapon), std::monostate{}});
   changes.push_back({std::string(pref_keys::kPurchasePrice), std::monostate{}});
   return changes;
@@ -164,6 +169,20 @@ bool decodePreferences(const json& prefs, ProfileSnapshot& out, std::string& err
         return false;
       }
       out.oldDateTime = v.get<std::string>();
+      continue;
+    }
+    if (key == pref_keys::kHintsShown) {
+      auto known = [](const json& id) {
+        return id.is_string() &&
+               std::find(kHintIds.begin(), kHintIds.end(), id.get<std::string>()) != kHintIds.end();
+      };
+      if (!v.is_array() || !std::all_of(v.begin(), v.end(), known)) {
+        error = where + ": is not a list of hints (" + v.dump() + ")";
+        return false;
+      }
+      std::vector<std::string> shown;
+      for (const json& id : v) shown.push_back(id.get<std::string>());
+      out.hintsShown = std::move(shown);
       continue;
     }
     const IntPref* f = nullptr;
@@ -257,6 +276,7 @@ ProfileSnapshot captureProfile(const std::vector<bool>& items) {
   s.playerItems.resize(weaponCount(), false);
   s.playerItems[0] = true;
   s.savedRun = readSavedRun(p);
+  if (p.hasKey(pref_keys::kHintsShown)) s.hintsShown = hintsShown();
   return s;
 }
 
@@ -264,6 +284,7 @@ std::string encodeProfile(const ProfileSnapshot& p) {
   json prefsJson = json::object();
   for (const auto& [key, v] : p.values) prefsJson[key] = v;
   if (p.oldDateTime) prefsJson[std::string(pref_keys::kOldDateTime)] = *p.oldDateTime;
+  if (p.hintsShown) prefsJson[std::string(pref_keys::kHintsShown)] = *p.hintsShown;
   json run = nullptr;
   if (p.savedRun)
     for (const SavedRunField& f : savedRunFields()) {

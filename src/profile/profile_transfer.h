@@ -20,6 +20,8 @@ struct ProfileSnapshot {
   std::optional<std::string> oldDateTime;  ///< the packed date of the last daily reset
   std::vector<bool> playerItems;           ///< owned flag per weapon
   std::optional<SavedRun> savedRun;
+  /// The newcomer's hints already shown (absent in files from before hints were kept).
+  std::optional<std::vector<std::string>> hintsShown;
   bool operator==(const ProfileSnapshot&) const = default;
 };
 

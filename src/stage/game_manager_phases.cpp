@@ -14,6 +14,7 @@
 #include "profile/shared_variables.h"
 #include "stage/daily_stage.h"
 #include "stage/game_manager.h"
+#include "stage/hint_guide.h"
 #include "stage/object_helpers.h"
 #include "stage/phase.h"
 #include "stage/stage_map.h"
@@ -48,6 +49,12 @@ Sequence GameManager::spawnBats() {
     if (GameObject* targets = phase->child(0)) maxBats = static_cast<int>(targets->childCount());
   stop = false;
   co_await waitSeconds(kWaveDelaySeconds);
+  // A newcomer's hint about this wave may hold it a moment, so that it is read before it flies.
+  if (auto* guide = engine().findObjectOfType<HintGuide>()) {
+    const auto next = static_cast<std::size_t>(phaseCount);
+    if (GameObject* wave = next < phases.size() ? phases[next].get() : nullptr)
+      if (const double hold = guide->beforeWave(*wave); hold > 0) co_await waitSeconds(hold);
+  }
   stopKnifeHit = false;
   // The phase current by now: phases without targets may have passed meanwhile.
   const auto current = static_cast<std::size_t>(phaseCount);

@@ -25,9 +25,10 @@ namespace {
 
 constexpr int kPhaseCount = 4;
 
-// What every stage shares: StageFurniture, which includes the coin and rage furniture.
+// What every stage shares: StageFurniture, which includes the coin and rage furniture, and the
+// newcomer's hints.
 Json stageIncludes() {
-  return Json::array({"StageFurniture"});
+  return Json::array({"StageFurniture", "StageHints"});
 }
 
 // Where in the map a fault lies, for the error message.

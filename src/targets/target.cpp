@@ -382,6 +382,9 @@ void Target::hitWrong(Knife& knife) {
     audio->playOneShot(hitSound, 1);
   }
   showHit(gameObject(), hitFlashSeconds);
+  // Marked at once (its template's StruckMark, if it has one): the verdict comes only after the
+  // stage's wait.
+  if (GameObject* mark = gameObject().findChild("StruckMark")) mark->setActive(true);
   // The knife meets nothing more.
   if (auto* box = knife.gameObject().get<BoxCollider2D>()) box->setEnabled(false);
   levelState().pigeonStruck();

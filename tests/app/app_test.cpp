@@ -60,6 +60,7 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
       {{"--keep-playing"}, "--keep-playing needs --autoplay"},
+      {{"--replay", "a", "--no-hints"}, "shows the hints as it was recorded"},
       {{"--frame-stats"}, "needs a value"},
       {{"--cache-dir", ""}, "non-empty"},
       {{"--cache-dir", "c", "--no-cache"}, "cannot be used together"},

@@ -62,7 +62,7 @@ TEST_F(MenuKeys, TheSettingsPanelIsReachedByKeysAndBackClosesIt) {
   }
   for (const std::string& name : seen)
     EXPECT_TRUE(name == "SoundButton" || name == "VibrateButton" || name == "LanguageButton" ||
-                name == "ReduceMotionEntry" || name == "SettingsClose")
+                name == "ReduceMotionEntry" || name == "HowToPlayButton" || name == "SettingsClose")
         << name << " is not in the settings panel";
   const int sound = SharedVariables::soundEnable;
   while (focusedName() != "SoundButton") key(Key::Down);

@@ -102,7 +102,7 @@ TEST_F(ReplayVerifyTest, RecordedSessionsVerify) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = record(c.args);
-    ASSERT_EQ(text.rfind("skyblade-replay 2\n", 0), 0u) << text.substr(0, 200);
+    ASSERT_EQ(text.rfind("skyblade-replay 3\n", 0), 0u) << text.substr(0, 200);
     const Verdict v = verify(text);
     EXPECT_EQ(v.code, 0) << v.json.dump() << v.err;
     EXPECT_TRUE(v.json["verified"].get<bool>());
@@ -114,6 +114,25 @@ TEST_F(ReplayVerifyTest, RecordedSessionsVerify) {
     if (v.json["scene"] == "Daily2027-01-02") {
       EXPECT_EQ(v.json["daily"], "2027-01-02");
     }
+  }
+}
+
+// A wave held for a hint changes play: a replay records whether the hints were on and which had
+// been shown, and plays them so; told otherwise, the same taps end elsewhere.
+TEST_F(ReplayVerifyTest, HintsPlayAsRecorded) {
+  const std::string off = record(
+      {"--scene", "Stage3", "--autoplay", "--seed", "5", "--until-outcome", "--frames", "12000"});
+  EXPECT_NE(off.find("\nhints off\n"), std::string::npos) << "bots play without hints";
+  const std::string on = record({"--scene", "Stage3", "--autoplay", "--hints", "--seed", "5",
+                                 "--until-outcome", "--frames", "12000"});
+  ASSERT_NE(on.find("\nhints on\n"), std::string::npos) << on.substr(0, 200);
+  const Verdict honest = verify(on);
+  EXPECT_EQ(honest.code, 0) << honest.json.dump() << honest.err;
+  EXPECT_TRUE(honest.json["verified"].get<bool>());
+  for (const char* told : {"hints off", "hints on pigeon"}) {
+    SCOPED_TRACE(told);
+    const Verdict v = verify(withLine(on, "hints ", told));
+    EXPECT_EQ(v.code, 1) << v.json.dump();
   }
 }
 
@@ -168,8 +187,8 @@ TEST_F(ReplayVerifyTest, OtherVersionsAndNonReplaysAreRefusedWithAMessage) {
     const char* message;  // on stderr; empty: a verdict on stdout
   };
   const Case cases[] = {
-      {"a later version", "skyblade-replay 3\nseed 1\nscene Stage1\n", 2,
-       "replay format version 3 is not one this build plays (it plays versions 1 and 2)"},
+      {"a later version", "skyblade-replay 4\nseed 1\nscene Stage1\n", 2,
+       "replay format version 4 is not one this build plays (it plays versions 1 to 3)"},
       {"version 0", "skyblade-replay 0\nseed 1\n", 2, "replay format version 0"},
       {"not a replay", "hello\n", 2, "not a skyblade replay"},
       {"half the claims", "skyblade-replay 2\nseed 1\nscene Stage1\nclaim score 3\n", 2,
@@ -199,22 +218,28 @@ TEST_F(ReplayVerifyTest, OtherVersionsAndNonReplaysAreRefusedWithAMessage) {
   }
 }
 
-TEST(ReplayVersionTest, VersionTwoFieldsRoundTripAndBadOnesAreNamed) {
+TEST(ReplayVersionTest, LaterFieldsRoundTripAndBadOnesAreNamed) {
   Recording r;
   r.seed = 9;
   r.scene = "Stage41";
   r.ads = "never-ready";
   r.frames = 1234;
   r.claims = ReplayClaims{320, -5, "lost"};
+  r.hints = ReplayHints{true, {"tap", "bigBat"}};
   r.events.push_back({10, PointerEvent::Kind::Press, {0.25f, 0.5f}});
   std::string error;
   auto back = parseRecording(formatRecording(r), error);
   ASSERT_TRUE(back) << error;
-  EXPECT_EQ(back->version, 2);
+  EXPECT_EQ(back->version, 3);
   EXPECT_EQ(back->ads, r.ads);
   EXPECT_EQ(back->frames, r.frames);
   EXPECT_EQ(back->claims, r.claims);
+  EXPECT_EQ(back->hints, r.hints);
   EXPECT_EQ(back->events.size(), 1u);
+  // Files from before the hints were recorded play with them off.
+  auto old = parseRecording("skyblade-replay 2\nseed 1\nscene Stage3\n", error);
+  ASSERT_TRUE(old) << error;
+  EXPECT_FALSE(old->hints.on);
 
   const std::pair<const char*, const char*> bad[] = {
       {"skyblade-replay 2\nframes x\n", "line 2: bad frames"},
@@ -223,6 +248,10 @@ TEST(ReplayVersionTest, VersionTwoFieldsRoundTripAndBadOnesAreNamed) {
       {"skyblade-replay 2\nclaim luck 3\n", "line 2: unknown claim 'luck'"},
       {"skyblade-replay 2\nads\n", "line 2: bad ads"},
       {"skyblade-replay 1\nframes 3\n", "line 2: expected a frame number"},
+      {"skyblade-replay 2\nhints on\n", "line 2: expected a frame number"},
+      {"skyblade-replay 3\nhints maybe\n", "line 2: bad hints"},
+      {"skyblade-replay 3\nhints off tap\n", "line 2: bad hints"},
+      {"skyblade-replay 3\nhints on tap jump\n", "line 2: bad hints: no hint is named 'jump'"},
   };
   for (auto [text, expected] : bad) {
     SCOPED_TRACE(text);

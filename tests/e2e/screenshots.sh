@@ -141,3 +141,19 @@ won_at=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --quiet -
 [[ -n $won_at ]] || { echo "screenshots: the autoplayer does not win Stage$last with seed $seed" >&2; exit 1; }
 headless $((won_at + 150)) run_complete --scene "Stage$last"
 check run_complete "s[\"stageNumber\"] == $((last + 1))" "run_complete.png has not won the last stage"
+# The first minutes of a fresh profile with the hints on and nobody playing: Stage1 once its first
+# wave can be thrown at (tap to throw), then the first pigeon stage on the same profile as its
+# first pigeon pops in under the pigeon's rule.
+fresh() {
+  local frames=$1 name=$2
+  shift 2
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --quiet --hints --seed "$seed" \
+    --data-dir "$work/data" --width 540 --height 960 --frames "$frames" \
+    --screenshot "$out/$name.png" --dump-state "$@" >"$work/$name.json"
+  echo "screenshots: $out/$name.png"
+}
+rm -rf "$work/data"
+fresh 170 first_stage1 --scene Stage1
+check first_stage1 's["hintsShown"] == ["tap"]' "first_stage1.png shows no tap hint"
+fresh 250 first_pigeon --scene Stage3
+check first_pigeon 's["hintsShown"] == ["tap", "pigeon"]' "first_pigeon.png shows no pigeon hint"

@@ -14,6 +14,7 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/testing/temp_dir.h"
+#include "profile/hints.h"
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
@@ -55,6 +56,8 @@ class ProfileTransfer : public ::testing::Test {
     SharedVariables::playerItems[3] = SharedVariables::playerItems[7] = true;
     ASSERT_TRUE(SharedVariables::Save());
     prefs().apply(savedRunChanges(SavedRun{4, 610, true, 3, false, 9}));
+    markHintShown("tap");
+    markHintShown("pigeon");
   }
   ProfileSnapshot now() { return captureProfile(SharedVariables::playerItems); }
   std::string profileBytes() {
@@ -85,6 +88,7 @@ TEST_F(ProfileTransfer, AProfileMovesToAnotherDeviceWhole) {
   EXPECT_EQ(SharedVariables::weaponSelected, 3);
   ASSERT_TRUE(readSavedRun(prefs()).has_value());
   EXPECT_EQ(*readSavedRun(prefs()), (SavedRun{4, 610, true, 3, false, 9}));
+  EXPECT_EQ(hintsShown(), (std::vector<std::string>{"tap", "pigeon"})) << "not taught again";
 
   // The next start reads the same profile from the store and the file.
   SharedVariables::resetForTests();
@@ -123,6 +127,23 @@ std::string edited(const std::string& good, const std::function<void(nlohmann::j
   nlohmann::json doc = nlohmann::json::parse(good);
   edit(doc);
   return *sealProfileText(doc.dump());
+}
+
+// A file exported before hints were kept still imports; its profile has seen none of them.
+TEST_F(ProfileTransfer, AFileFromBeforeTheHintsImportsWithNoHintShown) {
+  play();
+  const std::string file = exported();
+  const std::string old =
+      edited(file, [](nlohmann::json& d) { d["preferences"].erase("hintsShown"); });
+  ASSERT_EQ(old.find("hintsShown"), std::string::npos);
+  writeAll(home / "old.json", old);
+  use(home / "b");
+  markHintShown("rage");
+  std::string message;
+  ASSERT_TRUE(importProfile(home / "old.json", message)) << message;
+  EXPECT_EQ(SharedVariables::coinScore, 1234);
+  EXPECT_TRUE(hintsShown().empty()) << "the profile is replaced whole";
+  EXPECT_FALSE(now().hintsShown.has_value());
 }
 
 TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
@@ -167,6 +188,14 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
        "preferences.weaponSelected"},
       {"an unknown preference", edited(good, [](J& d) { d["preferences"]["cheat"] = 1; }),
        "preferences.cheat"},
+      {"hints as text", edited(good, [](J& d) { d["preferences"]["hintsShown"] = "tap"; }),
+       "preferences.hintsShown"},
+      {"a hint that is not one",
+       edited(good,
+              [](J& d) {
+                d["preferences"]["hintsShown"] = J::array({"tap", "jump"});
+              }),
+       "preferences.hintsShown"},
       {"a date that is no number",
        edited(good, [](J& d) { d["preferences"]["oldDateTime"] = "soon"; }), "oldDateTime"},
       {"eleven weapons", edited(good, [](J& d) { d["playerItems"].push_back(true); }),

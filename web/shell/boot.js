@@ -177,7 +177,8 @@
   const timing = { bootMs: performance.now(), startMs: null, compiledMs: null, dataMs: null,
                    scriptMs: null, runtimeReadyMs: null, firstFrameMs: null };
   // A few of the desktop options can be given in the address, for tests and demos:
-  // ?seed=N (repeatable runs), ?scene=Stage3 (start there), ?autoplay (the game plays itself).
+  // ?seed=N (repeatable runs), ?scene=Stage3 (start there), ?autoplay (the game plays itself),
+  // ?nohints (no newcomer's hints).
   const args = ['--assets', '/assets', '--data-dir', DATA_DIR];
   const query = new URLSearchParams(location.search);
   const seed = query.get('seed');
@@ -185,6 +186,7 @@
   const scene = query.get('scene');
   if (scene && /^[A-Za-z0-9]{1,32}$/.test(scene)) args.push('--scene', scene);
   if (query.has('autoplay')) args.push('--autoplay');
+  if (query.has('nohints')) args.push('--no-hints');
 
   window.Module = {
     canvas,

@@ -53,5 +53,8 @@ void paintPerfect(Canvas& c);
 void paintWinLight(Canvas& c);
 void paintWhite(Canvas& c);
 void paintTitle(Canvas& c);
+void paintStruckCross(Canvas& c);
+void paintHintFinger(Canvas& c);
+void paintHintArrow(Canvas& c);
 
 }  // namespace sky::art

@@ -164,6 +164,9 @@ std::vector<Entry> buildEntries() {
   add(e, "ui_win_light", 512, 512, kUiPpu, paintWinLight);
   add(e, "ui_white", 4, 4, kUiPpu, paintWhite);
   add(e, "ui_title", 900, 300, kUiPpu, paintTitle);
+  add(e, "struck_cross", 96, 96, kPpu, paintStruckCross);
+  add(e, "ui_hint_finger", 128, 160, kUiPpu, paintHintFinger);
+  add(e, "ui_hint_arrow", 96, 96, kUiPpu, paintHintArrow);
   return e;
 }
 

@@ -379,3 +379,49 @@ void paintTitle(Canvas& c) {
 }
 
 }  // namespace sky::art
+
+namespace sky::art {
+
+// A red cross with a dark rim: the mark on a pigeon the moment a knife strikes it.
+void paintStruckCross(Canvas& c) {
+  const float m = fw(c) * 0.2f, w = fw(c) * 0.17f;
+  strokeLine(c, {m, m}, {fw(c) - m, fh(c) - m}, w, kRed);
+  strokeLine(c, {fw(c) - m, m}, {m, fh(c) - m}, w, kRed);
+  outline(c, 5.0f, rgb(0x2a0508));
+  shadow(c, 6, {0, 0}, rgb(0xffffff, 0.7f));
+}
+
+// A hand with its forefinger pointing down at where to tap, and the tap's ripple under the
+// fingertip: white on a dark rim.
+void paintHintFinger(Canvas& c) {
+  const Rgba white = rgb(0xffffff);
+  fill(c, Path().roundRect(34, 8, 102, 82, 22), white);  // the back of the hand
+  for (const Pt knuckle : {Pt{98, 30}, Pt{100, 52}, Pt{95, 72}})
+    fill(c, Path().circle(knuckle, 12), white);           // the folded fingers
+  fill(c, Path().roundRect(18, 36, 44, 78, 13), white);   // the thumb
+  fill(c, Path().roundRect(50, 56, 76, 124, 13), white);  // the forefinger
+  for (int i = 1; i < 3; ++i)
+    strokeLine(c, {82, 30.0f + 21.0f * static_cast<float>(i) - 10},
+               {104, 30.0f + 21.0f * static_cast<float>(i) - 10}, 3, rgb(0x8a93b8));
+  for (const float r : {16.0f, 27.0f})
+    stroke(c, arcPoints({63, 124}, r, r * 0.55f, deg(25), deg(155)), 5, rgb(0xffd866));
+  outline(c, 5.0f, kInk);
+  shadow(c, 5, {0, 4}, rgb(0x000000, 0.45f));
+}
+
+// A short arrow pointing down from a hint to what it is about.
+void paintHintArrow(Canvas& c) {
+  Path p;
+  const float x = fw(c) / 2, h = fh(c);
+  p.poly({{x - 14, 6},
+          {x + 14, 6},
+          {x + 14, h * 0.5f},
+          {x + 36, h * 0.5f},
+          {x, h - 6},
+          {x - 36, h * 0.5f},
+          {x - 14, h * 0.5f}});
+  fill(c, p, rgb(0xffd866));
+  outline(c, 4.0f, kInk);
+}
+
+}  // namespace sky::art
