@@ -112,6 +112,10 @@ build() {
   local prefix fonts
   prefix=$(scripts/web_prefix.sh | tail -n1)
   fonts=$(subset_fonts)
+  # A new prefix (its key changed) needs a fresh configure: the cache keeps the old one's paths.
+  if [[ -f $out/CMakeCache.txt ]] && ! grep -q "^SDL2_DIR:PATH=$prefix/" "$out/CMakeCache.txt"; then
+    rm -f "$out/CMakeCache.txt"
+  fi
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
     -DSKY_BUILD_TESTS=OFF -DSKY_BUILD_BENCH=OFF -DSKY_WEB_FONT_FILES="$fonts" >/dev/null
   cmake --build "$out" --target skyblade -j"${SKY_WEB_JOBS:-6}"
