@@ -27,8 +27,10 @@ TEST(PicturePiecesTest, CataloguePicturesMadePieceByPieceAreTheWholeOnesPainting
        // sky, mountains, set, backdrop, glow, raging, the set handed out
        7},
       {"a picture painted whole", {"menu_background"}, {{"menu_background", 1}}, 1},
-      {"a set then a small sprite", {"bg_set_2", "coin"},
-       {{"bg_back_2", 1}, {"bg_mount_2", 1}, {"coin", 1}}, 4},
+      {"a set then a small sprite",
+       {"bg_set_2", "coin"},
+       {{"bg_back_2", 1}, {"bg_mount_2", 1}, {"coin", 1}},
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

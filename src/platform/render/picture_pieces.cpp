@@ -35,8 +35,7 @@ art::Image PicturePieces::make(const std::string& piece) {
   if (auto it = made_.find(piece); it != made_.end()) return it->second;
   const std::vector<std::string> parts = partsOf(piece);
   if (parts.empty()) {
-    return source_.info && source_.draw && source_.info(piece) ? source_.draw(piece)
-                                                               : art::Image{};
+    return source_.info && source_.draw && source_.info(piece) ? source_.draw(piece) : art::Image{};
   }
   std::vector<art::Image> in;
   for (const std::string& p : parts) in.push_back(made_.at(p));
