@@ -25,9 +25,10 @@ Json prop(const std::string& name, const std::string& type, Json value) {
 }
 
 Json targetAt(int id, const std::string& cls, float x, float y, int path) {
-  return {{"id", id},       {"class", cls}, {"x", x},          {"y", y},
-          {"point", true},  {"rotation", 0}, {"visible", true},
-          {"properties", Json::array({prop("path", "object", path)})}};
+  return {{"id", id},        {"class", cls},
+          {"x", x},          {"y", y},
+          {"point", true},   {"rotation", 0},
+          {"visible", true}, {"properties", Json::array({prop("path", "object", path)})}};
 }
 
 Json layer(int id, const std::string& name, Json objects) {
@@ -63,10 +64,10 @@ class SplitTargetTest : public StageTest {
         kept.push_back(o);
     furniture["objects"] = kept;
     writeFile("scenes/StageFurniture.json", furniture.dump());
-    writeFile("templates/SplitBat.json",
-              targetTemplate("SplitBat", {{"splitInto", {"HalfBat", "HalfBat"}},
-                                          {"splitSpread", 0.5}})
-                  .dump());
+    writeFile(
+        "templates/SplitBat.json",
+        targetTemplate("SplitBat", {{"splitInto", {"HalfBat", "HalfBat"}}, {"splitSpread", 0.5}})
+            .dump());
     writeFile("templates/HalfBat.json", targetTemplate("HalfBat", Json::object()).dump());
     // 400 x 800 pixels, the origin at pixel (200, 400): a level path at world y 1.
     Json path = {{"id", 1},
@@ -74,17 +75,19 @@ class SplitTargetTest : public StageTest {
                  {"y", 300},
                  {"polyline", Json::array({{{"x", 0}, {"y", 0}}, {{"x", 200}, {"y", 0}}})},
                  {"properties", Json::array()}};
-    Json map = {{"width", 8},       {"height", 16},
-                {"tilewidth", 50},  {"tileheight", 50},
-                {"infinite", false}, {"orientation", "orthogonal"},
-                {"properties", Json::array({prop("knifeCount", "int", 6)})},
-                {"layers", Json::array({layer(1, "paths", Json::array({path})),
-                                        layer(2, "phase 0",
-                                              Json::array({targetAt(2, "SplitBat", 200, 300, 1)})),
-                                        layer(3, "phase 1",
-                                              Json::array({targetAt(3, "HalfBat", 200, 300, 1)})),
-                                        layer(4, "phase 2", Json::array()),
-                                        layer(5, "phase 3", Json::array())})}};
+    Json map = {
+        {"width", 8},
+        {"height", 16},
+        {"tilewidth", 50},
+        {"tileheight", 50},
+        {"infinite", false},
+        {"orientation", "orthogonal"},
+        {"properties", Json::array({prop("knifeCount", "int", 6)})},
+        {"layers",
+         Json::array({layer(1, "paths", Json::array({path})),
+                      layer(2, "phase 0", Json::array({targetAt(2, "SplitBat", 200, 300, 1)})),
+                      layer(3, "phase 1", Json::array({targetAt(3, "HalfBat", 200, 300, 1)})),
+                      layer(4, "phase 2", Json::array()), layer(5, "phase 3", Json::array())})}};
     writeFile("stages/Stage1.tmj", map.dump());
   }
 

@@ -93,8 +93,8 @@ Sequence Target::Appearance() {
 
 Sequence Target::DisappearBehavior() {
   std::vector<Collider2D*> colliders;
-  for (Collider2D* c : std::initializer_list<Collider2D*>{
-           gameObject().get<CircleCollider2D>(), gameObject().get<CapsuleCollider2D>()})
+  for (Collider2D* c : std::initializer_list<Collider2D*>{gameObject().get<CircleCollider2D>(),
+                                                          gameObject().get<CapsuleCollider2D>()})
     if (c) colliders.push_back(c);
   return disappearing(gameObject(), std::move(colliders));
 }

@@ -33,9 +33,9 @@ class Target final : public Behaviour {
   float coinSpread = 0;   ///< world units: how far from it each coin may land, each way
   /// World units per second of a fire knife carrying it off as its first target.
   float fireCarrySpeed = 18;
-  float fireKickBase = 10;    ///< the upward base of a heavy target's fire-hit kick
-  bool madOnFireHit = true;   ///< a fire hit that does not kill it turns it mad
-  bool hurtTinted = false;    ///< one hit from death it takes `hurtTint`
+  float fireKickBase = 10;   ///< the upward base of a heavy target's fire-hit kick
+  bool madOnFireHit = true;  ///< a fire hit that does not kill it turns it mad
+  bool hurtTinted = false;   ///< one hit from death it takes `hurtTint`
   Color hurtTint{0.9811321f, 0.6710573f, 0.6710573f, 1};
   /// The colour while rage is off; alpha 0: the colour it was authored with.
   Color calmColor{0, 0, 0, 0};
