@@ -423,6 +423,13 @@ bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, d
     s.meter.end(true);
     return false;
   }
+  if (s.engine.loadWaiting() && !s.engine.paused()) {
+    // A scene asked for before its files came (the browser fetches the stages after the first
+    // frame): no step until it is built, so it starts at the step it would have started at.
+    acc = 0;
+    if (!s.engine.finishWaitingLoad()) return false;
+    s.driver.run(1);  // its first frame, as after any load
+  }
   if (s.engine.paused()) {
     acc = 0;
     // Out of play (in the background): a good moment to fold the store's log into its file.
@@ -435,6 +442,7 @@ bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, d
       std::uint64_t before = s.engine.sceneLoadCount();
       s.driver.run(1);
       acc -= kFrameTime;
+      if (s.engine.loadWaiting()) break;  // no more steps until it is built (above)
       // A new scene runs its first frame (start steps, layout) before it is shown.
       if (s.engine.sceneLoadCount() != before) {
         s.driver.run(1);
@@ -502,6 +510,7 @@ void runWindowed(FrameState& s, const Options& opt) {
 // The page's frames drive the game from here on; runApp's caller sees the program end.
 [[noreturn]] void runInBrowser(std::unique_ptr<FrameState> frames, const Options& opt) {
   std::shared_ptr<FrameState> s = std::move(frames);
+  s->engine.sceneFilesReady = pageFilesArrived;
   auto acc = std::make_shared<double>(0.0);
   BrowserLoop loop;
   loop.frame = [s, opt, acc](double elapsed, double now) {
