@@ -362,7 +362,7 @@ void Autoplayer::noteAppearances() {
     if (!sprite || !sprite->enabled()) continue;
     auto it = visibleSince_.find(o->id());
     // A person hesitates over which target to take, not over noticing a pigeon in the way.
-    const bool pigeon = o->get<Pigeon>() != nullptr;
+    const bool pigeon = o->get<Target>()->wrongHit;
     still[o->id()] =
         it == visibleSince_.end() ? Sighting{now, noise_.reaction(profile_, !pigeon)} : it->second;
   }
