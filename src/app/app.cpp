@@ -715,8 +715,17 @@ int runApp(const std::vector<std::string>& args) {
     };
   std::unique_ptr<Autoplayer>& autoplayer = frames->autoplayer;
   if (opt.autoplay) {
-    autoplayer = std::make_unique<Autoplayer>(engine, *skillProfileNamed(opt.autoplaySkill), seed);
+    std::optional<SkillProfile> skill;
+    try {
+      skill = skillProfileNamed(opt.autoplaySkill);
+      if (!skill) throw LoadError("autoplay_profiles.json: no profile '" + opt.autoplaySkill + "'");
+    } catch (const LoadError& e) {
+      std::fprintf(stderr, "skyblade: %s\n", e.what());
+      return 1;
+    }
+    autoplayer = std::make_unique<Autoplayer>(engine, std::move(*skill), seed);
     autoplayer->keepPlaying = opt.keepPlaying;
+    if (opt.autoplayKnowsRules) autoplayer->knowRules();
     driver.beforeFrame = [s = frames.get()](HeadlessDriver& d) { s->autoplayer->beforeFrame(d); };
   }
   if (replay) scheduleReplay(driver, engine, *replay);
