@@ -20,6 +20,7 @@ void LevelState::stageStarted(int knifeCount) {
 void LevelState::wavePrepared() {
   f_.batCount = 0;
   f_.batInstantDeath = 0;
+  f_.addedTargets = 0;
 }
 
 void LevelState::killsCleared() {
@@ -80,6 +81,10 @@ void LevelState::pigeonStruck() {
 
 void LevelState::targetKilled() {
   ++f_.batInstantDeath;
+}
+
+void LevelState::addTargets(int count) {
+  f_.addedTargets += count;
 }
 
 void LevelState::targetLeft() {

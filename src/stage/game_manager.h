@@ -57,7 +57,7 @@ class GameManager final : public Behaviour, public AdsListener {
   bool continueBool = false;
   bool skipBool = false;
   ObjectRef knifeHolder;
-  int maxBats = 0;     ///< targets in the current phase
+  int maxBats = 0;     ///< targets the current phase was made with
   int knifeCount = 0;  ///< knives the stage starts with (set by the stage map)
   /// Background set the stage shows (index into BackgroundManager's layers); below 0: one set per
   /// five stages by `stageNumber`. Stage maps always set it.
@@ -114,6 +114,8 @@ class GameManager final : public Behaviour, public AdsListener {
 
  private:
   static LevelState& level() { return levelState(); }
+  /// Targets of the current phase: those it was made with and those it gained in play.
+  int phaseTargets() const { return maxBats + level().addedTargets(); }
   /// Asks for the next stage's background to be drawn ahead (`set`: this stage's).
   void expectNextSet(const BackgroundManager& manager, std::size_t set,
                      std::vector<std::string> names);

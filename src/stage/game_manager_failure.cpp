@@ -33,7 +33,7 @@ constexpr int kCountdownStart = 10;
 }  // namespace
 
 bool GameManager::stageFailing() const {
-  return (level().currentKnifeCount() == 0 && level().batInstantDeath() != maxBats) ||
+  return (level().currentKnifeCount() == 0 && level().batInstantDeath() != phaseTargets()) ||
          level().pigeonDead();
 }
 

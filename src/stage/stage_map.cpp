@@ -328,7 +328,7 @@ class SceneWriter {
     std::string cls = objectClass(o);
     if (cls.empty())
       place.fail("no class: give it the name of its template (" + targetKindNames() + ")");
-    const TargetKind* target = targetKind(cls);
+    const std::optional<TargetKind> target = targetKind(cls);
     if (!target) place.fail("class '" + cls + "' is not a target (" + targetKindNames() + ")");
     const bool pigeon = !target->counted;
     if (pigeon && kind == LayerKind::Targets)
@@ -356,8 +356,8 @@ class SceneWriter {
 
     Json components = Json::array();
     if (props.has("disappearBehavior"))
-      components.push_back({{"type", std::string(target->behaviour)},
-                            {"disappearBehavior", props.getBool("disappearBehavior", false)}});
+      components.push_back(
+          {{"type", "Target"}, {"disappearBehavior", props.getBool("disappearBehavior", false)}});
     Json follower = {{"type", "FollowPath"}, {"myPath", "path" + std::to_string(pathId)}};
     if (props.has("speed")) follower["speed"] = props.getFloat("speed", 1);
     if (props.has("maxDistanceToGoal"))

@@ -30,7 +30,7 @@
 #include "profile/shared_variables.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"
-#include "targets/bat.h"
+#include "targets/target.h"
 
 namespace sky::stage_test {
 
