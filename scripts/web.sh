@@ -5,6 +5,9 @@
 #   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
 #                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer), and moves a
 #                               profile between it (Chromium) and the native game
+#   scripts/web.sh probe        builds, then starts the game many times in one engine (WebKitGTK
+#                               by default) and counts the starts that never reach the menu, each
+#                               failure's error and wasm stack kept (web/test/start_probe.mjs)
 #   scripts/web.sh bench        builds, then measures it on a phone's link, CPU and battery beside
 #                               its yardsticks (web/test/bench.mjs) with the native idle rows, and
 #                               prints the table (BENCH_RUNS=N runs, median; default 3)
@@ -183,6 +186,18 @@ case "${1:-build}" in
     cmake --build --preset default --target skyblade >/dev/null
     node web/test/profile_test.mjs "$site" "$out/profile-test" build/default/skyblade
     ;;
+  probe)
+    [[ -n ${SKYBLADE_PROBE_SITE:-} ]] || build
+    setup_test
+    # shellcheck source=tests/e2e/xvfb.sh
+    source tests/e2e/xvfb.sh
+    mkdir -p "$out/probe"
+    start_xvfb 1280x1024x24 "$out/probe/xvfb.log" || { log "no X server (Xvfb)"; exit 1; }
+    status=0
+    node web/test/start_probe.mjs "${SKYBLADE_PROBE_SITE:-$site}" "$out/probe" || status=$?
+    kill "$xvfb_pid" 2>/dev/null || true
+    exit "$status"
+    ;;
   bench)
     build
     setup_test
@@ -191,7 +206,7 @@ case "${1:-build}" in
     node web/test/bench.mjs "$site" "$out/bench" "$out/bench-native.json"
     ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT] | test | bench]" >&2
+    echo "usage: scripts/web.sh [build | serve [PORT] | test | probe | bench]" >&2
     exit 2
     ;;
 esac
