@@ -16,7 +16,9 @@ std::uint64_t splitMix(std::uint64_t& state) {
 constexpr double kFastestReaction = 0.1;
 }  // namespace
 
-double HumanNoise::uniform() { return (static_cast<double>(splitMix(state_) >> 11) + 1) * 0x1.0p-53; }
+double HumanNoise::uniform() {
+  return (static_cast<double>(splitMix(state_) >> 11) + 1) * 0x1.0p-53;
+}
 
 double HumanNoise::gaussian() {
   // Box-Muller on two uniforms in (0, 1].

@@ -26,8 +26,8 @@ struct SkillProfile {
   double reactionTime = 0;
   bool perfect = true;
 
-  double reactionSpread = 0;  ///< the ex-Gaussian's normal deviation (sigma)
-  double reactionTail = 0;    ///< the mean of its exponential part (tau): the slow tail
+  double reactionSpread = 0;    ///< the ex-Gaussian's normal deviation (sigma)
+  double reactionTail = 0;      ///< the mean of its exponential part (tau): the slow tail
   double hesitationChance = 0;  ///< share of appearances met with a hesitation on top
   double hesitationMin = 0, hesitationMax = 0;  ///< a hesitation lasts uniformly this long
   /// The lead given to a moving target is the true lead times 1 + bias + a normal error of this

@@ -64,6 +64,7 @@ class SplitTargetTest : public StageTest {
         kept.push_back(o);
     furniture["objects"] = kept;
     writeFile("scenes/StageFurniture.json", furniture.dump());
+    writeFile("scenes/StageHints.json", R"({"objects": []})");  // a stage map brings the hints
     writeFile(
         "templates/SplitBat.json",
         targetTemplate("SplitBat", {{"splitInto", {"HalfBat", "HalfBat"}}, {"splitSpread", 0.5}})

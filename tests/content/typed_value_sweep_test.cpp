@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/skill_profile.h"
 #include "platform/anim/anim_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -199,6 +200,9 @@ TEST_F(TypedValueSweepTest, TemplatesAndTheWeaponCatalogue) {
                [](const std::string& n) {
                  if (n == "stage_recipe")
                    generateCampaignStage(41, 8);
+                 else if (n == "autoplay_profiles")
+                   for (const char* name : {"perfect", "skilled", "casual", "novice"})
+                     skillProfileNamed(name);
                  else
                    weaponCatalogue();
                }},
