@@ -23,7 +23,10 @@ struct Options {
   bool autoplay = false;
   std::string autoplaySkill = "perfect";  ///< perfect, skilled or casual
   bool untilOutcome = false;              ///< headless: stop once the stage is won or the run lost
-  bool keepPlaying = false;  ///< the autoplayer goes on to the next stage, restarts after a loss
+  bool keepPlaying = false;
+  bool autoplayContinue =
+      false;  ///< the autoplayer takes the continue video when offered  ///< the autoplayer goes on
+              ///< to the next stage, restarts after a loss
   std::optional<std::string> frameStats;
   std::optional<std::string> screenshot;
   bool fullscreen = false;
@@ -40,6 +43,9 @@ struct Options {
       writeStage;  ///< lay out stage N with the stage recipe, write it to writeStageFile
   std::string writeStageFile;
   std::optional<std::string> verifyReplay;  ///< play this replay headless, check its claims
+  /// Write the replay kept with this day's best daily score to exportDailyReplayFile, and exit.
+  std::optional<std::string> exportDailyReplay;
+  std::string exportDailyReplayFile;
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.

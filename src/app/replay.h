@@ -2,16 +2,18 @@
 // Recording and replaying a session's pointer input.
 //
 // File format (text, one item per line):
-//   skyblade-replay 2                      the format's version
+//   skyblade-replay 3                      the format's version
 //   seed <n>
 //   scene <name>
 //   ads <mode>                             the stand-in video service's mode (version 2)
 //   frames <n>                             how long the session ran (version 2)
 //   claim score|coins <n>                  the final score, the coins won (version 2)
 //   claim outcome won|lost|undecided       how the first stage played ended (version 2)
+//   weapon <n>                             the weapon thrown, when not the first (version 3)
 //   <frame> press|move|release <x> <y>     x, y in 0..1 of the game area, origin bottom left
 // A replay of a recording with the same seed, scene and data folder reproduces the run exactly.
-// Version 1 files (no ads, frames or claims) still read; any other version is refused.
+// Version 1 files (no ads, frames or claims) and version 2 files (no weapon) still read; any
+// other version is refused.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +23,8 @@
 
 namespace sky {
 
-/// The format version this build writes; it reads 1 as well.
-inline constexpr int kReplayFormatVersion = 2;
+/// The format version this build writes; it reads 1 and 2 as well.
+inline constexpr int kReplayFormatVersion = 3;
 
 /// What a recorded session ended with, as the recording claims it.
 struct ReplayClaims {
@@ -39,6 +41,7 @@ struct Recording {
   std::optional<std::string> ads;       ///< the ads mode of the session
   std::optional<std::uint64_t> frames;  ///< the frames the session ran
   std::optional<ReplayClaims> claims;
+  std::optional<int> weapon;         ///< the weapon selected in the session (from version 3)
   std::vector<PointerEvent> events;  ///< screen holds normalised coordinates
 };
 
