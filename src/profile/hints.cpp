@@ -52,6 +52,8 @@ void markHintShown(std::string_view id) {
   prefs().setString(pref_keys::kHintsShown, j.dump());
 }
 
-void forgetHints() { prefs().remove(pref_keys::kHintsShown); }
+void forgetHints() {
+  prefs().remove(pref_keys::kHintsShown);
+}
 
 }  // namespace sky
