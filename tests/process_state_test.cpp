@@ -16,7 +16,7 @@
 #include "profile/shared_variables.h"
 #include "services/ad_controller.h"
 #include "stage/game_manager.h"
-#include "targets/bat.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {

@@ -17,11 +17,9 @@
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
 #include "stage/game_manager.h"
-#include "targets/bat.h"
-#include "targets/big_bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
-#include "targets/pigeon.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {
@@ -117,8 +115,9 @@ float radiusOf(const GameObject& o) {
 std::vector<Tracked> livingFlyers(Engine& engine) {
   std::vector<Tracked> all;
   for (auto& o : engine.objects()) {
-    bool pigeon = o->get<Pigeon>() != nullptr;
-    if (!pigeon && !o->get<Bat>() && !o->get<BigBat>()) continue;
+    const Target* target = o->get<Target>();
+    if (!target) continue;
+    const bool pigeon = target->wrongHit;
     if (!o->activeInHierarchy() || o->destroying()) continue;
     auto* col = o->get<CircleCollider2D>();
     auto* sprite = o->get<SpriteRenderer>();
@@ -126,7 +125,7 @@ std::vector<Tracked> livingFlyers(Engine& engine) {
     if (!alive) continue;
     bool visible = sprite && sprite->enabled();
     all.push_back({o->id(), FlightSim::of(*o), radiusOf(*o), pigeon, visible, visible && !pigeon,
-                   o->get<BigBat>() ? clearSpotOf(*o) : 0.0f});
+                   target->heavy ? clearSpotOf(*o) : 0.0f});
   }
   return all;
 }
@@ -227,8 +226,8 @@ Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
     : engine_(engine), profile_(std::move(profile)), rngState_(seed ^ 0x5EEDB07ull) {}
 
 bool Autoplayer::proceed(HeadlessDriver& driver) {
-  static constexpr std::string_view kMoveOn[] = {"PlayButton", "NextButton", "SkipButton",
-                                                 "RestartButton"};
+  static constexpr std::string_view kMoveOn[] = {"PlayButton", "NextButton", "FinaleGoOn",
+                                                 "SkipButton", "RestartButton"};
   static constexpr std::string_view kContinue[] = {"ContinueButton"};
   // The continue offer is taken before anything else is tapped, when that is asked for.
   if (takeContinue && tapWhenShown(driver, kContinue)) return true;
@@ -349,7 +348,7 @@ void Autoplayer::noteAppearances() {
   const double now = engine_.time();
   std::unordered_map<std::uint64_t, double> still;
   for (auto& o : engine_.objects()) {
-    if (!o->get<Pigeon>() && !o->get<Bat>() && !o->get<BigBat>()) continue;
+    if (!o->get<Target>()) continue;
     if (!o->activeInHierarchy() || o->destroying()) continue;
     auto* sprite = o->get<SpriteRenderer>();
     if (!sprite || !sprite->enabled()) continue;

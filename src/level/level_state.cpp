@@ -20,6 +20,7 @@ void LevelState::stageStarted(int knifeCount) {
 void LevelState::wavePrepared() {
   f_.batCount = 0;
   f_.batInstantDeath = 0;
+  f_.addedTargets = 0;
 }
 
 void LevelState::killsCleared() {
@@ -82,6 +83,10 @@ void LevelState::targetKilled() {
   ++f_.batInstantDeath;
 }
 
+void LevelState::addTargets(int count) {
+  f_.addedTargets += count;
+}
+
 void LevelState::targetLeft() {
   ++f_.batCount;
 }
@@ -123,6 +128,11 @@ void LevelState::restarted() {
   f_.onFire = false;
   f_.correctHits = 0;
   f_.currentScore = 0;
+}
+
+void LevelState::newRun() {
+  restarted();
+  f_.stageNumber = 1;
 }
 
 void LevelState::leftToMenu() {

@@ -32,6 +32,7 @@ struct LevelFields {
   bool gotChance = false;            ///< the run's continue is used
   int batCount = 0;         ///< targets of the phase that have left the play, killed or alive
   int batInstantDeath = 0;  ///< targets of the phase killed by a knife
+  int addedTargets = 0;     ///< targets the phase gained during play (pieces of a split target)
 };
 
 enum class LevelEventKind {
@@ -70,6 +71,7 @@ class LevelState {
   bool gotChance() const { return f_.gotChance; }
   int batCount() const { return f_.batCount; }
   int batInstantDeath() const { return f_.batInstantDeath; }
+  int addedTargets() const { return f_.addedTargets; }
 
   // ---- A stage and its phases.
   /// The stage controller's start: requests and the stage's counters cleared, its knives given.
@@ -101,6 +103,8 @@ class LevelState {
   void wrongHit();
   void pigeonStruck();
   void targetKilled();
+  /// A killed target left `count` more targets for its phase.
+  void addTargets(int count);
   /// A target left the play band, killed or alive.
   void targetLeft();
   void addScore(int points);
@@ -117,6 +121,8 @@ class LevelState {
   void rageStopTaken();
   /// The restart button: a new run from Stage1 (the stage number is already 1).
   void restarted();
+  /// A new run after a completed one: from Stage1, with no score, streak or continue used.
+  void newRun();
   /// The back button: the run ends at the menu.
   void leftToMenu();
   /// A daily challenge opens (from the menu, or again after a loss): the run starts afresh (no

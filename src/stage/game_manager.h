@@ -43,6 +43,17 @@ class GameManager final : public Behaviour, public AdsListener {
   Ref<UIText> perfectText;
   /// Authored, optional: says what watching the continue video saves.
   Ref<UIText> keepCoinsText;
+  /// Authored, optional: dims the field behind the continue offer, the lost run's panel and the
+  /// finale, so that targets flying on do not cross their texts.
+  ObjectRef shade;
+  /// Authored, optional: the finale, shown instead of the stage-clear title when the last authored
+  /// stage is won; its best score, and the label of its button that goes on.
+  ObjectRef finale;
+  Ref<UIText> finaleBestText;
+  Ref<UIText> finaleClearedText;
+  Ref<UIText> finaleGoOnLabel;
+  /// Authored, optional: the finale's celebration in the field (confetti), shown with it.
+  ObjectRef celebration;
   Ref<UIText> knifesAddedText;
   Ref<UIText> message;
   Ref<UIText> currentScoreText;
@@ -57,7 +68,7 @@ class GameManager final : public Behaviour, public AdsListener {
   bool continueBool = false;
   bool skipBool = false;
   ObjectRef knifeHolder;
-  int maxBats = 0;     ///< targets in the current phase
+  int maxBats = 0;     ///< targets the current phase was made with
   int knifeCount = 0;  ///< knives the stage starts with (set by the stage map)
   /// Background set the stage shows (index into BackgroundManager's layers); below 0: one set per
   /// five stages by `stageNumber`. Stage maps always set it.
@@ -81,6 +92,8 @@ class GameManager final : public Behaviour, public AdsListener {
   bool stageWon = false;
   /// The run was lost in this stage: nothing wins it any more.
   bool runLost = false;
+  /// The won stage ends with the finale.
+  bool finaleWon = false;
   /// The knife template of each weapon, from the weapon catalogue (filled by the load step).
   std::vector<std::string> weaponsName;
 
@@ -92,6 +105,8 @@ class GameManager final : public Behaviour, public AdsListener {
   void EndPhase();
   void BackButton();
   void NextScene();
+  /// The finale's button when no stage follows: a new run from Stage1.
+  void NewRun();
   Sequence AsyncLoadScene(std::string scene);
 
   // ---- Launching (game_manager_launch.cpp).
@@ -114,6 +129,8 @@ class GameManager final : public Behaviour, public AdsListener {
 
  private:
   static LevelState& level() { return levelState(); }
+  /// Targets of the current phase: those it was made with and those it gained in play.
+  int phaseTargets() const { return maxBats + level().addedTargets(); }
   /// Asks for the next stage's background to be drawn ahead (`set`: this stage's).
   void expectNextSet(const BackgroundManager& manager, std::size_t set,
                      std::vector<std::string> names);
@@ -121,6 +138,9 @@ class GameManager final : public Behaviour, public AdsListener {
   void endOfPhaseTest();
   void changePhase();
   void winStage();
+  /// The last authored stage won: the finale instead of the stage-clear title, rage off.
+  void showFinale();
+  void endRageVisuals();
   void explainPayout();
   /// A won stage takes down a failure panel that is already up (countdown and message).
   void withdrawFailure();

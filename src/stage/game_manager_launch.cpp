@@ -33,7 +33,7 @@ void makeFireKnife(GameObject& thrown) {
 
 Sequence GameManager::ShootAKnife() {
   Engine& e = engine();
-  const bool canThrow = e.input().pointerDown() && level().batInstantDeath() != maxBats &&
+  const bool canThrow = e.input().pointerDown() && level().batInstantDeath() != phaseTargets() &&
                         level().currentKnifeCount() >= 1 && !stopKnifeHit && knifeRelease;
   if (!canThrow) {
     endOfPhaseTest();
@@ -60,7 +60,7 @@ Sequence GameManager::ShootAKnife() {
 
 void GameManager::endOfPhaseTest() {
   // A lost run stays lost: its targets leaving the play neither change the phase nor win.
-  if (level().batCount() != maxBats || stop || runLost) return;
+  if (level().batCount() != phaseTargets() || stop || runLost) return;
   if (phaseCount <= 2)
     changePhase();
   else if (phaseCount == 3)

@@ -22,11 +22,9 @@
 #include "stage/game_manager.h"
 #include "stage/stage_map.h"
 #include "stage/stage_test_kit.h"
-#include "targets/bat.h"
-#include "targets/big_bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
-#include "targets/pigeon.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {
@@ -465,7 +463,7 @@ TEST_F(RealStageTest, StageOneLoadsAndShowsItsFirstWave) {
   EXPECT_EQ(levelState().currentKnifeCount(), 5);
   EXPECT_EQ(text("StageText"), "Stage1");
   GameObject* first = g.phases[0]->child(0)->child(0);
-  ASSERT_NE(first->get<Bat>(), nullptr);
+  ASSERT_NE(first->get<Target>(), nullptr);
   ASSERT_TRUE(first->get<FollowPath>()->myPath);
   EXPECT_EQ(first->get<FollowPath>()->myPath->pathSequence.size(), 2u);
 }
@@ -507,10 +505,13 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
       for (std::size_t i = 0; i < targets->childCount(); ++i) {
         GameObject* t = targets->child(i);
         const std::string& kind = f.targets[k][i].kind;
+        const Target* target = t->get<Target>();
+        ASSERT_NE(target, nullptr) << t->name;
+        EXPECT_FALSE(target->wrongHit) << t->name;
         if (kind == "Bat") {
-          EXPECT_NE(t->get<Bat>(), nullptr) << t->name;
+          EXPECT_FALSE(target->heavy) << t->name;
         } else {
-          EXPECT_NE(t->get<BigBat>(), nullptr) << t->name;
+          EXPECT_TRUE(target->heavy) << t->name;
           EXPECT_EQ(t->tag, kind == "BigBat" ? "bigBat" : "middleBat") << t->name;
         }
         ASSERT_TRUE(t->get<FollowPath>()->myPath) << t->name;
@@ -518,7 +519,8 @@ TEST_F(RealStageTest, EveryStageBuildsItsTargetsFromTheirTemplates) {
             << t->name << " shares its path";
       }
       for (GameObject* pigeon : pigeons->children()) {
-        EXPECT_NE(pigeon->get<Pigeon>(), nullptr) << pigeon->name;
+        ASSERT_NE(pigeon->get<Target>(), nullptr) << pigeon->name;
+        EXPECT_TRUE(pigeon->get<Target>()->wrongHit) << pigeon->name;
         ASSERT_TRUE(pigeon->get<FollowPath>()->myPath) << pigeon->name;
         EXPECT_TRUE(paths.insert(pigeon->get<FollowPath>()->myPath.get()).second)
             << pigeon->name << " shares its path";

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "content/art/background_recipe.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "stage/endless_stages.h"
@@ -328,7 +329,7 @@ class SceneWriter {
     std::string cls = objectClass(o);
     if (cls.empty())
       place.fail("no class: give it the name of its template (" + targetKindNames() + ")");
-    const TargetKind* target = targetKind(cls);
+    const std::optional<TargetKind> target = targetKind(cls);
     if (!target) place.fail("class '" + cls + "' is not a target (" + targetKindNames() + ")");
     const bool pigeon = !target->counted;
     if (pigeon && kind == LayerKind::Targets)
@@ -356,8 +357,8 @@ class SceneWriter {
 
     Json components = Json::array();
     if (props.has("disappearBehavior"))
-      components.push_back({{"type", std::string(target->behaviour)},
-                            {"disappearBehavior", props.getBool("disappearBehavior", false)}});
+      components.push_back(
+          {{"type", "Target"}, {"disappearBehavior", props.getBool("disappearBehavior", false)}});
     Json follower = {{"type", "FollowPath"}, {"myPath", "path" + std::to_string(pathId)}};
     if (props.has("speed")) follower["speed"] = props.getFloat("speed", 1);
     if (props.has("maxDistanceToGoal"))
@@ -459,10 +460,13 @@ int backgroundSetCount() {
   if (!std::filesystem::exists(path)) return 0;
   std::size_t count = 0;
   std::function<void(const Json&)> look = [&](const Json& o) {
+    // A list the furniture does not give holds every set the game paints.
+    auto listed = [](const Json& c, const char* list) {
+      return c.contains(list) ? c[list].size() : art::backgroundSets().size();
+    };
     for (const Json& c : o.value("components", Json::array()))
       if (c.value("type", "") == "BackgroundManager")
-        count =
-            std::min(c.value("back", Json::array()).size(), c.value("mount", Json::array()).size());
+        count = std::min(listed(c, "back"), listed(c, "mount"));
     for (const Json& child : o.value("children", Json::array())) look(child);
   };
   for (const Json& o : SceneBuilder::readJsonFile(path).value("objects", Json::array())) look(o);

@@ -12,10 +12,9 @@
 #include "platform/testing/temp_dir.h"
 #include "stage/game_manager.h"
 #include "stage/phase.h"
-#include "targets/bat.h"
-#include "targets/big_bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {
@@ -127,15 +126,16 @@ class StageMapTest : public ::testing::Test {
     write("scenes/StageCoins.json", R"({"objects": []})");
     write("scenes/StageRage.json", R"({"objects": []})");
     write("templates/Bat.json",
-          R"({"name": "Bat", "components": [{"type": "Bat"}, {"type": "FollowPath"}]})");
+          R"({"name": "Bat", "components": [{"type": "Target"}, {"type": "FollowPath"}]})");
     write(
         "templates/MiddleBat.json",
-        R"({"name": "MiddleBat", "tag": "middleBat", "components": [{"type": "BigBat"}, {"type": "FollowPath"}]})");
+        R"({"name": "MiddleBat", "tag": "middleBat", "components": [{"type": "Target", "heavy": true}, {"type": "FollowPath"}]})");
     write(
         "templates/BigBat.json",
-        R"({"name": "BigBat", "tag": "bigBat", "components": [{"type": "BigBat"}, {"type": "FollowPath"}]})");
-    write("templates/Pigeon.json",
-          R"({"name": "Pigeon", "components": [{"type": "Pigeon"}, {"type": "FollowPath"}]})");
+        R"({"name": "BigBat", "tag": "bigBat", "components": [{"type": "Target", "heavy": true}, {"type": "FollowPath"}]})");
+    write(
+        "templates/Pigeon.json",
+        R"({"name": "Pigeon", "components": [{"type": "Target", "wrongHit": true, "counted": false}, {"type": "FollowPath"}]})");
   }
   void TearDown() override { setAssetDir(saved_); }
 
@@ -187,8 +187,8 @@ TEST_F(StageMapTest, AMapBecomesFourPhasesOfTargetsOnTheirPaths) {
   GameObject& bat = *gm->phases[0]->child(0)->child(0);
   EXPECT_EQ(bat.name, "Bat 3");
   expectNear(bat.position(), {-0.5f, 0.5f, 0});
-  ASSERT_NE(bat.get<Bat>(), nullptr);
-  EXPECT_TRUE(bat.get<Bat>()->disappearBehavior);
+  ASSERT_NE(bat.get<Target>(), nullptr);
+  EXPECT_TRUE(bat.get<Target>()->disappearBehavior);
   auto* follower = bat.get<FollowPath>();
   ASSERT_NE(follower, nullptr);
   EXPECT_FLOAT_EQ(follower->speed, 2.5f);
@@ -205,7 +205,7 @@ TEST_F(StageMapTest, AMapBecomesFourPhasesOfTargetsOnTheirPaths) {
 
   GameObject& middle = *gm->phases[0]->child(0)->child(1);
   EXPECT_EQ(middle.tag, "middleBat");
-  ASSERT_NE(middle.get<BigBat>(), nullptr);
+  ASSERT_NE(middle.get<Target>(), nullptr);
   MovementPath& loop = *middle.get<FollowPath>()->myPath;
   EXPECT_FLOAT_EQ(middle.get<FollowPath>()->speed, 1.0f);  // the template's own
   EXPECT_EQ(loop.pathType, MovementPath::PathTypes::loop);

@@ -1,10 +1,9 @@
 // The bat: which knives kill it, the four ways a kill takes the knife, and what a kill leaves.
-#include "targets/bat.h"
-
 #include <gtest/gtest.h>
 
 #include "level_fixture.h"
 #include "platform/services/vibration.h"
+#include "targets/target.h"
 #include "targets/target_test_kit.h"
 
 namespace sky::targets_test {
@@ -14,9 +13,10 @@ constexpr Vec3 kBatAt{0.5f, 2, 0};
 
 class BatTest : public TargetTest {
  protected:
-  Bat& makeBat(Vec3 at = kBatAt, bool blinking = false) {
+  Target& makeBat(Vec3 at = kBatAt, bool blinking = false) {
     GameObject& o = makeTargetBody(engine, "", at);
-    auto& bat = o.add<Bat>();
+    auto& bat = o.add<Target>();
+    takeRuleOf(bat, "Bat");
     bat.disappearBehavior = blinking;
     bat.noKnifeDeathSprite = {"bat_dead"};
     bat.noKnifeDeathSpriteMiddle1 = {"bat_dead_mid1"};
@@ -30,13 +30,13 @@ class BatTest : public TargetTest {
     return bat;
   }
   /// A bat that has popped in and flies.
-  Bat& flyingBat(bool blinking = false) {
-    Bat& bat = makeBat(kBatAt, blinking);
+  Target& flyingBat(bool blinking = false) {
+    Target& bat = makeBat(kBatAt, blinking);
     driver.run(40);
     return bat;
   }
-  static void hit(Bat& bat, Knife& knife) { bat.onTriggerEnter(boxOf(knife)); }
-  static SpriteRenderer& sprite(Bat& bat) { return *bat.gameObject().get<SpriteRenderer>(); }
+  static void hit(Target& bat, Knife& knife) { bat.onTriggerEnter(boxOf(knife)); }
+  static SpriteRenderer& sprite(Target& bat) { return *bat.gameObject().get<SpriteRenderer>(); }
 };
 
 // ---------------------------------------------------------------- which knives kill
@@ -50,7 +50,7 @@ struct Acceptance {
 class BatAcceptance : public BatTest, public ::testing::WithParamInterface<Acceptance> {};
 
 TEST_P(BatAcceptance, OnlyAFastRisingKnifeWithinItsLimitKills) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   Knife& knife = makeKnife(engine, GetParam().knife);
   const int hitsBefore = knife.knifeHitsCount;
   hit(bat, knife);
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatTest, AKnifeWithoutTheKnifeTagPassesThrough) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   Knife& knife = makeKnife(engine);
   knife.gameObject().tag = "StickedKnife";
   hit(bat, knife);
@@ -99,7 +99,7 @@ class BatWays : public BatTest, public ::testing::WithParamInterface<Way> {};
 
 TEST_P(BatWays, TakesTheKnifeAndKicksAsItsWayWants) {
   const Way& w = GetParam();
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   Knife& knife = makeKnife(engine, w.knife);
   const int vibrations = vibrationCount();
   hit(bat, knife);
@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatTest, KnifeFlagsAfterEachWay) {
-  Bat& first = flyingBat();
+  Target& first = flyingBat();
   Knife& ordinary = makeKnife(engine);
   hit(first, ordinary);
   EXPECT_TRUE(ordinary.KnifeHit);
   EXPECT_FALSE(ordinary.fireKnifeHit);
 
-  Bat& second = makeBat({-1, 1, 0});
+  Target& second = makeBat({-1, 1, 0});
   driver.run(40);
   Knife& fire = makeKnife(engine, {.at = {-1.2f, 0.5f, 0}, .fire = true});
   hit(second, fire);
@@ -174,8 +174,8 @@ TEST_F(BatTest, KnifeFlagsAfterEachWay) {
 }
 
 TEST_F(BatTest, OneFireKnifeCarriesItsFirstBatAndKicksTheNext) {
-  Bat& first = flyingBat();
-  Bat& second = makeBat({-0.5f, 3, 0});
+  Target& first = flyingBat();
+  Target& second = makeBat({-0.5f, 3, 0});
   driver.run(40);
   Knife& fire = makeKnife(engine, {.at = {0, 1.8f, 0}, .fire = true});
   hit(first, fire);
@@ -191,7 +191,7 @@ TEST_F(BatTest, OneFireKnifeCarriesItsFirstBatAndKicksTheNext) {
 TEST_F(BatTest, VibratesOnlyWhenVibrationIsOn) {
   for (int setting : {0, 2}) {
     SharedVariables::vibrateEnable = setting;
-    Bat& bat = makeBat();
+    Target& bat = makeBat();
     driver.run(40);
     Knife& knife = makeKnife(engine, {.fire = setting == 2});
     const int before = vibrationCount();
@@ -203,7 +203,7 @@ TEST_F(BatTest, VibratesOnlyWhenVibrationIsOn) {
 // ---------------------------------------------------------------- what a kill leaves
 
 TEST_F(BatTest, FireKnifeChildOneAndHitSound) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   GameObject& flames = *bat.gameObject().child(1);
   auto& audio = *bat.gameObject().get<AudioSource>();
   audio.volume = 0.2f;
@@ -215,7 +215,7 @@ TEST_F(BatTest, FireKnifeChildOneAndHitSound) {
 }
 
 TEST_F(BatTest, OrdinaryKillLeavesChildOneOff) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   hit(bat, makeKnife(engine));
   EXPECT_FALSE(bat.gameObject().child(1)->activeSelf());
 }
@@ -232,7 +232,7 @@ class BatReward : public BatTest, public ::testing::WithParamInterface<Reward> {
 
 TEST_P(BatReward, FloatingTextShowsAndAddsTheScore) {
   setLevelField(&LevelFields::currentScore, 100);
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   hit(bat, makeKnife(engine, {.fire = GetParam().fire}));
   TextMesh* text = floatingText();
   ASSERT_NE(text, nullptr);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Kills, BatReward,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatTest, WithoutAFloatingTextAKillScoresNothing) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   bat.floatingTextPrefab = nullptr;
   hit(bat, makeKnife(engine));
   EXPECT_EQ(levelState().currentScore(), 0);
@@ -257,7 +257,7 @@ TEST_F(BatTest, WithoutAFloatingTextAKillScoresNothing) {
 }
 
 TEST_F(BatTest, ReleasesFiveBatCoinsAroundItself) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   hit(bat, makeKnife(engine));
   auto coins = tagged("coinBat");
   ASSERT_EQ(coins.size(), 5u);
@@ -271,7 +271,7 @@ TEST_F(BatTest, ReleasesFiveBatCoinsAroundItself) {
 }
 
 TEST_F(BatTest, EachCoinIsSetFlyingAFifthOfASecondLater) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   hit(bat, makeKnife(engine));
   auto flying = [this] {
     int n = 0;
@@ -285,7 +285,7 @@ TEST_F(BatTest, EachCoinIsSetFlyingAFifthOfASecondLater) {
 }
 
 TEST_F(BatTest, CoinsOfADestroyedBatNeverFly) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   hit(bat, makeKnife(engine));
   destroy(bat.gameObject());
   driver.run(30);
@@ -295,7 +295,7 @@ TEST_F(BatTest, CoinsOfADestroyedBatNeverFly) {
 }
 
 TEST_F(BatTest, DeadBatStopsFlyingAndFallsBySprites) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   Knife& knife = makeKnife(engine);
   hit(bat, knife);
   GameObject& o = bat.gameObject();
@@ -323,7 +323,7 @@ TEST_F(BatTest, DeadBatStopsFlyingAndFallsBySprites) {
 // ---------------------------------------------------------------- blinking
 
 TEST_F(BatTest, BlinkingCycle) {
-  Bat& bat = makeBat(kBatAt, true);
+  Target& bat = makeBat(kBatAt, true);
   GameObject& o = bat.gameObject();
   GameObject* puff = o.child(0);
   auto visible = [&] { return o.get<SpriteRenderer>()->enabled(); };
@@ -360,7 +360,7 @@ TEST_F(BatTest, BlinkingCycle) {
 }
 
 TEST_F(BatTest, AStruckBlinkingBatStopsBlinkingForGood) {
-  Bat& bat = makeBat(kBatAt, true);
+  Target& bat = makeBat(kBatAt, true);
   driver.run(40);
   hit(bat, makeKnife(engine));
   driver.run(300);
@@ -369,7 +369,7 @@ TEST_F(BatTest, AStruckBlinkingBatStopsBlinkingForGood) {
 }
 
 TEST_F(BatTest, PopsInHiddenAndStillForHalfASecond) {
-  Bat& bat = makeBat();
+  Target& bat = makeBat();
   FollowPath& follower = *bat.gameObject().get<FollowPath>();
   driver.run(1);
   EXPECT_FALSE(sprite(bat).enabled());
@@ -385,7 +385,7 @@ TEST_F(BatTest, PopsInHiddenAndStillForHalfASecond) {
 // ---------------------------------------------------------------- rage tint and the band
 
 TEST_F(BatTest, RageTintWhileOnFireAndAuthoredColourOtherwise) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   const Color authored{0.8f, 0.9f, 1, 1};
   EXPECT_EQ(sprite(bat).color, authored);
   setLevelField(&LevelFields::onFire, true);
@@ -412,7 +412,7 @@ struct Band {
 class BatBand : public BatTest, public ::testing::WithParamInterface<Band> {};
 
 TEST_P(BatBand, LeavingTheBandRemovesTheBatAndCountsItOnce) {
-  Bat& bat = makeBat({0, GetParam().y, 0});
+  Target& bat = makeBat({0, GetParam().y, 0});
   ObjectRef ref(&bat.gameObject());
   driver.run(5);
   EXPECT_EQ(!ref, GetParam().gone);
@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, BatBand,
                                            Band{-6.05f, true}, Band{-5.95f, false}));
 
 TEST_F(BatTest, AKilledBatThatFallsOutIsCountedInBothCounters) {
-  Bat& bat = flyingBat();
+  Target& bat = flyingBat();
   Knife& knife = makeKnife(engine);
   hit(bat, knife);
   ObjectRef knifeRef(&knife.gameObject());

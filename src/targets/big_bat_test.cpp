@@ -1,7 +1,5 @@
 // The big bat: hits counted per kind, turning mad, the one speed-up, the fire shield, stuck
 // knives, and what a death pays.
-#include "targets/big_bat.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +7,7 @@
 #include "level_fixture.h"
 #include "platform/services/vibration.h"
 #include "targets/hinje.h"
+#include "targets/target.h"
 #include "targets/target_test_kit.h"
 
 namespace sky::targets_test {
@@ -22,7 +21,7 @@ enum class Blow { Ordinary, Fire, FireSpent };
 
 class BigBatTest : public TargetTest {
  protected:
-  BigBat& makeBigBat(const std::string& tag, Vec3 at = kBigAt) {
+  Target& makeBigBat(const std::string& tag, Vec3 at = kBigAt) {
     GameObject& o = makeTargetBody(engine, tag, at, kFlyingSpeed);
     o.get<Rigidbody2D>()->bodyType = BodyType::Dynamic;
     o.add<CapsuleCollider2D>();
@@ -30,7 +29,15 @@ class BigBatTest : public TargetTest {
     auto& hinje = o.add<Hinje>();
     hinje.setEnabled(false);
     hinje.velocityThreshold = 60;
-    auto& b = o.add<BigBat>();
+    auto& b = o.add<Target>();
+    if (tag == "middleBat" || tag == "bigBat") {
+      takeRuleOf(b, tag == "bigBat" ? "BigBat" : "MiddleBat");
+    } else {  // another heavy target: three lives, paid as a middle bat, mad at a fire hit
+      takeRuleOf(b, "MiddleBat");
+      b.health = 3;
+      b.fireKickBase = 10;
+      b.madOnFireHit = true;
+    }
     b.noKnifeDeathSprite = {"bigbat_dead"};
     b.noKnifeDeathSpriteMiddle1 = {"bigbat_dead_mid1"};
     b.noKnifeDeathSpriteMiddle2 = {"bigbat_dead_mid2"};
@@ -51,16 +58,16 @@ class BigBatTest : public TargetTest {
     return makeKnife(engine, s);
   }
   /// Strikes with a fresh knife, then lets any fire shield pass.
-  Knife& strike(BigBat& b, Blow blow) {
+  Knife& strike(Target& b, Blow blow) {
     Knife& k = knifeFor(blow);
     b.onTriggerEnter(boxOf(k));
     return k;
   }
   void letShieldPass() { driver.run(31); }
-  static bool alive(BigBat& b) { return b.gameObject().get<CircleCollider2D>()->enabled(); }
-  static float pathSpeed(BigBat& b) { return b.gameObject().get<FollowPath>()->speed; }
-  static int mad(BigBat& b) { return b.animator->triggerCount("mad"); }
-  static bool swinging(BigBat& b) { return b.gameObject().get<Hinje>()->enabled(); }
+  static bool alive(Target& b) { return b.gameObject().get<CircleCollider2D>()->enabled(); }
+  static float pathSpeed(Target& b) { return b.gameObject().get<FollowPath>()->speed; }
+  static int mad(Target& b) { return b.animator->triggerCount("mad"); }
+  static bool swinging(Target& b) { return b.gameObject().get<Hinje>()->enabled(); }
 };
 
 // ---------------------------------------------------------------- counting hits
@@ -79,7 +86,7 @@ class BigBatCourse : public BigBatTest, public ::testing::WithParamInterface<Cou
 
 TEST_P(BigBatCourse, HitsAddUpToItsHealth) {
   const Course& c = GetParam();
-  BigBat& b = makeBigBat(c.tag);
+  Target& b = makeBigBat(c.tag);
   for (Blow blow : c.blows) {
     strike(b, blow);
     letShieldPass();
@@ -110,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         Course{"OtherTagFireGoesMad", "", {B::Fire}, 2, false, 1, 1.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BigBatTest, HealthComesFromTheTag) {
+TEST_F(BigBatTest, HealthComesFromTheTemplate) {
   EXPECT_EQ(makeBigBat("middleBat").health, 2);
   EXPECT_EQ(makeBigBat("bigBat", {-1, 1, 0}).health, 3);
   EXPECT_EQ(makeBigBat("", {1, 1, 0}).health, 3);
 }
 
 TEST_F(BigBatTest, SlowKnivesAndOtherTagsPassThrough) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   Knife& slow = makeKnife(engine, {.velocityY = 5, .hitVelocity = 5});
   b.onTriggerEnter(boxOf(slow));
   Knife& stuck = knifeFor(Blow::Ordinary);
@@ -129,7 +136,7 @@ TEST_F(BigBatTest, SlowKnivesAndOtherTagsPassThrough) {
 }
 
 TEST_F(BigBatTest, EveryAcceptedHitVibratesAndPlaysItsSound) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   auto& audio = *b.gameObject().get<AudioSource>();
   const int vibrations = vibrationCount();
   for (int i = 0; i < 3; ++i) strike(b, Blow::Ordinary);
@@ -137,7 +144,7 @@ TEST_F(BigBatTest, EveryAcceptedHitVibratesAndPlaysItsSound) {
   EXPECT_EQ(audio.lastClip(), (AudioClip{"bigbat_hit"}));
   EXPECT_EQ(vibrationCount(), vibrations + 3);
   SharedVariables::vibrateEnable = 0;
-  BigBat& quiet = makeBigBat("middleBat", {-1, 1, 0});
+  Target& quiet = makeBigBat("middleBat", {-1, 1, 0});
   strike(quiet, Blow::Ordinary);
   EXPECT_EQ(vibrationCount(), vibrations + 3);
 }
@@ -153,7 +160,7 @@ struct Tint {
 class BigBatTint : public BigBatTest, public ::testing::WithParamInterface<Tint> {};
 
 TEST_P(BigBatTint, OneHitBeforeTheEndOnlyABigBatTurnsReddish) {
-  BigBat& b = makeBigBat(GetParam().tag);
+  Target& b = makeBigBat(GetParam().tag);
   auto& sprite = *b.gameObject().get<SpriteRenderer>();
   driver.run(1);
   const Color before = sprite.color;
@@ -172,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BigBatTint,
 
 TEST_F(BigBatTest, ReddishTintLastsWhileRageIsOn) {
   setLevelField(&LevelFields::onFire, true);
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   auto& sprite = *b.gameObject().get<SpriteRenderer>();
   EXPECT_EQ(sprite.color, b.rageColor);
   strike(b, Blow::Ordinary);
@@ -185,7 +192,7 @@ TEST_F(BigBatTest, ReddishTintLastsWhileRageIsOn) {
 }
 
 TEST_F(BigBatTest, WhiteWhileRageIsOffWhateverItWasAuthored) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   EXPECT_EQ(b.gameObject().get<SpriteRenderer>()->color, (Color{1, 1, 1, 1}));
   EXPECT_EQ(b.oldColor, (Color{0.8f, 0.9f, 1, 1}));
 }
@@ -193,7 +200,7 @@ TEST_F(BigBatTest, WhiteWhileRageIsOffWhateverItWasAuthored) {
 // ---------------------------------------------------------------- fire shield
 
 TEST_F(BigBatTest, AfterAFireHitEveryKnifeIsIgnoredForHalfASecond) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   strike(b, Blow::Fire);
   EXPECT_TRUE(b.fireKnifeHit);
   EXPECT_TRUE(b.gameObject().child(1)->activeSelf());
@@ -209,7 +216,7 @@ TEST_F(BigBatTest, AfterAFireHitEveryKnifeIsIgnoredForHalfASecond) {
 }
 
 TEST_F(BigBatTest, AnOrdinaryHitRaisesNoShield) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   strike(b, Blow::Ordinary);
   EXPECT_FALSE(b.fireKnifeHit);
   EXPECT_FALSE(b.gameObject().child(1)->activeSelf());
@@ -218,7 +225,7 @@ TEST_F(BigBatTest, AnOrdinaryHitRaisesNoShield) {
 }
 
 TEST_F(BigBatTest, ASpentFireKnifeFliesThroughButStillShieldsAndShowsFlames) {
-  BigBat& b = makeBigBat("middleBat");
+  Target& b = makeBigBat("middleBat");
   Knife& k = strike(b, Blow::FireSpent);
   EXPECT_EQ(k.gameObject().parent(), nullptr);
   EXPECT_EQ(k.gameObject().tag, "knife");
@@ -232,7 +239,7 @@ TEST_F(BigBatTest, ASpentFireKnifeFliesThroughButStillShieldsAndShowsFlames) {
 // ---------------------------------------------------------------- stuck knives
 
 TEST_F(BigBatTest, KnivesStickAtARandomHeightAndStopCollidingAtDeath) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   std::vector<Knife*> knives;
   for (int i = 0; i < 3; ++i) {
     knives.push_back(&strike(b, Blow::Ordinary));
@@ -256,7 +263,7 @@ TEST_F(BigBatTest, KnivesStickAtARandomHeightAndStopCollidingAtDeath) {
 }
 
 TEST_F(BigBatTest, AFreshFireKnifeSticksToo) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   Knife& k = strike(b, Blow::Fire);
   EXPECT_EQ(k.gameObject().tag, "StickedKnife");
   EXPECT_EQ(k.gameObject().parent(), &b.gameObject());
@@ -267,7 +274,7 @@ TEST_F(BigBatTest, AFreshFireKnifeSticksToo) {
 
 TEST_F(BigBatTest, FireKickThrowsAMiddleBatHigher) {
   for (const char* tag : {"middleBat", "bigBat"}) {
-    BigBat& b = makeBigBat(tag, kBigAt);
+    Target& b = makeBigBat(tag, kBigAt);
     strike(b, Blow::Fire);
     const float base = std::string(tag) == "middleBat" ? 15 : 10;
     float up = 30 * (base - kBigAt.y);
@@ -284,7 +291,7 @@ TEST_F(BigBatTest, FireKickThrowsAMiddleBatHigher) {
 }
 
 TEST_F(BigBatTest, DeathFlingsSpinsAndSwitchesEverythingOff) {
-  BigBat& b = makeBigBat("middleBat");
+  Target& b = makeBigBat("middleBat");
   strike(b, Blow::Ordinary);
   EXPECT_EQ(b.rb2D->pendingForce, (Vec2{}));  // a hit that does not kill gives no kick
   letShieldPass();
@@ -328,7 +335,7 @@ class BigBatPayout : public BigBatTest, public ::testing::WithParamInterface<Pay
 
 TEST_P(BigBatPayout, TheKillingKnifeDecidesTheReward) {
   const Payout& p = GetParam();
-  BigBat& b = makeBigBat(p.tag);
+  Target& b = makeBigBat(p.tag);
   for (std::size_t i = 0; i < p.blows.size(); ++i) {
     strike(b, p.blows[i]);
     if (i + 1 < p.blows.size()) {
@@ -378,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BigBatTest, ItsCoinsAreSetFlyingAFifthOfASecondAfterDeath) {
-  BigBat& b = makeBigBat("middleBat");
+  Target& b = makeBigBat("middleBat");
   strike(b, Blow::Fire);
   driver.run(11);
   for (auto* c : tagged("coinBat")) EXPECT_FALSE(c->get<Coin>()->enabled());
@@ -387,7 +394,7 @@ TEST_F(BigBatTest, ItsCoinsAreSetFlyingAFifthOfASecondAfterDeath) {
 }
 
 TEST_F(BigBatTest, ASpreadOfCoinsIsUsedNotJustItsCentre) {
-  BigBat& b = makeBigBat("bigBat");
+  Target& b = makeBigBat("bigBat");
   for (int i = 0; i < 3; ++i) strike(b, Blow::Ordinary);
   float widest = 0;
   for (auto* c : tagged("coinBat")) widest = std::max(widest, std::abs(c->position().x - kBigAt.x));
@@ -395,14 +402,14 @@ TEST_F(BigBatTest, ASpreadOfCoinsIsUsedNotJustItsCentre) {
 }
 
 TEST_F(BigBatTest, LeavingTheBandCountsOnceAliveOrDead) {
-  BigBat& alive = makeBigBat("bigBat");
+  Target& alive = makeBigBat("bigBat");
   alive.gameObject().get<FollowPath>()->setEnabled(false);
   alive.gameObject().setPosition({0, 8, 0});
   driver.run(3);
   EXPECT_EQ(levelState().batCount(), 1);
   EXPECT_EQ(levelState().batInstantDeath(), 0);
 
-  BigBat& dead = makeBigBat("middleBat");
+  Target& dead = makeBigBat("middleBat");
   strike(dead, Blow::Fire);
   ObjectRef stuck(dead.gameObject().children().back());
   dead.gameObject().setPosition({0, -6.5f, 0});
@@ -415,7 +422,7 @@ TEST_F(BigBatTest, LeavingTheBandCountsOnceAliveOrDead) {
 TEST_F(BigBatTest, ABlinkingBigBatHidesBothCollidersAndStopsWhenStruck) {
   GameObject& o = makeTargetBody(engine, "bigBat", kBigAt);
   o.add<CapsuleCollider2D>();
-  auto& b = o.add<BigBat>();
+  auto& b = o.add<Target>();
   b.disappearBehavior = true;
   b.coin = coinTemplate();
   driver.run(61);

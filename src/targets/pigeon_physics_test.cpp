@@ -7,7 +7,7 @@
 #include "platform/physics/physics_system.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
-#include "targets/pigeon.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {
@@ -19,7 +19,7 @@ class PigeonPhysics : public testing::KnifeScene {
     KnifeScene::SetUp();
   }
   /// A pigeon hovering at a one-point path above the knife's line, flying once popped in.
-  Pigeon& pigeonAt(Vec3 at) {
+  Target& pigeonAt(Vec3 at) {
     GameObject& path = engine.createObject("path");
     GameObject& point = engine.createObject("point", &path);
     point.setPosition(at);
@@ -27,7 +27,7 @@ class PigeonPhysics : public testing::KnifeScene {
     movement.pathSequence.push_back(ObjectRef(&point));
     GameObject* pigeon = engine.instantiate(engine.loadTemplate("Pigeon"), at);
     pigeon->get<FollowPath>()->myPath = &movement;
-    return *pigeon->get<Pigeon>();
+    return *pigeon->get<Target>();
   }
 };
 
@@ -42,7 +42,7 @@ TEST_F(PigeonPhysics, AStruckPigeonLeavesTheStreakAtZeroWhicheverContactComesFir
     SCOPED_TRACE(c.order);
     useLevel();
     setLevelField(&LevelFields::correctHits, c.streakBefore);
-    Pigeon* pigeon = c.pigeonFirst ? &pigeonAt({0, 0, 0}) : nullptr;
+    Target* pigeon = c.pigeonFirst ? &pigeonAt({0, 0, 0}) : nullptr;
     Knife& knife = throwKnife();
     knife.stop = true;  // held below the pigeon until it has popped in
     if (!pigeon) pigeon = &pigeonAt({0, 0, 0});

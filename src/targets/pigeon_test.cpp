@@ -1,11 +1,10 @@
 // The pigeon: which knives strike it, what a strike does to the stage and the rage streak, and
 // the four ways it takes the knife.
-#include "targets/pigeon.h"
-
 #include <gtest/gtest.h>
 
 #include "level_fixture.h"
 #include "platform/services/vibration.h"
+#include "targets/target.h"
 #include "targets/target_test_kit.h"
 
 namespace sky::targets_test {
@@ -25,20 +24,21 @@ class PigeonTest : public TargetTest {
     fire->add<Animator>();
     engine.createObject("flames", fire);
   }
-  Pigeon& flyingPigeon(Vec3 at = kPigeonAt) {
+  Target& flyingPigeon(Vec3 at = kPigeonAt) {
     GameObject& o = makeTargetBody(engine, "", at);
-    auto& p = o.add<Pigeon>();
-    p.pigeonDead = {"pigeon_dead"};
-    p.pigeonDeadMiddle1 = {"pigeon_dead_mid1"};
-    p.pigeonDeadMiddle2 = {"pigeon_dead_mid2"};
-    p.pigeonDeadDown = {"pigeon_dead_down"};
+    auto& p = o.add<Target>();
+    takeRuleOf(p, "Pigeon");
+    p.noKnifeDeathSprite = {"pigeon_dead"};
+    p.noKnifeDeathSpriteMiddle1 = {"pigeon_dead_mid1"};
+    p.noKnifeDeathSpriteMiddle2 = {"pigeon_dead_mid2"};
+    p.noKnifeDeathSpriteDown = {"pigeon_dead_down"};
     p.animator = o.get<Animator>();
     p.hitSound = {"pigeon_hit"};
     p.rageColor = {1, 0.5f, 0.5f, 1};
     driver.run(40);
     return p;
   }
-  static void hit(Pigeon& p, Knife& k) { p.onTriggerEnter(boxOf(k)); }
+  static void hit(Target& p, Knife& k) { p.onTriggerEnter(boxOf(k)); }
   GameObject* background = nullptr;
   GameObject* fire = nullptr;
 };
@@ -52,7 +52,7 @@ class PigeonPass : public PigeonTest, public ::testing::WithParamInterface<Pass>
 
 TEST_P(PigeonPass, KnivesThatAreNotRisingOrHaveStruckABatPassThrough) {
   setLevelField(&LevelFields::correctHits, 2);
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   Knife& k = makeKnife(engine, GetParam().knife);
   hit(p, k);
   EXPECT_FALSE(levelState().pigeonDead());
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PigeonTest, ARisingKnifeSlowerThanItsHitVelocityStillStrikes) {
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   hit(p, makeKnife(engine, {.velocityY = 0.5f, .hitVelocity = 5}));
   EXPECT_TRUE(levelState().pigeonDead());
 }
@@ -78,7 +78,7 @@ TEST_F(PigeonTest, ARisingKnifeSlowerThanItsHitVelocityStillStrikes) {
 TEST_F(PigeonTest, AStrikeFailsTheStageAndEndsTheStreakButNotTheRage) {
   setLevelField(&LevelFields::correctHits, 4);
   setLevelField(&LevelFields::onFire, true);
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   Knife& k = makeKnife(engine);
   auto& audio = *p.gameObject().get<AudioSource>();
   hit(p, k);
@@ -104,7 +104,7 @@ TEST_F(PigeonTest, AStrikeFailsTheStageAndEndsTheStreakButNotTheRage) {
 }
 
 TEST_F(PigeonTest, DeadPigeonDropsOutOfItsPathAndFallsBySprites) {
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   hit(p, makeKnife(engine));
   GameObject& o = p.gameObject();
   EXPECT_FALSE(o.get<FollowPath>()->enabled());
@@ -135,7 +135,7 @@ class PigeonWays : public PigeonTest, public ::testing::WithParamInterface<Way> 
 
 TEST_P(PigeonWays, TakesTheKnifeAsItsWayWants) {
   const Way& w = GetParam();
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   Knife& k = makeKnife(engine, w.knife);
   const int vibrations = vibrationCount();
   hit(p, k);
@@ -174,14 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PigeonTest, NoVibrationWhenItIsSwitchedOff) {
   SharedVariables::vibrateEnable = 0;
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   const int vibrations = vibrationCount();
   hit(p, makeKnife(engine));
   EXPECT_EQ(vibrationCount(), vibrations);
 }
 
 TEST_F(PigeonTest, WhiteWhileRageIsOffRageTintWhileOn) {
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   auto& sprite = *p.gameObject().get<SpriteRenderer>();
   EXPECT_EQ(sprite.color, (Color{1, 1, 1, 1}));  // authored (0.8, 0.9, 1, 1)
   setLevelField(&LevelFields::onFire, true);
@@ -194,7 +194,7 @@ TEST_F(PigeonTest, WhiteWhileRageIsOffRageTintWhileOn) {
 
 TEST_F(PigeonTest, LeavingTheBandRemovesItWithoutCounting) {
   for (float y : {7.95f, -6.05f}) {
-    Pigeon& p = flyingPigeon({0, 0, 0});
+    Target& p = flyingPigeon({0, 0, 0});
     ObjectRef ref(&p.gameObject());
     p.gameObject().get<FollowPath>()->setEnabled(false);
     p.gameObject().setPosition({0, y, 0});
@@ -206,7 +206,7 @@ TEST_F(PigeonTest, LeavingTheBandRemovesItWithoutCounting) {
 }
 
 TEST_F(PigeonTest, ACarriedPigeonIsRemovedWhenTheKnifeTakesItOutOfTheBand) {
-  Pigeon& p = flyingPigeon();
+  Target& p = flyingPigeon();
   Knife& k = makeKnife(engine, {.fire = true});
   hit(p, k);
   ObjectRef ref(&p.gameObject());

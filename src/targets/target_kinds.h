@@ -1,21 +1,21 @@
 #pragma once
-// The kinds of target a stage map may place, by the name of their template: which behaviour of
-// the template takes the map object's own fields, and whether the target counts towards its
-// phase (pigeons do not: they fly on a pigeons layer and must never be hit).
+// The kinds of target a stage map may place, by the name of their template: any template in
+// assets/templates/ whose object (or prototype) carries a Target, counted towards its phase
+// unless its Target says "counted": false (pigeons fly on a pigeons layer and must never be hit).
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace sky {
 
 struct TargetKind {
-  std::string_view templateName;
-  std::string_view behaviour;  ///< takes the map's "disappearBehavior"
-  bool counted = true;         ///< one of the phase's targets (batCount, batInstantDeath)
+  bool counted = true;  ///< one of the phase's targets (batCount, batInstantDeath)
 };
 
-/// The kind of that template, or nullptr when it is not a target.
-const TargetKind* targetKind(std::string_view templateName);
-/// The template names of every kind, for error messages: "Bat, MiddleBat, BigBat, Pigeon".
+/// The kind of that template, or nullopt when there is no such template or it is no target.
+/// A template file that cannot be read is a LoadError naming it.
+std::optional<TargetKind> targetKind(std::string_view templateName);
+/// The template names of every kind, sorted, for error messages: "Bat, BigBat, MiddleBat, ...".
 std::string targetKindNames();
 
 }  // namespace sky

@@ -21,9 +21,9 @@
 #include "platform/core/random.h"
 #include "platform/data/registry.h"
 #include "profile/shared_variables.h"
-#include "targets/bat.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
+#include "targets/target.h"
 
 namespace sky::targets_test {
 
@@ -167,6 +167,25 @@ class TargetTest : public ::testing::Test {
       if (!o->destroying() && o->name == "FloatingText")
         if (auto* t = o->get<TextMesh>()) return t;
     return nullptr;
+  }
+
+  /// Gives a hand-built target the hit rule of a shipped template (its health, payout, fire and
+  /// tint rule), so the behaviour tests exercise what the game's data says.
+  void takeRuleOf(Target& t, const std::string& templateName) {
+    const Target& rule = *engine.loadTemplate(templateName)->prototype->get<Target>();
+    t.heavy = rule.heavy;
+    t.wrongHit = rule.wrongHit;
+    t.counted = rule.counted;
+    t.health = rule.health;
+    t.reward = rule.reward;
+    t.coins = rule.coins;
+    t.coinSpread = rule.coinSpread;
+    t.fireCarrySpeed = rule.fireCarrySpeed;
+    t.fireKickBase = rule.fireKickBase;
+    t.madOnFireHit = rule.madOnFireHit;
+    t.hurtTinted = rule.hurtTinted;
+    t.hurtTint = rule.hurtTint;
+    t.calmColor = rule.calmColor;
   }
 
   Engine engine;

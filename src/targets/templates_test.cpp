@@ -11,9 +11,8 @@
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"
 #include "platform/physics/physics_system.h"
-#include "targets/big_bat.h"
 #include "targets/hinje.h"
-#include "targets/pigeon.h"
+#include "targets/target.h"
 #include "targets/target_test_kit.h"
 
 namespace sky::targets_test {
@@ -58,7 +57,9 @@ TEST_P(TargetTemplateParts, CarriesWhatItsBehaviourNeeds) {
   auto* rb = o.get<Rigidbody2D>();
   ASSERT_NE(rb, nullptr);
 
-  if (auto* bat = o.get<Bat>()) {
+  auto* target = o.get<Target>();
+  ASSERT_NE(target, nullptr);
+  if (auto* bat = target; !target->heavy && !target->wrongHit) {
     EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
     EXPECT_EQ(bat->animator.get(), animator);
     ASSERT_TRUE(bat->coin);
@@ -67,7 +68,7 @@ TEST_P(TargetTemplateParts, CarriesWhatItsBehaviourNeeds) {
     EXPECT_TRUE(bat->floatingTextPrefab);
     EXPECT_TRUE(bat->noKnifeDeathSprite && bat->noKnifeDeathSpriteDown &&
                 bat->noKnifeDeathSpriteMiddle1 && bat->noKnifeDeathSpriteMiddle2);
-  } else if (auto* big = o.get<BigBat>()) {
+  } else if (auto* big = target; target->heavy) {
     EXPECT_TRUE(GetParam().big);
     // It never changes its body type: dynamic, held by the hinge until its death.
     EXPECT_EQ(rb->bodyType, BodyType::Dynamic);
@@ -79,12 +80,12 @@ TEST_P(TargetTemplateParts, CarriesWhatItsBehaviourNeeds) {
     EXPECT_EQ(big->animator.get(), animator);
     EXPECT_TRUE(big->coin && big->floatingTextPrefab);
   } else {
-    auto* pigeon = o.get<Pigeon>();
-    ASSERT_NE(pigeon, nullptr);
+    auto* pigeon = target;
+    EXPECT_TRUE(pigeon->wrongHit);
     EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
     EXPECT_EQ(pigeon->animator.get(), animator);
-    EXPECT_TRUE(pigeon->pigeonDead && pigeon->pigeonDeadDown && pigeon->pigeonDeadMiddle1 &&
-                pigeon->pigeonDeadMiddle2);
+    EXPECT_TRUE(pigeon->noKnifeDeathSprite && pigeon->noKnifeDeathSpriteDown &&
+                pigeon->noKnifeDeathSpriteMiddle1 && pigeon->noKnifeDeathSpriteMiddle2);
   }
 }
 
@@ -157,7 +158,7 @@ TEST_F(TargetTemplates, ABigBatSwingsOnItsHingeAfterTheFirstHitAndFallsAtDeath) 
   driver.run(40);
   EXPECT_NEAR(o.rotation(), 0, 0.5f);  // hangs still before it is hurt
 
-  auto& bb = *o.get<BigBat>();
+  auto& bb = *o.get<Target>();
   bb.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0.1f, 0.5f, 0}})));
   float widest = 0;
   for (int i = 0; i < 120; ++i) {
@@ -175,13 +176,13 @@ TEST_F(TargetTemplates, ABigBatSwingsOnItsHingeAfterTheFirstHitAndFallsAtDeath) 
 // How a kill looks: the struck target lights up and the view shakes, a big bat's death harder
 // than a bat's, and a fire knife's kills in a row harder still; with reduced motion nothing shakes.
 TEST_F(TargetTemplates, KillsFlashTheTargetAndShakeTheViewByKind) {
-  auto flyingBat = [&](float x) -> Bat& {
+  auto flyingBat = [&](float x) -> Target& {
     GameObject& o = spawn("Bat", {x, 1, 0});
     o.get<FollowPath>()->myPath = &makePath(engine, {{x, 1, 0}});
-    return *o.get<Bat>();
+    return *o.get<Target>();
   };
   auto killBat = [&] {
-    Bat& bat = flyingBat(0);
+    Target& bat = flyingBat(0);
     driver.run(40);
     bat.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0, 0.8f, 0}})));
     return bat.gameObject().get<SpriteRenderer>();
@@ -190,7 +191,7 @@ TEST_F(TargetTemplates, KillsFlashTheTargetAndShakeTheViewByKind) {
     GameObject& o = spawn("BigBat", {0, 1, 0});
     o.get<FollowPath>()->myPath = &makePath(engine, {{0, 1, 0}});
     driver.run(40);
-    auto& bb = *o.get<BigBat>();
+    auto& bb = *o.get<Target>();
     while (bb.knifeHits < bb.health)
       bb.onTriggerEnter(boxOf(makeKnife(engine, {.at = {0, 0.8f, 0}})));
     return o.get<SpriteRenderer>();
@@ -215,8 +216,8 @@ TEST_F(TargetTemplates, KillsFlashTheTargetAndShakeTheViewByKind) {
   EXPECT_GT(bigShake, batShake);
   settle();
 
-  Bat& first = flyingBat(-0.3f);
-  Bat& second = flyingBat(0.3f);
+  Target& first = flyingBat(-0.3f);
+  Target& second = flyingBat(0.3f);
   driver.run(40);
   Knife& fireKnife = makeKnife(engine, {.at = {0, 0.8f, 0}, .fire = true});
   first.onTriggerEnter(boxOf(fireKnife));

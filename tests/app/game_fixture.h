@@ -25,7 +25,7 @@
 #include "services/analytics.h"
 #include "stage/game_manager.h"
 #include "stage/stage_map.h"
-#include "targets/bat.h"
+#include "targets/target.h"
 
 namespace sky::testing {
 

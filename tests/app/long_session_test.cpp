@@ -16,9 +16,7 @@
 #include "platform/services/ads_standin.h"
 #include "platform/testing/temp_dir.h"
 #include "stage/game_manager.h"
-#include "targets/bat.h"
-#include "targets/big_bat.h"
-#include "targets/pigeon.h"
+#include "targets/target.h"
 
 namespace sky {
 namespace {
@@ -26,9 +24,7 @@ namespace {
 std::size_t livingFlyers(const Engine& engine) {
   std::size_t n = 0;
   for (const auto& o : engine.objects())
-    if ((o->get<Bat>() || o->get<BigBat>() || o->get<Pigeon>()) && o->activeInHierarchy() &&
-        !o->destroying())
-      ++n;
+    if (o->get<Target>() && o->activeInHierarchy() && !o->destroying()) ++n;
   return n;
 }
 

@@ -119,7 +119,7 @@ TEST(Layering, EachForbiddenIncludeIsNamed) {
         "#include \"level/level_state.h\"\n#include \"stage/game_manager.h\"\n#include "
         "\"knife.h\"\n");
   write(src / "level/level_state.cpp",
-        "#include \"profile/shared_variables.h\"\n#include \"targets/bat.h\"\n"
+        "#include \"profile/shared_variables.h\"\n#include \"targets/target.h\"\n"
         "#include \"../coins/coin.h\"\n");
   write(src / "coins/coin.cpp",
         "#include \"content/art/sprites.h\"\n#include \"menu/main_script.h\"\n");
@@ -135,7 +135,7 @@ TEST(Layering, EachForbiddenIncludeIsNamed) {
                        "content/art/bats.cpp:2 menu/main_script.h",
                        "content/sound/sfx.cpp:1 SDL2/SDL_mixer.h",
                        "knife/knife.cpp:2 stage/game_manager.h",
-                       "level/level_state.cpp:2 targets/bat.h",
+                       "level/level_state.cpp:2 targets/target.h",
                        "level/level_state.cpp:3 ../coins/coin.h",
                        "platform/core/engine.cpp:3 stage/game_manager.h",
                        "platform/render/art.cpp:1 content/art/sprites.h",

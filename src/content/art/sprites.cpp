@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 
+#include "content/art/background_recipe.h"
 #include "content/art/painters.h"
 #include "platform/paint/layers.h"
 
@@ -117,16 +118,18 @@ std::vector<Entry> buildEntries() {
   add(e, "rage_backdrop_top", 540, 96, kBackgroundPpu, paintRageBackdropTop);
   add(e, "trail", 32, 128, kPpu, paintTrail, 0.5f, 1.0f);
 
-  for (int i = 0; i < kBackgroundSets; ++i) {
-    add(e, "bg_back_" + std::to_string(i), 540, 960, kBackgroundPpu,
-        [i](Canvas& c) { paintSkyBack(c, i); });
-    add(e, "bg_mount_" + std::to_string(i), 540, 960, kBackgroundPpu,
-        [i](Canvas& c) { paintMountains(c, i); });
+  const std::vector<BackgroundRecipe>& sets = backgroundSets();
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    const std::string i = std::to_string(k);
+    const BackgroundRecipe* recipe = &sets[k];
+    add(e, "bg_back_" + i, 540, 960, kBackgroundPpu,
+        [recipe](Canvas& c) { paintSkyBack(c, *recipe); });
+    add(e, "bg_mount_" + i, 540, 960, kBackgroundPpu,
+        [recipe](Canvas& c) { paintMountains(c, *recipe); });
     // The two layers as one opaque picture: a stage fills the screen once, not twice.
-    addLayers(e, "bg_set_" + std::to_string(i), 540, 960, kBackgroundPpu,
-              {"bg_back_" + std::to_string(i), "bg_mount_" + std::to_string(i)});
+    addLayers(e, "bg_set_" + i, 540, 960, kBackgroundPpu, {"bg_back_" + i, "bg_mount_" + i});
     // Warm-up and glow, then rage (rage_tint.json picks which one shows).
-    const std::string set = "bg_set_" + std::to_string(i);
+    const std::string set = "bg_set_" + i;
     addRageSet(e, set, set + "_glow", {0.8f, 0.76f, 0.3f});
     addRageSet(e, set, set + "_raging", {0.58f, 0.5f, 0.85f});
   }

@@ -770,7 +770,7 @@ struct Renderer::Impl {
       rect = {r->screenX * uiScaleX,
               static_cast<float>(area.h) - (r->screenY + r->screenH) * uiScaleY,
               r->screenW * uiScaleX, r->screenH * uiScaleY};
-      if (o.get<Canvas>() == nullptr) uiScale *= std::fabs(o.localScale().y);
+      if (o.get<Canvas>() == nullptr) uiScale = r->screenScale;
     }
     const UIButton* button = o.get<UIButton>();
     Color dim = button && !button->interactable ? button->disabledTint : Color{1, 1, 1, 1};
