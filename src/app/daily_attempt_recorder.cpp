@@ -27,7 +27,8 @@ void DailyAttemptRecorder::beforeSceneBuild(Engine& engine, const std::string& n
       if (!recording_) return;
       // The frame that will see the event, counted as the replayed session counts it.
       const std::uint64_t frame = engine_->frameCount() + 1 - startFrame_;
-      replay_.events.push_back({frame, static_cast<PointerEvent::Kind>(kind),
+      replay_.events.push_back({frame,
+                                static_cast<PointerEvent::Kind>(kind),
                                 {screen.x / static_cast<float>(engine_->screenWidth()),
                                  screen.y / static_cast<float>(engine_->screenHeight())}});
     });

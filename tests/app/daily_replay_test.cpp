@@ -34,8 +34,7 @@ Verdict verifyFile(const fs::path& file) {
   const fs::path assets = assetDir();
   const fs::path data = persistentDataPath();
   ::testing::internal::CaptureStdout();
-  const int code =
-      runApp({"--quiet", "--assets", SKY_ASSET_DIR, "--verify-replay", file.string()});
+  const int code = runApp({"--quiet", "--assets", SKY_ASSET_DIR, "--verify-replay", file.string()});
   const std::string out = ::testing::internal::GetCapturedStdout();
   setAssetDir(assets);
   setPersistentDataPath(data);
@@ -135,7 +134,9 @@ TEST_F(DailyReplay, TheBestAttemptFromTheMenuIsKeptAndVerifiesWithItsScore) {
 TEST_F(DailyReplay, ARecordedReplayIsKeptOnlyWithANewBestAndGoesWithItsDay) {
   freshProfile("records");
   auto replayOf = [](int score) {
-    return [score] { return "skyblade-replay 3\nseed 1\nscene Daily\nclaim " + std::to_string(score); };
+    return [score] {
+      return "skyblade-replay 3\nseed 1\nscene Daily\nclaim " + std::to_string(score);
+    };
   };
   std::string error;
   ASSERT_TRUE(recordDailyScore("2027-01-02", 300, replayOf(300)));
@@ -145,7 +146,8 @@ TEST_F(DailyReplay, ARecordedReplayIsKeptOnlyWithANewBestAndGoesWithItsDay) {
   EXPECT_FALSE(dailyReplayText("2027-01-02", error)) << "a new best without one leaves none";
   EXPECT_NE(error.find("no replay"), std::string::npos) << error;
 
-  ASSERT_TRUE(recordDailyScore("2027-01-02", 500, [] { return std::string(kMaxDailyReplayBytes + 1, '1'); }));
+  ASSERT_TRUE(recordDailyScore("2027-01-02", 500,
+                               [] { return std::string(kMaxDailyReplayBytes + 1, '1'); }));
   EXPECT_EQ(dailyBest("2027-01-02"), 500) << "a replay past the bound: the score is kept";
   EXPECT_FALSE(dailyReplayText("2027-01-02", error));
 
@@ -161,8 +163,9 @@ TEST_F(DailyReplay, ARecordedReplayIsKeptOnlyWithANewBestAndGoesWithItsDay) {
 
 TEST_F(DailyReplay, ADamagedKeptReplayIsRefusedAndTheScoresStay) {
   freshProfile("damaged");
-  const std::string good = "skyblade-replay 3\nseed 4\nscene Daily2027-01-02\nframes 10\n"
-                           "claim score 50\nclaim coins 2\nclaim outcome lost\n";
+  const std::string good =
+      "skyblade-replay 3\nseed 4\nscene Daily2027-01-02\nframes 10\n"
+      "claim score 50\nclaim coins 2\nclaim outcome lost\n";
   struct Case {
     const char* what;
     std::optional<std::string> stored;  // nullopt: a number in the field
@@ -172,8 +175,9 @@ TEST_F(DailyReplay, ADamagedKeptReplayIsRefusedAndTheScoresStay) {
       {"cut short", std::string("skyblade-replay 3\nseed 4\nscene Daily2027-01-02\n12 pre"),
        "damaged and is not exported: "},
       {"not a replay", std::string("{\"2027-01-02\": 50}"), "not a skyblade replay"},
-      {"another day's", std::string("skyblade-replay 3\nseed 4\nscene Daily2027-01-03\n"
-                                    "claim score 1\nclaim coins 0\nclaim outcome lost\n"),
+      {"another day's",
+       std::string("skyblade-replay 3\nseed 4\nscene Daily2027-01-03\n"
+                   "claim score 1\nclaim coins 0\nclaim outcome lost\n"),
        "is not a replay of the daily stage of 2027-01-02"},
       {"a number", std::nullopt, "is not a replay's text"},
       {"a good one", good, ""},
