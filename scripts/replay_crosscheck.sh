@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 assets=$PWD/assets
 
-# Several stages, won and lost, generated ones, the daily.
+# Several stages, won and lost, generated ones, the daily, continues taken through the video.
 cases=(
   "--scene Stage1 --autoplay-skill perfect --seed 1"
   "--scene Stage7 --autoplay-skill skilled --seed 2"
@@ -24,6 +24,8 @@ cases=(
   "--scene Stage150 --autoplay-skill perfect --seed 7"
   "--daily 2027-01-02 --autoplay-skill skilled --seed 8"
   "--daily 2027-06-15 --autoplay-skill casual --seed 9"
+  "--scene Stage12 --autoplay-skill casual --autoplay-continue --seed 4"
+  "--daily 2027-06-15 --autoplay-skill casual --autoplay-continue --seed 13"
   "--autoplay --keep-playing --seed 10 --frames 6000"
 )
 state() {  # the dumped state without the wall clock's daily-reset moment

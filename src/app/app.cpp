@@ -15,6 +15,8 @@
 
 #include "app/autoplay.h"
 #include "app/browser_loop.h"
+#include "app/daily_attempt_recorder.h"
+#include "app/daily_replay_export.h"
 #include "app/frame_meter.h"
 #include "app/gallery_controller.h"
 #include "app/options.h"
@@ -64,6 +66,7 @@
 #include "platform/services/social_sdk.h"
 #include "platform/ui/ui_system.h"
 #include "profile/hints.h"
+#include "profile/pref_keys.h"
 #include "profile/profile_transfer.h"
 #include "profile/register.h"
 #include "profile/shared_variables.h"
@@ -97,6 +100,7 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<ServicesPump>());
   // After the UI's button presses: an event a button posts reaches its listeners this frame.
   engine.addSystem(std::make_unique<LevelEventDelivery>());
+  engine.addSystem(std::make_unique<DailyAttemptRecorder>());
 }
 
 namespace {
@@ -390,6 +394,7 @@ struct FrameState {
   std::unique_ptr<Window> window;
   Recording recording;
   InputRecorder recorder{recording};
+  int recordObserver = 0;
   HeadlessDriver driver{engine};
   std::unique_ptr<Autoplayer> autoplayer;
   FrameMeter meter;
@@ -634,10 +639,22 @@ int runApp(const std::vector<std::string>& args) {
   std::unique_ptr<DataDirLock> folderLock;
   if (Exit e = openFolders(opt, settings, folderLock)) return *e;
   if (Exit e = transferProfile(opt)) return *e;
+  if (opt.exportDailyReplay) {
+    std::string message;
+    const bool ok = exportDailyReplay(*opt.exportDailyReplay, opt.exportDailyReplayFile, message);
+    std::fprintf(ok ? stdout : stderr, "skyblade: %s\n", message.c_str());
+    return ok ? 0 : 2;
+  }
 
   // Replays carry their own seed and scene.
   std::optional<Recording> replay;
   if (Exit e = readReplay(opt, replay)) return *e;
+  // A replay throws the weapon it was recorded with. Watching one leaves the player's selection
+  // as it is: it plays on a store of its own (a verification's is a scratch one already).
+  if (replay && replay->weapon) {
+    if (!opt.verifyReplay) setPrefs(Prefs::inMemory());
+    prefs().setInt(pref_keys::kWeaponSelected, *replay->weapon);
+  }
   std::ofstream recordOut;
   if (Exit e = openRecording(opt, recordOut)) return *e;
   std::uint64_t seed = replay ? replay->seed : opt.seed ? *opt.seed : std::random_device{}();
@@ -661,6 +678,9 @@ int runApp(const std::vector<std::string>& args) {
   HeadlessDriver& driver = frames->driver;
   installSystems(engine);
   if (cache.cache) engine.addSystem(std::make_unique<CacheNotes>(cache.cache));
+  DailyAttemptRecorder& dailyRecorder = *engine.system<DailyAttemptRecorder>();
+  dailyRecorder.adsMode = settings.adsMode;
+  dailyRecorder.nextSeed = seed;
   if (headless) engine.system<AnimationSystem>()->preloadAll = false;
   applySettings(engine, settings);
   applyStoredLanguage();
@@ -706,13 +726,15 @@ int runApp(const std::vector<std::string>& args) {
   recording.scene = scene;
   recording.ads = settings.adsMode;
   recording.hints = hints;
+  if (SharedVariables::weaponSelected != 0) recording.weapon = SharedVariables::weaponSelected;
   const int stageAtStart = levelState().stageNumber();
   const long long coinsAtStart = SharedVariables::coinScore;
   if (opt.record)
-    engine.input().observer = [s = frames.get()](Input::EventKind k, Vec2 p) {
-      s->recorder.add(s->engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
-                      s->engine.screenWidth(), s->engine.screenHeight());
-    };
+    frames->recordObserver =
+        engine.input().addObserver([s = frames.get()](Input::EventKind k, Vec2 p) {
+          s->recorder.add(s->engine.frameCount() + 1, static_cast<PointerEvent::Kind>(k), p,
+                          s->engine.screenWidth(), s->engine.screenHeight());
+        });
   std::unique_ptr<Autoplayer>& autoplayer = frames->autoplayer;
   if (opt.autoplay) {
     std::optional<SkillProfile> skill;
@@ -726,6 +748,7 @@ int runApp(const std::vector<std::string>& args) {
     autoplayer = std::make_unique<Autoplayer>(engine, std::move(*skill), seed);
     autoplayer->keepPlaying = opt.keepPlaying;
     if (opt.autoplayKnowsRules) autoplayer->knowRules();
+    autoplayer->takeContinue = opt.autoplayContinue;
     driver.beforeFrame = [s = frames.get()](HeadlessDriver& d) { s->autoplayer->beforeFrame(d); };
   }
   if (replay) scheduleReplay(driver, engine, *replay);
@@ -750,12 +773,12 @@ int runApp(const std::vector<std::string>& args) {
   if (opt.verifyReplay) {
     const std::string verdict = verificationJson(*opt.verifyReplay, *replay, end);
     std::cout << verdict << std::endl;
-    engine.input().observer = nullptr;
+    engine.input().removeObserver(frames->recordObserver);
     return replay->claims && *replay->claims == end ? 0 : 1;
   }
 
   Exit written = writeOutputs(engine, opt, settings, recording, decided, recordOut);
-  engine.input().observer = nullptr;
+  engine.input().removeObserver(frames->recordObserver);
   return written.value_or(0);
 }
 

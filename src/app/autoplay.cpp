@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -221,12 +222,18 @@ Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
 }
 
 bool Autoplayer::proceed(HeadlessDriver& driver) {
-  static constexpr std::string_view kButtons[] = {"PlayButton", "NextButton", "FinaleGoOn",
-                                                  "SkipButton", "RestartButton"};
+  static constexpr std::string_view kMoveOn[] = {"PlayButton", "NextButton", "FinaleGoOn",
+                                                 "SkipButton", "RestartButton"};
+  static constexpr std::string_view kContinue[] = {"ContinueButton"};
+  // The continue offer is taken before anything else is tapped, when that is asked for.
+  if (takeContinue && tapWhenShown(driver, kContinue)) return true;
+  return keepPlaying && tapWhenShown(driver, kMoveOn);
+}
+
+bool Autoplayer::tapWhenShown(HeadlessDriver& driver, std::span<const std::string_view> names) {
   constexpr double kShownFor = 1.0;  // seconds: panels animate in before they take taps
   for (auto& o : engine_.objects()) {
-    if (std::find(std::begin(kButtons), std::end(kButtons), o->name) == std::end(kButtons))
-      continue;
+    if (std::find(names.begin(), names.end(), o->name) == names.end()) continue;
     const UIButton* button = o->get<UIButton>();
     const UIRect* rect = o->get<UIRect>();
     if (!button || !rect || !button->interactable || !o->activeInHierarchy() || o->destroying() ||
@@ -251,7 +258,7 @@ void Autoplayer::beforeFrame(HeadlessDriver& driver) {
     shownSince_.clear();
     claimedUntil_.clear();
   }
-  if (keepPlaying && engine_.time() >= proceedAfter_ && proceed(driver)) return;
+  if ((keepPlaying || takeContinue) && engine_.time() >= proceedAfter_ && proceed(driver)) return;
   if (profile_.perfect)
     perfectFrame(driver);
   else

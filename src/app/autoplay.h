@@ -6,6 +6,7 @@
 // time. Benchmarks, soak runs and the difficulty chart use it.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,8 +46,12 @@ class Autoplayer {
   /// Moves on by itself as well: taps the menu's play button, the next-stage button after a
   /// win, and skip and restart after a loss, once each has been shown for a second (soak runs).
   bool keepPlaying = false;
+  /// Takes the continue video a lost stage offers (tapping its button once shown for a second),
+  /// as a player who wants to go on does.
+  bool takeContinue = false;
 
  private:
+  bool tapWhenShown(HeadlessDriver& driver, std::span<const std::string_view> names);
   struct PlannedTap {
     double time;
     float x;

@@ -44,6 +44,8 @@ Headless and tools:
                       frames and ads mode unless given)
   --verify-replay FILE    play a replay headless on a fresh profile and print as JSON what it
                       ends with and whether that is what the file claims (exit 0 when it is)
+  --export-daily-replay YYYY-MM-DD FILE   write the replay kept with that day's best daily
+                      score to FILE (to watch with --replay or check with --verify-replay)
   --autoplay          play by itself: tap under the target it can hit soonest
   --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled,
                       casual or novice; the human profiles miss and react late, reproducibly by
@@ -51,6 +53,7 @@ Headless and tools:
   --autoplay-knows-rules  with --autoplay: start knowing the pigeon and bounce rules, as a
                       player the hints have taught
   --until-outcome     headless: stop once the stage is won or the run lost (--frames caps it)
+  --autoplay-continue with --autoplay: take the continue video a lost stage offers
   --keep-playing      with --autoplay: start from the menu's play button, go on to the next
                       stage after a win and restart after a loss
   --hints, --no-hints the newcomer's hints (each shown once per profile) on or off; by default
@@ -132,6 +135,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.autoplaySkill = v;
     } else if (a == "--autoplay-knows-rules") {
       o.autoplayKnowsRules = true;
+    } else if (a == "--autoplay-continue") {
+      o.autoplayContinue = true;
     } else if (a == "--keep-playing") {
       o.keepPlaying = true;
     } else if (a == "--hints" || a == "--no-hints") {
@@ -216,6 +221,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scene = dailySceneName(*date);
+    } else if (a == "--export-daily-replay") {
+      if (!value(v)) return std::nullopt;
+      if (!parseDailyDate(v)) {
+        error = "option --export-daily-replay needs a date YYYY-MM-DD from 2000, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.exportDailyReplay = v;
+      if (!value(o.exportDailyReplayFile) || o.exportDailyReplayFile.empty()) {
+        error = "option --export-daily-replay needs a date and a file";
+        return std::nullopt;
+      }
     } else if (a == "--write-stage") {
       if (!value(v)) return std::nullopt;
       int n = 0;
@@ -239,6 +255,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.keepPlaying && !o.autoplay) {
     error = "--keep-playing needs --autoplay";
+    return std::nullopt;
+  }
+  if (o.autoplayContinue && !o.autoplay) {
+    error = "--autoplay-continue needs --autoplay";
     return std::nullopt;
   }
   if (o.cacheDir && o.noCache) {

@@ -23,6 +23,7 @@ struct Options {
   bool autoplay = false;
   std::string autoplaySkill = "perfect";  ///< perfect, skilled, casual or novice
   bool autoplayKnowsRules = false;  ///< the autoplayer starts knowing the pigeon and bounce rules
+  bool autoplayContinue = false;    ///< the autoplayer takes the continue video when offered
   bool untilOutcome = false;        ///< headless: stop once the stage is won or the run lost
   bool keepPlaying = false;  ///< the autoplayer goes on to the next stage, restarts after a loss
   /// The newcomer's hints on or off; unset: on when a player plays (a window, no autoplay, no
@@ -44,6 +45,9 @@ struct Options {
       writeStage;  ///< lay out stage N with the stage recipe, write it to writeStageFile
   std::string writeStageFile;
   std::optional<std::string> verifyReplay;  ///< play this replay headless, check its claims
+  /// Write the replay kept with this day's best daily score to exportDailyReplayFile, and exit.
+  std::optional<std::string> exportDailyReplay;
+  std::string exportDailyReplayFile;
 };
 
 /// Parses argv. On a bad option or value returns nullopt and sets `error`.

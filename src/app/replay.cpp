@@ -38,6 +38,7 @@ std::string formatRecording(const Recording& r) {
   out << "hints " << (r.hints.on ? "on" : "off");
   for (const std::string& id : r.hints.shown) out << ' ' << id;
   out << "\n";
+  if (r.weapon) out << "weapon " << *r.weapon << "\n";
   if (r.claims)
     out << "claim score " << r.claims->score << "\nclaim coins " << r.claims->coins
         << "\nclaim outcome " << r.claims->outcome << "\n";
@@ -113,9 +114,10 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
     return fail("not a skyblade replay (expected \"skyblade-replay " +
                 std::to_string(kReplayFormatVersion) + "\")");
   const auto version = wholeNumber(head[1]);
-  if (!version || *version < 1 || *version > 3)
+  if (!version || *version < 1 || *version > kReplayFormatVersion)
     return fail("replay format version " + std::string(head[1]) +
-                " is not one this build plays (it plays versions 1 to 3)");
+                " is not one this build plays (it plays versions 1 to " +
+                std::to_string(kReplayFormatVersion) + ")");
   r.version = static_cast<int>(*version);
   ReplayClaims claims;
   int claimed = 0;  // one bit per claim line
@@ -141,6 +143,10 @@ std::optional<Recording> parseRecording(const std::string& text, std::string& er
       const auto frames = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
       if (!frames || *frames > 100'000'000) return fail("bad frames (expected: frames <n>)");
       r.frames = *frames;
+    } else if (r.version >= 3 && w[0] == "weapon") {
+      const auto weapon = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
+      if (!weapon || *weapon > 1000) return fail("bad weapon (expected: weapon <n>)");
+      r.weapon = static_cast<int>(*weapon);
     } else if (v2 && w[0] == "claim") {
       if (w.size() != 3) return fail("bad claim (expected: claim score|coins|outcome <value>)");
       if (w[1] == "outcome") {

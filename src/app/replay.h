@@ -11,10 +11,11 @@
 //   claim outcome won|lost|undecided       how the first stage played ended (version 2)
 //   hints on [<id> ...] | hints off        whether the newcomer's hints showed, and those already
 //                                          shown at the start (version 3; before: off)
+//   weapon <n>                             the weapon thrown, when not the first (version 3)
 //   <frame> press|move|release <x> <y>     x, y in 0..1 of the game area, origin bottom left
 // A replay of a recording with the same seed, scene and data folder reproduces the run exactly.
-// Version 1 files (no ads, frames or claims) and version 2 files (no hints: played with hints off)
-// still read; any other version is refused.
+// Version 1 files (no ads, frames or claims) and version 2 files (no hints: played with hints
+// off; no weapon) still read; any other version is refused.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ struct Recording {
   std::optional<std::uint64_t> frames;  ///< the frames the session ran
   std::optional<ReplayClaims> claims;
   ReplayHints hints;                 ///< off in files before version 3
+  std::optional<int> weapon;         ///< the weapon selected in the session (from version 3)
   std::vector<PointerEvent> events;  ///< screen holds normalised coordinates
 };
 

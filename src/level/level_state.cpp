@@ -153,8 +153,9 @@ void LevelState::leftToMenu() {
 }
 
 void LevelState::dailyOpened(int stageNumber) {
+  // Every field as a session opened on the stage has them: the attempt replays the same.
+  f_ = LevelFields{};
   f_.stageNumber = stageNumber;
-  f_.currentScore = 0;
 }
 
 void LevelState::menuStarted() {

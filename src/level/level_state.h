@@ -130,8 +130,8 @@ class LevelState {
   void newRun();
   /// The back button: the run ends at the menu.
   void leftToMenu();
-  /// A daily challenge opens (from the menu, or again after a loss): the run starts with no
-  /// score at the level its date gives it.
+  /// A daily challenge opens (from the menu, or again after a loss): the run starts afresh (no
+  /// score, no streak, its continue unused) at the level its date gives it.
   void dailyOpened(int stageNumber);
   /// The menu's start step: the streak is 0.
   void menuStarted();

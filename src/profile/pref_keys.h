@@ -17,6 +17,8 @@ inline constexpr std::string_view kLanguage =
     "language";  // a string: "de", "pt_BR"; none: the system's
 // A string: the daily challenge's best score by date, a JSON object {"YYYY-MM-DD": score}.
 inline constexpr std::string_view kDailyBest = "dailyBest";
+// Strings: the replay of each kept day's best attempt, "dailyReplay.YYYY-MM-DD".
+inline constexpr std::string_view kDailyReplayPrefix = "dailyReplay.";
 // A string: the newcomer's hints already shown, a JSON list of hint ids.
 inline constexpr std::string_view kHintsShown = "hintsShown";
 

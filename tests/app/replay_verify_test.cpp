@@ -179,6 +179,38 @@ TEST_F(ReplayVerifyTest, AnEditedReplayIsRejected) {
   EXPECT_NE(verify(movedTap).json["played"], played);
 }
 
+TEST_F(ReplayVerifyTest, AContinueTakenThroughTheVideoIsInTheReplayAndPlaysTheSame) {
+  // A casual player loses Stage12 once, takes the continue video the stand-in service shows,
+  // and wins.
+  const std::string text =
+      record({"--scene", "Stage12", "--autoplay-skill", "casual", "--autoplay-continue", "--seed",
+              "4", "--until-outcome", "--frames", "12000"});
+  const Verdict v = verify(text);
+  ASSERT_EQ(v.code, 0) << v.json.dump() << v.err;
+  EXPECT_EQ(v.json["played"]["outcome"], "won");
+
+  auto replayedState = [&](const std::string& replay, std::vector<std::string> more) {
+    sky::testing::TempDir data;
+    const fs::path file = dir_ / "continued.replay";
+    std::ofstream(file, std::ios::trunc) << replay;
+    std::vector<std::string> args = {"--headless",  "--quiet",     "--assets",
+                                     SKY_ASSET_DIR, "--data-dir",  data.path().string(),
+                                     "--replay",    file.string(), "--dump-state"};
+    args.insert(args.end(), more.begin(), more.end());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runApp(args), 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    return nlohmann::json::parse(out.substr(out.rfind('\n', out.size() - 2) + 1));  // last line
+  };
+  const nlohmann::json state = replayedState(text, {});
+  EXPECT_EQ(state["maxSaveAd"], 1) << "the video was watched to its end once";
+  EXPECT_EQ(state["currentScore"], v.json["played"]["score"]);
+  // With no video to watch the same taps lose the stage: the continue made the win.
+  const nlohmann::json without = replayedState(text, {"--ads-mode", "never-ready"});
+  EXPECT_EQ(without["maxSaveAd"], 0);
+  EXPECT_NE(without["currentScore"], state["currentScore"]);
+}
+
 TEST_F(ReplayVerifyTest, OtherVersionsAndNonReplaysAreRefusedWithAMessage) {
   struct Case {
     const char* what;
@@ -189,6 +221,8 @@ TEST_F(ReplayVerifyTest, OtherVersionsAndNonReplaysAreRefusedWithAMessage) {
   const Case cases[] = {
       {"a later version", "skyblade-replay 4\nseed 1\nscene Stage1\n", 2,
        "replay format version 4 is not one this build plays (it plays versions 1 to 3)"},
+      {"a weapon in a version 2 file", "skyblade-replay 2\nseed 1\nweapon 2\n", 2,
+       "check.replay:3: expected a frame number, found 'weapon'"},
       {"version 0", "skyblade-replay 0\nseed 1\n", 2, "replay format version 0"},
       {"not a replay", "hello\n", 2, "not a skyblade replay"},
       {"half the claims", "skyblade-replay 2\nseed 1\nscene Stage1\nclaim score 3\n", 2,
@@ -226,11 +260,13 @@ TEST(ReplayVersionTest, LaterFieldsRoundTripAndBadOnesAreNamed) {
   r.frames = 1234;
   r.claims = ReplayClaims{320, -5, "lost"};
   r.hints = ReplayHints{true, {"tap", "bigBat"}};
+  r.weapon = 4;
   r.events.push_back({10, PointerEvent::Kind::Press, {0.25f, 0.5f}});
   std::string error;
   auto back = parseRecording(formatRecording(r), error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->version, 3);
+  EXPECT_EQ(back->weapon, 4);
   EXPECT_EQ(back->ads, r.ads);
   EXPECT_EQ(back->frames, r.frames);
   EXPECT_EQ(back->claims, r.claims);
@@ -247,6 +283,8 @@ TEST(ReplayVersionTest, LaterFieldsRoundTripAndBadOnesAreNamed) {
       {"skyblade-replay 2\nclaim score 1.5\n", "line 2: bad claim: expected a whole number"},
       {"skyblade-replay 2\nclaim luck 3\n", "line 2: unknown claim 'luck'"},
       {"skyblade-replay 2\nads\n", "line 2: bad ads"},
+      {"skyblade-replay 3\nweapon -1\n", "line 2: bad weapon"},
+      {"skyblade-replay 3\nweapon 2 3\n", "line 2: bad weapon"},
       {"skyblade-replay 1\nframes 3\n", "line 2: expected a frame number"},
       {"skyblade-replay 2\nhints on\n", "line 2: expected a frame number"},
       {"skyblade-replay 3\nhints maybe\n", "line 2: bad hints"},

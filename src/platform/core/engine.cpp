@@ -407,6 +407,7 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
 }
 
 void Engine::replaceScene(const std::string& name, const std::string* jsonText) {
+  for (auto& s : systems_) s->beforeSceneBuild(*this, name);
   // Build first: a bad file leaves the current scene as it is.
   SceneBuilder builder(*this);
   auto built = jsonText ? builder.buildFromText(name, *jsonText) : builder.buildScene(name);

@@ -51,6 +51,8 @@ class EngineSystem {
   virtual void suspendedStep(Engine&, double /*dt*/) {}
   /// The game became suspended (true) or resumed (false).
   virtual void onSuspend(Engine&, bool /*suspended*/) {}
+  /// Scene `name` is about to be built (the one before it still stands).
+  virtual void beforeSceneBuild(Engine&, const std::string& /*name*/) {}
   /// A scene was built and its load steps ran; its first frame comes next.
   virtual void sceneLoaded(Engine&) {}
 };

@@ -2,20 +2,33 @@
 
 namespace sky {
 
+int Input::addObserver(Observer o) {
+  observers_.emplace_back(nextObserver_, std::move(o));
+  return nextObserver_++;
+}
+
+void Input::removeObserver(int id) {
+  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Input::notify(EventKind k, Vec2 screen) const {
+  for (const auto& [id, o] : observers_) o(k, screen);
+}
+
 void Input::press(Vec2 screen) {
-  if (observer) observer(EventKind::Press, screen);
+  notify(EventKind::Press, screen);
   ++events_;
   position_ = screen;
   if (!held_) pendingDown_ = true;
   held_ = true;
 }
 void Input::move(Vec2 screen) {
-  if (observer) observer(EventKind::Move, screen);
+  notify(EventKind::Move, screen);
   ++events_;
   position_ = screen;
 }
 void Input::release(Vec2 screen) {
-  if (observer) observer(EventKind::Release, screen);
+  notify(EventKind::Release, screen);
   ++events_;
   position_ = screen;
   if (held_) pendingUp_ = true;

@@ -3,6 +3,8 @@
 // keys of a keyboard or game controller as the game's actions, latched the same way.
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/camera_shake.h"
 #include "platform/core/math.h"
@@ -53,8 +55,11 @@ class Input {
   }
 
   enum class EventKind { Press, Move, Release };
-  /// Sees every pointer event as it is fed in (a recorder hooks in here).
-  std::function<void(EventKind, Vec2)> observer;
+  using Observer = std::function<void(EventKind, Vec2)>;
+  /// `o` sees every pointer event as it is fed in (recorders hook in here), until removed with
+  /// the number returned.
+  int addObserver(Observer o);
+  void removeObserver(int id);
 
  private:
   bool pendingDown_ = false, pendingUp_ = false;
@@ -64,6 +69,9 @@ class Input {
   std::uint8_t pendingKeys_ = 0, pressedNow_ = 0, heldKeys_ = 0;
   bool keysUsed_ = false, pauseRequested_ = false;
   std::uint64_t events_ = 0;
+  std::vector<std::pair<int, Observer>> observers_;
+  int nextObserver_ = 1;
+  void notify(EventKind k, Vec2 screen) const;
 };
 
 /// The orthographic main camera: it looks down the z axis from z = -10 and shows a band of world y
