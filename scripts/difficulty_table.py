@@ -5,7 +5,9 @@ import json
 import statistics
 import sys
 
-PROFILES = ["perfect", "skilled", "casual"]
+PROFILES = ["perfect", "skilled", "casual", "novice"]
+# Played on the first stages only: the novice without the hints.
+EXTRA = ["novice-nohints"]
 
 
 def main(runs_file, csv_file, rates_file, reach_file):
@@ -18,10 +20,12 @@ def main(runs_file, csv_file, rates_file, reach_file):
     with open(csv_file, "w") as out:
         out.write("stage,profile,wins,runs,win_rate,median_knives_left,min_knives_left,"
                   "median_coins,reach\n")
-        for p in PROFILES:
+        for p in PROFILES + EXTRA:
             alive = 1.0
             for s in stages:
-                played = runs.get((s, p), [])
+                if (s, p) not in runs:
+                    continue
+                played = runs[s, p]
                 won = [r for r in played if r.get("outcome") == "won"]
                 knives = [r["knivesLeft"] for r in won]
                 coins = [r["coinScore"] for r in played]
@@ -61,7 +65,7 @@ def report(stages, runs, rate, reach):
     check(not low("casual", 10, 0.8), "casual >= 0.80 up to 10: " + " ".join(low("casual", 10, 0.8)))
     check(not low("casual", last, 0.5), "casual >= 0.50 all: " + " ".join(low("casual", last, 0.5)))
     drops = []
-    for p in PROFILES:
+    for p in PROFILES[:3]:
         for a, b in zip(stages, stages[1:]):
             d = rate[a, p] - rate[b, p]
             boss = b % 5 == 0
@@ -87,7 +91,28 @@ def report(stages, runs, rate, reach):
                 if slope > -1e-9:  # flat is not falling
                     falls.append(f"{p} {first}-{first + 4} does not fall")
     check(not falls, "rates fall over each set of five: " + " ".join(falls))
+    novice(stages, rate, reach, check)
     print("\n".join(lines))
+
+
+def novice(stages, rate, reach, check):
+    """A first-time player: the first stages must let it in, and the hints must teach it."""
+    if 2 not in stages:
+        return
+    check(rate[1, "novice"] >= 0.95, f"novice Stage1 >= 0.95: {rate[1, 'novice']:.2f}")
+    check(rate[2, "novice"] >= 0.90, f"novice Stage2 >= 0.90: {rate[2, 'novice']:.2f}")
+    for p, label in [("novice", "with the hints"), ("novice-nohints", "without the hints")]:
+        shares = ", ".join(f"Stage{s} {reach[s, p]:.2f}" for s in (2, 3, 6) if (s, p) in reach)
+        lines_for = f"novice first run (no continue, {label}) reaches {shares}"
+        if p == "novice":
+            ok = reach.get((3, p), 0) >= 0.85 and reach.get((6, p), 0) >= 0.30
+            check(ok, lines_for + " (goals: Stage3 >= 0.85, Stage6 >= 0.30)")
+        else:
+            check(True, lines_for)
+    if (3, "novice-nohints") in rate:
+        gain = rate[3, "novice"] - rate[3, "novice-nohints"]
+        check(gain >= 0.25 - 1e-9, f"the hints raise novice Stage3 by >= 0.25: "
+              f"{rate[3, 'novice-nohints']:.2f} -> {rate[3, 'novice']:.2f} ({gain:+.2f})")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@
 #   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
 #                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer), and moves a
 #                               profile between it (Chromium) and the native game
+#   scripts/web.sh probe        builds, then starts the game many times in one engine (WebKitGTK
+#                               by default) and counts the starts that never reach the menu, each
+#                               failure's error and wasm stack kept (web/test/start_probe.mjs)
 #   scripts/web.sh bench        builds, then measures it on a phone's link, CPU and battery beside
 #                               its yardsticks (web/test/bench.mjs) with the native idle rows, and
 #                               prints the table (BENCH_RUNS=N runs, median; default 3)
@@ -112,6 +115,10 @@ build() {
   local prefix fonts
   prefix=$(scripts/web_prefix.sh | tail -n1)
   fonts=$(subset_fonts)
+  # A new prefix (its key changed) needs a fresh configure: the cache keeps the old one's paths.
+  if [[ -f $out/CMakeCache.txt ]] && ! grep -q "^SDL2_DIR:PATH=$prefix/" "$out/CMakeCache.txt"; then
+    rm -f "$out/CMakeCache.txt"
+  fi
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
     -DSKY_BUILD_TESTS=OFF -DSKY_BUILD_BENCH=OFF -DSKY_WEB_FONT_FILES="$fonts" >/dev/null
   cmake --build "$out" --target skyblade -j"${SKY_WEB_JOBS:-6}"
@@ -122,6 +129,15 @@ build() {
   # One more size pass of Debian's binaryen over the linked game, until it gains nothing more.
   wasm-opt -Oz --converge --enable-mutable-globals --enable-sign-ext "$out/skyblade.wasm" -o "$site/skyblade.wasm"
   cp web/shell/index.html web/shell/boot.js web/shell/platform.js web/shell/manifest.webmanifest "$site/"
+  # The stages, fetched after the menu's first frame: one JSON object of file name to text.
+  node -e '
+    const fs = require("fs"), dir = process.argv[1], files = {};
+    for (const f of fs.readdirSync(dir).filter((f) => f.endsWith(".tmj")).sort())
+      files[f] = fs.readFileSync(dir + "/" + f, "utf8");
+    fs.writeFileSync(process.argv[2], JSON.stringify(files));
+    console.log(Object.keys(files).map((f) => JSON.stringify(f)).join(", "));
+  ' assets/stages "$site/skyblade-stages.json" >"$out/later-names.txt"
+  sed -i "s|/\*@LATER@\*/|$(cat "$out/later-names.txt")|" "$site/boot.js"
   # The loading bar's totals: the unpacked size of each file the page streams in.
   local sizes
   sizes=$(cd "$site" && for f in skyblade.wasm skyblade.data; do printf '"%s": %s, ' "$f" "$(stat -c %s "$f")"; done)
@@ -131,7 +147,7 @@ build() {
   sed -i "s/@THEME_COLOUR@/$theme/" "$site/index.html" "$site/manifest.webmanifest"
 
   # The offline copy lists every file; its version changes with any of them.
-  local files=(index.html boot.js platform.js skyblade.js skyblade.wasm skyblade.data manifest.webmanifest
+  local files=(index.html boot.js platform.js skyblade.js skyblade.wasm skyblade.data skyblade-stages.json manifest.webmanifest
                icon-192.png icon-512.png icon-maskable-512.png screenshot-540x960.png)
   local version list="'./'" f
   version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-12)
@@ -170,6 +186,18 @@ case "${1:-build}" in
     cmake --build --preset default --target skyblade >/dev/null
     node web/test/profile_test.mjs "$site" "$out/profile-test" build/default/skyblade
     ;;
+  probe)
+    [[ -n ${SKYBLADE_PROBE_SITE:-} ]] || build
+    setup_test
+    # shellcheck source=tests/e2e/xvfb.sh
+    source tests/e2e/xvfb.sh
+    mkdir -p "$out/probe"
+    start_xvfb 1280x1024x24 "$out/probe/xvfb.log" || { log "no X server (Xvfb)"; exit 1; }
+    status=0
+    node web/test/start_probe.mjs "${SKYBLADE_PROBE_SITE:-$site}" "$out/probe" || status=$?
+    kill "$xvfb_pid" 2>/dev/null || true
+    exit "$status"
+    ;;
   bench)
     build
     setup_test
@@ -178,7 +206,7 @@ case "${1:-build}" in
     node web/test/bench.mjs "$site" "$out/bench" "$out/bench-native.json"
     ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT] | test | bench]" >&2
+    echo "usage: scripts/web.sh [build | serve [PORT] | test | probe | bench]" >&2
     exit 2
     ;;
 esac

@@ -4,10 +4,12 @@
 # outside the clone. The prefix is keyed by the source versions, the compiler and this recipe, and
 # is only rebuilt when that key is missing: configuring SDL2 alone takes minutes. SQLite has no
 # write-ahead log here: the browser's file system has no shared memory for it.
+# Everything is built for size (-Oz): the libraries are most of the game's download, and nothing
+# of theirs is on a hot path that -O3 would pay for.
 # Prints the prefix path on its last line.
 set -euo pipefail
 
-recipe=2 # bump when a build flag below changes
+recipe=3 # bump when a build flag below changes
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer box2d sqlite3 nlohmann-json3)
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/skyblade"
 jobs="${SKY_WEB_JOBS:-6}"
@@ -70,7 +72,8 @@ cmake_build() { # dir, extra cmake args...
   shift
   emcmake cmake -S "$dir" -B "$dir/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$dir/configure.log" 2>&1 || {
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" "$@" >"$dir/configure.log" 2>&1 || {
     tail -n 40 "$dir/configure.log" >&2
     exit 1
   }
@@ -115,8 +118,12 @@ sqlite="$(src_dir sqlite3)"
   log "making the SQLite amalgamation failed; see $sqlite/build-native"
   exit 1
 }
-emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
-  -DSQLITE_DEFAULT_MEMSTATUS=0 \
+# Less of SQLite: the preferences store needs none of its JSON functions, shared cache, progress
+# callbacks, column declared types or deprecated calls (options that work with the amalgamation).
+emcc -Oz -DNDEBUG -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
+  -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_SHARED_CACHE \
+  -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED \
+  -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS \
   -c "$sqlite/build-native/sqlite3.c" -o "$sqlite/build-native/sqlite3.o"
 mkdir -p "$prefix/lib" "$prefix/include"
 emar rcs "$prefix/lib/libsqlite3.a" "$sqlite/build-native/sqlite3.o"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/background_recipe.h"
 #include "content/art/painters.h"
 #include "platform/render/png_file.h"
 
@@ -69,7 +70,7 @@ art::Canvas paintMaster(bool maskable) {
   const float s = maskable ? 0.72f : 1.0f;  // the art's scale around the middle
   // The first stage's sky, its moon in the upper right, cropped square.
   art::Canvas sky(540, 960);
-  art::paintSkyBack(sky, 0);
+  art::paintSkyBack(sky, art::backgroundSets().front());
   art::Canvas icon(kMaster, kMaster);
   resample(sky, 0, 40, 540, 540, icon);
 

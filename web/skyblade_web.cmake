@@ -1,13 +1,15 @@
 # Link settings of the browser build: skyblade.js + skyblade.wasm + skyblade.data (the game data
-# and its fonts, preloaded before main). scripts/web.sh adds the shell page and the app files.
+# but the stages, and its fonts, preloaded before main). scripts/web.sh adds the shell page and the app files.
 set(SKY_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of DejaVuSans(-Bold).ttf")
 set(SKY_WEB_FONT_FILES "" CACHE STRING "Font files to package (default: the DejaVu pair)")
 if(NOT SKY_WEB_FONT_FILES)
   set(SKY_WEB_FONT_FILES ${SKY_WEB_FONT_DIR}/DejaVuSans.ttf ${SKY_WEB_FONT_DIR}/DejaVuSans-Bold.ttf)
 endif()
 
-# SHELL: keeps CMake from folding the repeated --preload-file flags into one.
-set(sky_web_preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+# SHELL: keeps CMake from folding the repeated --preload-file flags into one. The stages are not
+# in it: the page fetches them after the menu's first frame (scripts/web.sh packs them).
+set(sky_web_preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file '*.tmj'")
 foreach(font ${SKY_WEB_FONT_FILES})
   get_filename_component(name ${font} NAME)
   # The renderer looks for the fonts where Debian installs them.

@@ -423,6 +423,13 @@ bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, d
     s.meter.end(true);
     return false;
   }
+  if (s.engine.loadWaiting() && !s.engine.paused()) {
+    // A scene asked for before its files came (the browser fetches the stages after the first
+    // frame): no step until it is built, so it starts at the step it would have started at.
+    acc = 0;
+    if (!s.engine.finishWaitingLoad()) return false;
+    s.driver.run(1);  // its first frame, as after any load
+  }
   if (s.engine.paused()) {
     acc = 0;
     // Out of play (in the background): a good moment to fold the store's log into its file.
@@ -435,6 +442,7 @@ bool showFrame(FrameState& s, const Options& opt, double& acc, double elapsed, d
       std::uint64_t before = s.engine.sceneLoadCount();
       s.driver.run(1);
       acc -= kFrameTime;
+      if (s.engine.loadWaiting()) break;  // no more steps until it is built (above)
       // A new scene runs its first frame (start steps, layout) before it is shown.
       if (s.engine.sceneLoadCount() != before) {
         s.driver.run(1);
@@ -502,6 +510,7 @@ void runWindowed(FrameState& s, const Options& opt) {
 // The page's frames drive the game from here on; runApp's caller sees the program end.
 [[noreturn]] void runInBrowser(std::unique_ptr<FrameState> frames, const Options& opt) {
   std::shared_ptr<FrameState> s = std::move(frames);
+  s->engine.sceneFilesReady = pageFilesArrived;
   auto acc = std::make_shared<double>(0.0);
   BrowserLoop loop;
   loop.frame = [s, opt, acc](double elapsed, double now) {
@@ -706,8 +715,17 @@ int runApp(const std::vector<std::string>& args) {
     };
   std::unique_ptr<Autoplayer>& autoplayer = frames->autoplayer;
   if (opt.autoplay) {
-    autoplayer = std::make_unique<Autoplayer>(engine, *skillProfileNamed(opt.autoplaySkill), seed);
+    std::optional<SkillProfile> skill;
+    try {
+      skill = skillProfileNamed(opt.autoplaySkill);
+      if (!skill) throw LoadError("autoplay_profiles.json: no profile '" + opt.autoplaySkill + "'");
+    } catch (const LoadError& e) {
+      std::fprintf(stderr, "skyblade: %s\n", e.what());
+      return 1;
+    }
+    autoplayer = std::make_unique<Autoplayer>(engine, std::move(*skill), seed);
     autoplayer->keepPlaying = opt.keepPlaying;
+    if (opt.autoplayKnowsRules) autoplayer->knowRules();
     driver.beforeFrame = [s = frames.get()](HeadlessDriver& d) { s->autoplayer->beforeFrame(d); };
   }
   if (replay) scheduleReplay(driver, engine, *replay);

@@ -5,16 +5,17 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "knife/knife.h"
 #include "level/level_rules.h"
 #include "level/level_state.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/components/ui.h"
+#include "profile/hints.h"
 #include "stage/game_manager.h"
 #include "targets/follow_path.h"
 #include "targets/movement_path.h"
@@ -135,6 +136,7 @@ float knifeSpeed() {
 
 struct Aim {
   float x;
+  float from;  // the target's x now (with the same sideways spot): x - from is the lead
   int frames;  // from the throw until the knife reaches the target's height
   std::uint64_t target;
 };
@@ -143,7 +145,8 @@ struct Aim {
 struct ShotSearch {
   float dt, speed;
   int lead;
-  float room = 0;  // extra sideways room kept from pigeons
+  float room = 0;              // extra sideways room kept from pigeons
+  bool offStuckKnives = true;  // aims a big bat away from the knives stuck in it
 
   template <class Eligible>
   std::optional<Aim> best(const std::vector<Tracked>& all, Eligible eligible) const {
@@ -151,6 +154,7 @@ struct ShotSearch {
     for (const Tracked& t : all) {
       if (!t.hittable || !eligible(t)) continue;
       FlightSim sim = t.sim;
+      const float offset = offStuckKnives ? t.aimOffset : 0.0f;
       for (int k = 0; k < lead; ++k) sim.step(dt);
       // Run the target ahead until the knife would reach its height.
       for (int k = 1; k <= kLookAheadFrames; ++k) {
@@ -158,7 +162,8 @@ struct ShotSearch {
         float knifeY = kSpawnY + speed * dt * static_cast<float>(k - 1);
         if (knifeY < sim.pos.y - t.radius * 0.5f) continue;
         if (sim.pos.y > 4.6f || std::abs(sim.pos.x) > 2.6f) break;
-        if (!found || k < found->frames) found = Aim{sim.pos.x + t.aimOffset, k, t.id};
+        if (!found || k < found->frames)
+          found = Aim{sim.pos.x + offset, t.sim.pos.x + offset, k, t.id};
         break;
       }
     }
@@ -185,20 +190,7 @@ struct ShotSearch {
   }
 };
 
-std::uint64_t splitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 }  // namespace
-
-std::optional<SkillProfile> skillProfileNamed(std::string_view name) {
-  if (name == "perfect") return SkillProfile{"perfect", 0, 0, kPerfectTapInterval, 0, true};
-  if (name == "skilled") return SkillProfile{"skilled", 0.15f, 0.040, 0.25, 0.250, false};
-  if (name == "casual") return SkillProfile{"casual", 0.30f, 0.080, 0.40, 0.400, false};
-  return std::nullopt;
-}
 
 StageOutcome stageOutcome(const Engine& engine, int stageAtStart) {
   if (levelState().stageNumber() == stageAtStart + 1) return StageOutcome::Won;
@@ -222,11 +214,15 @@ void forgetClaims(std::unordered_map<std::uint64_t, double>& claims,
 }  // namespace
 
 Autoplayer::Autoplayer(Engine& engine, SkillProfile profile, std::uint64_t seed)
-    : engine_(engine), profile_(std::move(profile)), rngState_(seed ^ 0x5EEDB07ull) {}
+    : engine_(engine), profile_(std::move(profile)), noise_(seed) {
+  if (profile_.fingerOffset > 0)
+    fingerOffset_ = static_cast<float>(noise_.gaussian()) * profile_.fingerOffset;
+  if (profile_.learnsRules) knowsPigeons_ = knowsBounce_ = false;
+}
 
 bool Autoplayer::proceed(HeadlessDriver& driver) {
-  static constexpr std::string_view kButtons[] = {"PlayButton", "NextButton", "SkipButton",
-                                                  "RestartButton"};
+  static constexpr std::string_view kButtons[] = {"PlayButton", "NextButton", "FinaleGoOn",
+                                                  "SkipButton", "RestartButton"};
   constexpr double kShownFor = 1.0;  // seconds: panels animate in before they take taps
   for (auto& o : engine_.objects()) {
     if (std::find(std::begin(kButtons), std::end(kButtons), o->name) == std::end(kButtons))
@@ -284,7 +280,7 @@ void Autoplayer::perfectFrame(HeadlessDriver& driver) {
     return seen(t.id) && (it == claimedUntil_.end() || it->second <= now);
   });
   if (!shot) return;
-  const auto [x, frames, target] = *shot;
+  const auto [x, from, frames, target] = *shot;
   if (search.pigeonInTheWay(all, x, frames, [](const Tracked&) { return true; })) return;
   tapAt(driver, x);
   claimedUntil_[target] = now + frames * dt + 0.25;
@@ -295,11 +291,13 @@ void Autoplayer::perfectFrame(HeadlessDriver& driver) {
 // error moves it sideways. Targets and pigeons are seen a reaction time after they appear.
 void Autoplayer::humanFrame(HeadlessDriver& driver) {
   noteAppearances();
+  learnRules();
   const double now = engine_.time();
   if (planned_) {
     if (now + 1e-9 < planned_->time) return;
     tapAt(driver, planned_->x);
-    nextTapTime_ = now + profile_.minTapInterval;
+    nextTapTime_ =
+        now + profile_.minTapInterval * (panicking() ? profile_.panicIntervalScale : 1.0);
     planned_.reset();
     return;
   }
@@ -317,36 +315,56 @@ void Autoplayer::humanFrame(HeadlessDriver& driver) {
   const double waited = blockedSince_ ? now - *blockedSince_ : 0;
   const float room =
       profile_.aimError * static_cast<float>(2 - std::min(1.0, waited / kPatienceSeconds));
-  const ShotSearch search{dt, knifeSpeed(), leadFrames, room};
+  const ShotSearch search{dt, knifeSpeed(), leadFrames, room, knowsBounce_};
   auto shot = search.best(all, [&](const Tracked& t) {
     auto it = claimedUntil_.find(t.id);
     return seen(t.id) && (it == claimedUntil_.end() || it->second <= now);
   });
   if (!shot) return;
-  const auto [x, frames, target] = *shot;
-  if (search.pigeonInTheWay(all, x, frames, [&](const Tracked& p) { return seen(p.id); })) {
+  const auto [x, from, frames, target] = *shot;
+  // One who does not know the pigeon rule throws past pigeons as if they were not there. A
+  // pigeon that showed no later than the target is noticed in the look that found the target.
+  auto since = [&](std::uint64_t id) {
+    auto it = visibleSince_.find(id);
+    return it == visibleSince_.end() ? std::numeric_limits<double>::infinity() : it->second.since;
+  };
+  auto avoided = [&](const Tracked& p) {
+    return knowsPigeons_ && (seen(p.id) || since(p.id) <= since(target) + 1e-9);
+  };
+  if (search.pigeonInTheWay(all, x, frames, avoided)) {
     if (!blockedSince_) blockedSince_ = now;
     return;
   }
   blockedSince_.reset();
 
-  const double error = std::clamp(gaussian() * profile_.timingError, -lead, lead);
+  const double error = std::clamp(noise_.gaussian() * profile_.timingError, -lead, lead);
   const double when = std::max(now + leadFrames * dt + error, nextTapTime_);
-  const float aimed = x + static_cast<float>(gaussian()) * profile_.aimError;
+  float meet = x;
+  if (profile_.leadError > 0 || profile_.leadBias != 0) {
+    // The lead is judged from the target's motion now: too little or too much, the more so
+    // the faster it flies.
+    const double gain = 1 + profile_.leadBias + profile_.leadError * noise_.gaussian();
+    meet = from + static_cast<float>(gain) * (x - from);
+  }
+  const float spread = profile_.aimError * (panicking() ? profile_.panicAimScale : 1.0f);
+  const float aimed = meet + static_cast<float>(noise_.gaussian()) * spread + fingerOffset_;
   planned_ = PlannedTap{when, aimed};
   claimedUntil_[target] = when + frames * dt + 0.25;
 }
 
 void Autoplayer::noteAppearances() {
   const double now = engine_.time();
-  std::unordered_map<std::uint64_t, double> still;
+  std::unordered_map<std::uint64_t, Sighting> still;
   for (auto& o : engine_.objects()) {
     if (!o->get<Target>()) continue;
     if (!o->activeInHierarchy() || o->destroying()) continue;
     auto* sprite = o->get<SpriteRenderer>();
     if (!sprite || !sprite->enabled()) continue;
     auto it = visibleSince_.find(o->id());
-    still[o->id()] = it == visibleSince_.end() ? now : it->second;
+    // A person hesitates over which target to take, not over noticing a pigeon in the way.
+    const bool pigeon = o->get<Target>()->wrongHit;
+    still[o->id()] =
+        it == visibleSince_.end() ? Sighting{now, noise_.reaction(profile_, !pigeon)} : it->second;
   }
   visibleSince_ = std::move(still);
 }
@@ -356,15 +374,28 @@ void Autoplayer::noteAppearances() {
 bool Autoplayer::seen(std::uint64_t id) const {
   auto it = visibleSince_.find(id);
   if (it == visibleSince_.end()) return false;
-  const double shown = engine_.time() - it->second;
-  return shown > 1e-9 && shown + 1e-9 >= profile_.reactionTime;
+  const double shown = engine_.time() - it->second.since;
+  const double reaction = it->second.reaction * (panicking() ? profile_.panicReactionScale : 1.0);
+  return shown > 1e-9 && shown + 1e-9 >= reaction;
 }
 
-double Autoplayer::gaussian() {
-  // Box-Muller on two uniforms in (0, 1]: the same numbers on every platform.
-  auto uniform = [&] { return (static_cast<double>(splitMix(rngState_) >> 11) + 1) * 0x1.0p-53; };
-  const double u = uniform(), v = uniform();
-  return std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi * v);
+bool Autoplayer::panicking() const {
+  return profile_.panicKnives > 0 && levelState().currentKnifeCount() <= profile_.panicKnives;
+}
+
+void Autoplayer::learnRules() {
+  if (!knowsPigeons_ && (levelState().pigeonDead() || hintShown("pigeon"))) knowsPigeons_ = true;
+  if (knowsBounce_) return;
+  for (auto& o : engine_.objects()) {
+    // A knife of its own knocked spinning off a stuck one: stopped, loose, its box off.
+    const Knife* k = o->get<Knife>();
+    const auto* box = o->get<BoxCollider2D>();
+    if (k && k->stop && o->tag == "knife" && !o->parent() && box && !box->enabled()) {
+      knowsBounce_ = true;
+      return;
+    }
+  }
+  knowsBounce_ = hintShown("bounce");
 }
 
 }  // namespace sky

@@ -10,22 +10,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/human_noise.h"
+#include "app/skill_profile.h"
 #include "platform/core/headless.h"
 
 namespace sky {
-
-/// How well the autoplayer plays. The perfect profile has no errors and taps at its own pace.
-struct SkillProfile {
-  std::string name;
-  float aimError = 0;         ///< standard deviation of the tap's x, world units
-  double timingError = 0;     ///< standard deviation of the tap's moment, seconds
-  double minTapInterval = 0;  ///< least time between two taps, seconds
-  double reactionTime = 0;    ///< from a target's (re)appearance to the first shot at it, seconds
-  bool perfect = true;
-};
-
-/// "perfect", "skilled" or "casual"; nullopt for any other name.
-std::optional<SkillProfile> skillProfileNamed(std::string_view name);
 
 /// How the stage being played stands.
 enum class StageOutcome { Undecided, Won, Lost };
@@ -45,6 +34,14 @@ class Autoplayer {
   }
   const SkillProfile& profile() const { return profile_; }
 
+  /// What a newcomer knows (the other profiles know every rule): that a pigeon must never be
+  /// hit, and that a knife bounces off one stuck in a big bat. Each is learnt once the hint for
+  /// it has shown or once it has failed by it, and kept for the rest of the session.
+  bool knowsPigeonRule() const { return knowsPigeons_; }
+  bool knowsBounceRule() const { return knowsBounce_; }
+  /// Starts knowing both rules, as a player the hints have taught.
+  void knowRules() { knowsPigeons_ = knowsBounce_ = true; }
+
   /// Moves on by itself as well: taps the menu's play button, the next-stage button after a
   /// win, and skip and restart after a loss, once each has been shown for a second (soak runs).
   bool keepPlaying = false;
@@ -58,7 +55,8 @@ class Autoplayer {
   void humanFrame(HeadlessDriver& driver);
   void noteAppearances();
   bool seen(std::uint64_t id) const;
-  double gaussian();
+  void learnRules();
+  bool panicking() const;
   void tapAt(HeadlessDriver& driver, float worldX);
 
   /// Taps a shown button that moves the session on; true if it tapped.
@@ -68,9 +66,15 @@ class Autoplayer {
   std::unordered_map<std::uint64_t, double> shownSince_;  ///< buttons, by object id
   double proceedAfter_ = 0;
   SkillProfile profile_;
-  std::uint64_t rngState_;
+  HumanNoise noise_;
+  float fingerOffset_ = 0;  ///< this run's sideways offset of the finger
+  bool knowsPigeons_ = true, knowsBounce_ = true;
   std::unordered_map<std::uint64_t, double> claimedUntil_;  ///< targets a knife is already on
-  std::unordered_map<std::uint64_t, double> visibleSince_;  ///< when each flyer last appeared
+  struct Sighting {
+    double since;     ///< when the flyer last appeared
+    double reaction;  ///< how long until it is seen
+  };
+  std::unordered_map<std::uint64_t, Sighting> visibleSince_;
   std::optional<PlannedTap> planned_;
   std::optional<double> blockedSince_;  ///< since when a pigeon has kept the planned shot back
   double nextTapTime_ = 0;

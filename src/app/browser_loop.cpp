@@ -21,6 +21,8 @@ EM_JS(void, tellScene, (const char* name), {
   if (Module.skybladeScene) Module.skybladeScene(UTF8ToString(name));
 });
 
+EM_JS(int, laterFilesHere, (), { return Module.skybladeLaterFilesHere ? 1 : 0; });
+
 BrowserLoop g_loop;
 double g_lastMs = -1;  // page time of the previous frame
 std::uint64_t g_frames = 0;
@@ -68,6 +70,10 @@ void browserFrame() {
 }
 
 }  // namespace
+
+bool pageFilesArrived() {
+  return laterFilesHere() != 0;
+}
 
 void runBrowserLoop(BrowserLoop loop) {
   g_loop = std::move(loop);

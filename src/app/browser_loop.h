@@ -19,6 +19,8 @@ struct BrowserLoop {
 /// Hands `loop` to the browser, which runs it at its frame rate from then on. Never returns: the
 /// stack is given back to the page, so what the frames use must live on the heap.
 [[noreturn]] void runBrowserLoop(BrowserLoop loop);
+/// The files the page fetches after the first frame (the stages) are all here.
+bool pageFilesArrived();
 #endif
 
 }  // namespace sky

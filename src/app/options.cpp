@@ -1,7 +1,9 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "app/skill_profile.h"
 #include "stage/daily_stage.h"
 
 namespace sky {
@@ -43,8 +45,11 @@ Headless and tools:
   --verify-replay FILE    play a replay headless on a fresh profile and print as JSON what it
                       ends with and whether that is what the file claims (exit 0 when it is)
   --autoplay          play by itself: tap under the target it can hit soonest
-  --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled or
-                      casual; the human profiles miss and react late, reproducibly by --seed
+  --autoplay-skill NAME   how well it plays (implies --autoplay): perfect (default), skilled,
+                      casual or novice; the human profiles miss and react late, reproducibly by
+                      --seed; novice learns the pigeon and bounce rules by a hint or a failure
+  --autoplay-knows-rules  with --autoplay: start knowing the pigeon and bounce rules, as a
+                      player the hints have taught
   --until-outcome     headless: stop once the stage is won or the run lost (--frames caps it)
   --keep-playing      with --autoplay: start from the menu's play button, go on to the next
                       stage after a win and restart after a loss
@@ -118,12 +123,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.untilOutcome = true;
     } else if (a == "--autoplay-skill") {
       if (!value(v)) return std::nullopt;
-      if (v != "perfect" && v != "skilled" && v != "casual") {
-        error = "option --autoplay-skill takes perfect, skilled or casual, not '" + v + "'";
+      if (std::find(kSkillProfileNames.begin(), kSkillProfileNames.end(), v) ==
+          kSkillProfileNames.end()) {
+        error = "option --autoplay-skill takes perfect, skilled, casual or novice, not '" + v + "'";
         return std::nullopt;
       }
       o.autoplay = true;
       o.autoplaySkill = v;
+    } else if (a == "--autoplay-knows-rules") {
+      o.autoplayKnowsRules = true;
     } else if (a == "--keep-playing") {
       o.keepPlaying = true;
     } else if (a == "--hints" || a == "--no-hints") {
@@ -224,6 +232,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.autoplayKnowsRules && !o.autoplay) {
+    error = "--autoplay-knows-rules needs --autoplay";
+    return std::nullopt;
   }
   if (o.keepPlaying && !o.autoplay) {
     error = "--keep-playing needs --autoplay";

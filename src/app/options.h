@@ -21,8 +21,9 @@ struct Options {
   std::optional<std::string> record;
   std::optional<std::string> replay;
   bool autoplay = false;
-  std::string autoplaySkill = "perfect";  ///< perfect, skilled or casual
-  bool untilOutcome = false;              ///< headless: stop once the stage is won or the run lost
+  std::string autoplaySkill = "perfect";  ///< perfect, skilled, casual or novice
+  bool autoplayKnowsRules = false;  ///< the autoplayer starts knowing the pigeon and bounce rules
+  bool untilOutcome = false;        ///< headless: stop once the stage is won or the run lost
   bool keepPlaying = false;  ///< the autoplayer goes on to the next stage, restarts after a loss
   /// The newcomer's hints on or off; unset: on when a player plays (a window, no autoplay, no
   /// replay), off for tools and bots.

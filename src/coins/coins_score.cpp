@@ -71,6 +71,9 @@ Sequence CoinsScore::ActivateCoinScript() {
     show(knifeCoinsText, collectedCoins);
     coinHolder = launchCoin(coin, spawnCoinPosition);
   }
+  // Emptied, the count would be a stray "0" on the won stage's screen.
+  co_await waitSeconds(tallyHold);
+  if (knifeCoinsValue) knifeCoinsValue->setActive(false);
 }
 
 void CoinsScore::onTriggerEnter(Collider2D& other) {
@@ -103,6 +106,7 @@ void CoinsScore::describe(Schema<CoinsScore>& s) {
       .field("knifeList", &CoinsScore::knifeList)
       .field("knifeCoinsValue", &CoinsScore::knifeCoinsValue)
       .field("knifeCoinsText", &CoinsScore::knifeCoinsText)
+      .field("tallyHold", &CoinsScore::tallyHold)
       .field("reduce", &CoinsScore::reduce);
 }
 

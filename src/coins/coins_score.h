@@ -18,6 +18,8 @@ class CoinsScore final : public Behaviour {
   ObjectRef knifeCoinsValue;
   ObjectRef coinHolder;
   Ref<UIText> knifeCoinsText;
+  /// Seconds the emptied payout label stays after its last coin left, then it is hidden.
+  float tallyHold = 0.5f;
   int collectedCoins = 0;
   int addedCoins = 0;
   bool reduce = false;

@@ -139,8 +139,10 @@ TEST_F(Counters, AWonStagePaysTenPerKnifeAtOnceThenLetsTheCoinsFly) {
     EXPECT_EQ(live("coin").size(), static_cast<std::size_t>(n));
     EXPECT_EQ(label("KnifeCoinsValue"), std::to_string(30 - n));
   }
+  EXPECT_TRUE(value->activeSelf());
   driver.runSeconds(1);
   EXPECT_EQ(live("coin").size(), 30u);
+  EXPECT_FALSE(value->activeSelf()) << "the emptied count stays on the screen as a stray 0";
 
   // Stage-end coins fly to the counter, set off by the real Coin, and only count the label up.
   for (GameObject* c : live("coin")) {
@@ -157,14 +159,16 @@ TEST_F(Counters, AWonStagePaysTenPerKnifeAtOnceThenLetsTheCoinsFly) {
   EXPECT_EQ(levelState().batCoins(), 0);
 }
 
-TEST_F(Counters, AWonStageWithNoKnifeLeftPaysNothingButStillShowsTheRow) {
+TEST_F(Counters, AWonStageWithNoKnifeLeftPaysNothingButStillShowsTheRowAWhile) {
   loadWith(100);
   setLevelField(&LevelFields::currentKnifeCount, 0);
   levelState().stageWon();
-  driver.runSeconds(3);
+  driver.runSeconds(2.5);
   EXPECT_TRUE(counter->knifeList->get<Animator>()->enabled());
   EXPECT_TRUE(counter->knifeCoinsValue->activeSelf());
   EXPECT_EQ(label("KnifeCoinsValue"), "0");
+  driver.runSeconds(0.5);
+  EXPECT_FALSE(counter->knifeCoinsValue->activeSelf());
   EXPECT_TRUE(live("coin").empty());
   EXPECT_EQ(stored(), 100);
 }

@@ -15,7 +15,7 @@ constexpr int kGeneratorEpoch = 1;
 }  // namespace
 
 void registerContent() {
-  art::setSpriteSource({art::findSprite, art::drawSprite});
+  art::setSpriteSource({art::findSprite, art::drawSprite, art::spriteParts, art::joinSprite});
   sound::setClipSource({sound::clipCatalog, sound::synthClip});
   setTranslations(translationTable());
 }

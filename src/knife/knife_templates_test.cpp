@@ -13,10 +13,12 @@ using KnifeTemplates = testing::KnifeScene;
 
 TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
   std::vector<std::string> names;
-  for (const Weapon& w : weaponCatalogue()) names.push_back(w.templateName);
+  const auto weapons = weaponCatalogue();
+  for (const Weapon& w : weapons) names.push_back(w.templateName);
   ASSERT_GE(names.size(), kShippedWeaponCount);
   std::set<std::string> sprites;
-  for (const std::string& name : names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     SCOPED_TRACE(name);
     GameObject* o = engine.instantiate(engine.loadTemplate(name), {0, -5.03f, 0});
     ASSERT_NE(o, nullptr);
@@ -26,6 +28,8 @@ TEST_F(KnifeTemplates, EveryWeaponIsAThrowableKnifeWithItsOwnLook) {
     EXPECT_FALSE(k->isFireKnife());
     ASSERT_NE(o->get<BoxCollider2D>(), nullptr);
     EXPECT_TRUE(o->get<BoxCollider2D>()->enabled());
+    // The shop shows the width a throw hits with: the catalogue must say the collider's.
+    EXPECT_FLOAT_EQ(weapons[i].bladeWidth, o->get<BoxCollider2D>()->size.x);
     ASSERT_NE(o->get<Rigidbody2D>(), nullptr);
     EXPECT_NE(o->get<Rigidbody2D>()->type(), BodyType::Dynamic);
     const AudioSource* audio = o->get<AudioSource>();

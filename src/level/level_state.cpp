@@ -138,6 +138,11 @@ void LevelState::restarted() {
   f_.currentScore = 0;
 }
 
+void LevelState::newRun() {
+  restarted();
+  f_.stageNumber = 1;
+}
+
 void LevelState::leftToMenu() {
   f_.gotChance = false;
   f_.onFire = false;

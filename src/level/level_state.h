@@ -126,6 +126,8 @@ class LevelState {
   void rageStopTaken();
   /// The restart button: a new run from Stage1 (the stage number is already 1).
   void restarted();
+  /// A new run after a completed one: from Stage1, with no score, streak or continue used.
+  void newRun();
   /// The back button: the run ends at the menu.
   void leftToMenu();
   /// A daily challenge opens (from the menu, or again after a loss): the run starts with no

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art/background_recipe.h"
 #include "menu/main_script.h"
 #include "menu/menu_test_fixture.h"
 #include "platform/anim/anim_controller.h"
@@ -96,10 +97,13 @@ TEST_F(FirstSceneTest, HoldsTheProfileTheServicesAndTheBackgrounds) {
   GameObject& holder = *m.resolution;
   const auto* bm = holder.get<BackgroundManager>();
   ASSERT_TRUE(bm);
-  EXPECT_EQ(bm->back.size(), 8u);
-  EXPECT_EQ(bm->mount.size(), 8u);
+  // One picture of each list per background set the game paints.
+  const std::size_t sets = art::backgroundSets().size();
+  EXPECT_GE(sets, 8u);
+  EXPECT_EQ(bm->back.size(), sets);
+  EXPECT_EQ(bm->mount.size(), sets);
   // The first stage's background is drawn ahead while the menu shows.
-  ASSERT_EQ(bm->sets.size(), 8u);
+  ASSERT_EQ(bm->sets.size(), sets);
   EXPECT_EQ(engine.expectedSprites(), std::vector<std::string>{bm->sets[0].name});
   ASSERT_GE(holder.childCount(), 2u);
   ASSERT_TRUE(holder.child(0)->get<SpriteRenderer>());

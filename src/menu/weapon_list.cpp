@@ -1,5 +1,6 @@
 #include "menu/weapon_list.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -17,6 +18,18 @@ void setSprite(GameObject* o, const std::string& sprite) {
   if (UIImage* img = o ? o->get<UIImage>() : nullptr) img->sprite = Sprite{sprite};
 }
 
+// The blade's width as a bar: full for the widest blade of the catalogue. A catalogue that does
+// not say hides it.
+void showBladeWidth(GameObject* gauge, float width, float widest) {
+  if (!gauge) return;
+  gauge->setActive(width > 0 && widest > 0);
+  GameObject* bar = gauge->findChild("Bar");
+  GameObject* fill = bar ? bar->findChild("Fill") : nullptr;
+  UIRect* full = bar ? bar->get<UIRect>() : nullptr;
+  UIRect* part = fill ? fill->get<UIRect>() : nullptr;
+  if (full && part && widest > 0) part->size.x = full->size.x * width / widest;
+}
+
 }  // namespace
 
 void WeaponList::load() {
@@ -25,6 +38,8 @@ void WeaponList::load() {
     return;
   }
   const auto weapons = weaponCatalogue();
+  float widest = 0;
+  for (const Weapon& w : weapons) widest = std::max(widest, w.bladeWidth);
   for (std::size_t i = 0; i < weapons.size(); ++i) {
     GameObject* p = instantiate(panel, {}, true);
     if (!p) return;
@@ -35,6 +50,7 @@ void WeaponList::load() {
     setText(p->findChild("Locked/PriceTag"), std::to_string(weapons[i].price));
     setSprite(p->findChild("Art"), weapons[i].sprite);
     setText(p->findChild("Name"), weapons[i].displayName);
+    showBladeWidth(p->findChild("BladeWidth"), weapons[i].bladeWidth, widest);
   }
 }
 

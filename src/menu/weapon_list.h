@@ -13,7 +13,8 @@ namespace sky {
 class WeaponList final : public Behaviour {
  public:
   /// The panel: a UI button; children "Locked" (the not-owned mark, holding "PriceTag", a UI
-  /// text), "Art" (a UI image) and "Name" (a UI text).
+  /// text), "Art" (a UI image), "Name" (a UI text) and, optionally, "BladeWidth" holding
+  /// "Bar/Fill", whose width the blade's width sets (the widest blade fills the bar).
   TemplateRef panel;
   float spacing = 1080;         ///< canvas units from one panel to the next
   std::vector<UICall> onClick;  ///< what a press of any panel calls

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "menu/menu_test_fixture.h"
@@ -44,6 +45,26 @@ TEST_F(WeaponListTest, EachWeaponGetsAPanelWithItsPictureNameAndPriceSideBySide)
     EXPECT_EQ(p.findChild("Art")->get<UIImage>()->sprite.name, weapons[i].sprite);
     EXPECT_EQ(p.findChild("Name")->get<UIText>()->text, weapons[i].displayName);
   }
+  // The blade's width as a bar, from the catalogue: the widest blade fills it, the others in
+  // proportion (the Axe's is wider than the Blue Sword's, dearer as that is).
+  float widest = 0;
+  for (const Weapon& w : weapons) widest = std::max(widest, w.bladeWidth);
+  for (std::size_t i = 0; i < weapons.size(); ++i) {
+    SCOPED_TRACE("blade of panel " + std::to_string(i));
+    GameObject* gauge = content.child(i)->findChild("BladeWidth");
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_TRUE(gauge->activeSelf());
+    EXPECT_EQ(gauge->findChild("Caption")->get<UIText>()->text, "Blade width");
+    const float full = gauge->findChild("Bar")->get<UIRect>()->size.x;
+    const float fill = gauge->findChild("Bar/Fill")->get<UIRect>()->size.x;
+    EXPECT_NEAR(fill, full * weapons[i].bladeWidth / widest, 1e-3);
+  }
+  auto fillOf = [&](std::size_t i) {
+    return content.child(i)->findChild("BladeWidth/Bar/Fill")->get<UIRect>()->size.x;
+  };
+  EXPECT_GT(fillOf(2), fillOf(9)) << weapons[2].displayName << " against "
+                                  << weapons[9].displayName;
+  EXPECT_LT(fillOf(0), fillOf(2));
   // The menu charges what the panels show.
   const MainScript& menu = *obj("Menu").get<MainScript>();
   for (std::size_t i = 0; i < weapons.size(); ++i) EXPECT_EQ(menu.prices[i], weapons[i].price);

@@ -37,6 +37,12 @@ std::vector<Weapon> parseWeaponCatalogue(const Json& doc, const std::string& fil
     w.sprite = textField(e, "sprite", where);
     if (!spriteExists(w.sprite)) throw LoadError(where + ".sprite: no sprite '" + w.sprite + "'");
     w.displayName = textField(e, "name", where);
+    if (e.contains("bladeWidth")) {
+      if (!e["bladeWidth"].is_number() || e["bladeWidth"].get<double>() <= 0 ||
+          e["bladeWidth"].get<double>() > 10)
+        throw LoadError(where + ".bladeWidth: expected a width in world units above 0");
+      w.bladeWidth = e["bladeWidth"].get<float>();
+    }
     out.push_back(std::move(w));
   }
   return out;

@@ -20,6 +20,9 @@ struct Weapon {
   int price = 0;             ///< coins the shop charges
   std::string sprite;        ///< the picture on the weapon's menu panel
   std::string displayName;   ///< the text under the picture
+  /// Width of the thrown knife's collider, world units: how wide a strip it hits (0: not said).
+  /// The shop shows it; it must match the template's collider.
+  float bladeWidth = 0;
 };
 
 /// The catalogue of the current asset folder, read when a scene needs it (a stage or the menu

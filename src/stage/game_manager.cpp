@@ -35,6 +35,12 @@ void GameManager::describe(Schema<GameManager>& s) {
       .field("payoutText", &GameManager::payoutText)
       .field("perfectText", &GameManager::perfectText)
       .field("keepCoinsText", &GameManager::keepCoinsText)
+      .field("shade", &GameManager::shade)
+      .field("finale", &GameManager::finale)
+      .field("finaleBestText", &GameManager::finaleBestText)
+      .field("finaleClearedText", &GameManager::finaleClearedText)
+      .field("finaleGoOnLabel", &GameManager::finaleGoOnLabel)
+      .field("celebration", &GameManager::celebration)
       .field("knifesAddedText", &GameManager::knifesAddedText)
       .field("message", &GameManager::message)
       .field("currentScoreText", &GameManager::currentScoreText)
@@ -48,6 +54,7 @@ void GameManager::describe(Schema<GameManager>& s) {
       .field("resolution", &GameManager::resolution)
       .op("NextScene", &GameManager::NextScene)
       .op("BackButton", &GameManager::BackButton)
+      .op("NewRun", &GameManager::NewRun)
       .op("ContinueButton", &GameManager::ContinueButton)
       .op("SkipButton", &GameManager::SkipButton)
       .op("RestartButton", &GameManager::RestartButton)
@@ -197,12 +204,18 @@ void GameManager::NextScene() {
     return;
   }
   sceneName = "Stage" + std::to_string(level().stageNumber());
-  // After the last stage the run is complete: back to the menu, as the back button does.
+  // After the last stage the run is complete: the finale's button starts a new one.
   if (!stageExists(sceneName)) {
-    BackButton();
+    NewRun();
     return;
   }
   startSequence(AsyncLoadScene(sceneName));
+}
+
+void GameManager::NewRun() {
+  noteDailyAttempt(engine().activeSceneName(), level().currentScore());
+  level().newRun();
+  startSequence(AsyncLoadScene("Stage1"));
 }
 
 Sequence GameManager::AsyncLoadScene(std::string scene) {

@@ -43,6 +43,17 @@ class GameManager final : public Behaviour, public AdsListener {
   Ref<UIText> perfectText;
   /// Authored, optional: says what watching the continue video saves.
   Ref<UIText> keepCoinsText;
+  /// Authored, optional: dims the field behind the continue offer, the lost run's panel and the
+  /// finale, so that targets flying on do not cross their texts.
+  ObjectRef shade;
+  /// Authored, optional: the finale, shown instead of the stage-clear title when the last authored
+  /// stage is won; its best score, and the label of its button that goes on.
+  ObjectRef finale;
+  Ref<UIText> finaleBestText;
+  Ref<UIText> finaleClearedText;
+  Ref<UIText> finaleGoOnLabel;
+  /// Authored, optional: the finale's celebration in the field (confetti), shown with it.
+  ObjectRef celebration;
   Ref<UIText> knifesAddedText;
   Ref<UIText> message;
   Ref<UIText> currentScoreText;
@@ -81,6 +92,8 @@ class GameManager final : public Behaviour, public AdsListener {
   bool stageWon = false;
   /// The run was lost in this stage: nothing wins it any more.
   bool runLost = false;
+  /// The won stage ends with the finale.
+  bool finaleWon = false;
   /// The knife template of each weapon, from the weapon catalogue (filled by the load step).
   std::vector<std::string> weaponsName;
 
@@ -92,6 +105,8 @@ class GameManager final : public Behaviour, public AdsListener {
   void EndPhase();
   void BackButton();
   void NextScene();
+  /// The finale's button when no stage follows: a new run from Stage1.
+  void NewRun();
   Sequence AsyncLoadScene(std::string scene);
 
   // ---- Launching (game_manager_launch.cpp).
@@ -123,6 +138,9 @@ class GameManager final : public Behaviour, public AdsListener {
   void endOfPhaseTest();
   void changePhase();
   void winStage();
+  /// The last authored stage won: the finale instead of the stage-clear title, rage off.
+  void showFinale();
+  void endRageVisuals();
   void explainPayout();
   /// A won stage takes down a failure panel that is already up (countdown and message).
   void withdrawFailure();

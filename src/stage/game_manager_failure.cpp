@@ -51,14 +51,16 @@ Sequence GameManager::RestartButtonHold() {
     co_return;
   }
   if (continueOfferAvailable()) {
+    setActive(shade.get(), true);
     setActive(objectOf(countText), true);
-    // What the video saves: the coins this stage's targets gave, which a lost run takes back.
+    // What the video keeps: the run's score and the coins this stage's targets gave, which a
+    // lost run takes back.
     if (UIText* t = keepCoinsText.get())
       t->text = level().batCoins() > 0
-                    ? withNumbers(level().batCoins() == 1 ? N_("Watch to keep your %d coin")
-                                                          : N_("Watch to keep your %d coins"),
+                    ? withNumbers(level().batCoins() == 1 ? N_("You keep your score and %d coin")
+                                                          : N_("You keep your score and %d coins"),
                                   {level().batCoins()})
-                    : N_("Watch to play on");
+                    : N_("You keep your score");
   }
   playOnce(loseAudio);
   if (UIText* label = message.get())
@@ -86,6 +88,9 @@ void GameManager::countDownTimer() {
     level().continueGranted(recordKnifeCount);
     continueBool = false;
     setActive(objectOf(countText), false);
+    setActive(shade.get(), false);
+    // Play goes on: the failure's verdict is over.
+    if (UIText* label = message.get()) label->text.clear();
     stopKnifeHit = false;
     knifeHitCheck = false;
     colourAvailableKnifeIcons();
@@ -97,6 +102,7 @@ void GameManager::countDownTimer() {
   run_keeper::afterLoss();
   level().runLost();
   setActive(objectOf(countText), false);
+  setActive(shade.get(), true);
   if (level().batCoins() > 0) setActive(loseCoinUI.get(), true);
   setActive(restartButton.get(), true);
   trigger(restartButton.get(), "Start");
@@ -112,6 +118,7 @@ void GameManager::withdrawFailure() {
   knifeHitCheck = false;
   countDownStartValue = kCountdownStart;  // a later failure of this stage gets the whole offer
   setActive(objectOf(countText), false);
+  setActive(shade.get(), false);
   if (UIText* label = message.get()) label->text.clear();
 }
 

@@ -283,9 +283,9 @@ TEST_F(FailureTest, AContinueAfterAStruckPigeonResumesTheStage) {
 // The continue offer says what the video saves: the coins this stage's targets gave, which a
 // lost run takes back.
 TEST_F(FailureTest, TheOfferSaysWhatWatchingKeeps) {
-  for (auto [coins, line] : {std::pair<int, const char*>{0, "Watch to play on"},
-                             {1, "Watch to keep your 1 coin"},
-                             {25, "Watch to keep your 25 coins"}}) {
+  for (auto [coins, line] : {std::pair<int, const char*>{0, "You keep your score"},
+                             {1, "You keep your score and 1 coin"},
+                             {25, "You keep your score and 25 coins"}}) {
     SCOPED_TRACE(line);
     useLevel();
     throwTheOnlyKnife();

@@ -5,6 +5,7 @@
 #include "level/level_rules.h"
 #include "level/run_keeper.h"
 #include "platform/core/components/animator.h"
+#include "platform/core/components/audio.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
@@ -128,10 +129,13 @@ void GameManager::winStage() {
     SharedVariables::bestStage = level().stageNumber();
     prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
   }
-  // The last stage of the game completes the run; its next button goes back to the menu.
-  const bool runComplete = !stageExists("Stage" + std::to_string(level().stageNumber()));
-  if (runComplete)
-    if (UIText* label = message.get()) label->text = N_("Run Complete !");
+  // No stage after this one: the run is complete. The last authored stage ends with the finale
+  // too, though the endless stages go on after it.
+  const int next = level().stageNumber();
+  const bool runComplete = !stageExists("Stage" + std::to_string(next));
+  finaleWon = finale && !dailyDateOf(engine().activeSceneName()) &&
+              (runComplete || next - 1 == lastStageNumber());
+  if (finaleWon) showFinale();
   explainPayout();
   stopKnifeHit = true;
   startSequence("WinAnim", WinAnim());
@@ -151,6 +155,15 @@ Sequence GameManager::WinAnim() {
   setActive(phaseIcons.get(), false);
   trigger(stageText.get(), "Start");
   co_await waitSeconds(0.9);
+  if (finaleWon) {
+    // The finale's own wash, light, title and buttons stand in for the stage-clear ones. The
+    // best score counts the payout, paid by now.
+    if (UIText* t = finaleBestText.get())
+      t->text = withNumbers(N_("Best score: %d"), {SharedVariables::bestScore});
+    setActive(finale.get(), true);
+    setActive(celebration.get(), true);
+    co_return;
+  }
   setActive(winLight.get(), true);
   setActive(stageClear.get(), true);
   co_await waitSeconds(1.5);
@@ -158,6 +171,29 @@ Sequence GameManager::WinAnim() {
   setActive(backButton.get(), true);
   co_await waitSeconds(0.4);
   trigger(nextButton.get(), "Start");
+}
+
+void GameManager::showFinale() {
+  endRageVisuals();
+  const int next = level().stageNumber();
+  if (UIText* t = finaleClearedText.get())
+    t->text = withNumbers(N_("All %d stages cleared"), {next - 1});
+  if (UIText* t = finaleGoOnLabel.get())
+    t->text = stageExists("Stage" + std::to_string(next))
+                  ? withNumbers(N_("Go on to Stage%d"), {next})
+                  : std::string(N_("New run"));
+}
+
+// The flames and the red sky end at once: the finale is no time for rage.
+void GameManager::endRageVisuals() {
+  if (!level().onFire() && !warmUpOrRage(level().correctHits())) return;
+  level().rageEnded();
+  for (const char* tag : {"background", "rageTint", "fire"}) trigger(findWithTag(tag), "end");
+  if (GameObject* fire = findWithTag("fire"))
+    if (GameObject* flames = fire->child(0)) {
+      if (auto* audio = flames->get<AudioSource>()) audio->stop();
+      flames->setActive(false);
+    }
 }
 
 }  // namespace sky

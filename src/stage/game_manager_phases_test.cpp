@@ -213,24 +213,36 @@ TEST_F(PhaseTest, AWonStageAdvancesTheStageAndStoresTheBestStageOnlyWhenHigher) 
   }
 }
 
-// Winning the last stage of the game completes the run: the controller's message says so.
-TEST_F(PhaseTest, WinningTheLastStageSaysTheRunIsComplete) {
+// Winning the last stage of the game ends with the finale, in place of the stage-clear screen: it
+// says the run is complete, its button says what it does, and the failure message stays empty.
+TEST_F(PhaseTest, WinningTheLastStageEndsWithTheFinale) {
   struct Case {
     bool nextStageExists;
-    const char* message;
+    bool finale;
+    const char* goOn;
   };
-  // Stage4 is written in the second case only.
-  for (Case c : {Case{false, "Run Complete !"}, Case{true, ""}}) {
+  // Stage4 is written in the second case only: then Stage3 is an ordinary stage.
+  for (Case c : {Case{false, true, "New run"}, Case{true, false, ""}}) {
     SCOPED_TRACE(c.nextStageExists ? "a Stage4 follows" : "Stage3 is the last");
     useLevel();
     if (c.nextStageExists) writeStageScene("Stage4", {});
     setLevelField(&LevelFields::stageNumber, 3);
+    setLevelField(&LevelFields::currentScore, 700);
     loadStage(lastPhaseOnly(), "Stage3");
-    EXPECT_EQ(text("message"), "");
     waitForWave(3);
     clearWave(3, 2);
     EXPECT_EQ(levelState().stageNumber(), 4);
-    EXPECT_EQ(text("message"), c.message);
+    EXPECT_EQ(text("message"), "");
+    EXPECT_EQ(text("finaleGoOn"), c.goOn);
+    driver.runSeconds(3);
+    EXPECT_EQ(object("finale").activeSelf(), c.finale);
+    EXPECT_EQ(object("celebration").activeSelf(), c.finale);
+    EXPECT_EQ(object("stageClear").activeSelf(), !c.finale);
+    EXPECT_EQ(object("winLight").activeSelf(), !c.finale);
+    EXPECT_EQ(object("next").activeSelf(), !c.finale) << "the finale has buttons of its own";
+    if (!c.finale) continue;
+    EXPECT_EQ(text("finaleBest"), "Best score: " + std::to_string(SharedVariables::bestScore));
+    EXPECT_EQ(text("finaleCleared"), "All 3 stages cleared");
   }
 }
 
@@ -238,6 +250,7 @@ TEST_F(PhaseTest, TheWinAnimationShowsLightThenButtonsThenStartsTheNextButton) {
   for (bool perfect : {false, true}) {
     SCOPED_TRACE(perfect ? "perfect" : "two knives");
     useLevel();
+    writeStageScene("Stage2", {});  // an ordinary stage: the finale is the last one's
     loadStage(lastPhaseOnly());
     waitForWave(3);
     clearWave(3, perfect ? 1 : 2);
@@ -277,6 +290,7 @@ TEST_F(PhaseTest, TheWinScreenExplainsThePayout) {
                  Case{2, 2, "0 knives left x 10 = 0 coins", false}}) {
     SCOPED_TRACE(c.payout);
     useLevel();
+    writeStageScene("Stage2", {});
     loadStage(lastPhaseOnly(c.knives));
     waitForWave(3);
     clearWave(3, c.thrown);

@@ -189,15 +189,21 @@ TEST_F(StageControllerTest, NextSceneOpensTheStageOfTheAdvancedNumberAndKeepsThe
   EXPECT_TRUE(levelState().onFire());
 }
 
-TEST_F(StageControllerTest, AfterTheLastStageTheNextButtonEndsTheRunAtTheMenu) {
+// The finale's "New run" button.
+TEST_F(StageControllerTest, AfterTheLastStageTheNextButtonStartsANewRun) {
+  writeStageScene("Stage1", {1, {0, 0, 0, 0}, {0, 0, 0, 0}});
   loadStage({}, "Stage3");
   setLevelField(&LevelFields::stageNumber, 4);  // stage 3 won, and there is no Stage4
   setLevelField(&LevelFields::currentScore, 320);
+  setLevelField(&LevelFields::gotChance, true);
+  setLevelField(&LevelFields::correctHits, 2);
   gm().NextScene();
   driver.run(2);
-  EXPECT_EQ(engine.activeSceneName(), "FirstScene");
+  EXPECT_EQ(engine.activeSceneName(), "Stage1");
   EXPECT_EQ(levelState().currentScore(), 0);
   EXPECT_EQ(levelState().stageNumber(), 1);
+  EXPECT_FALSE(levelState().gotChance());
+  EXPECT_EQ(levelState().correctHits(), 0);
 }
 
 // The back button ends the run: the next run is played from stage 1 again, background, analytics

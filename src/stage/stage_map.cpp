@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "content/art/background_recipe.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "stage/endless_stages.h"
@@ -459,10 +460,13 @@ int backgroundSetCount() {
   if (!std::filesystem::exists(path)) return 0;
   std::size_t count = 0;
   std::function<void(const Json&)> look = [&](const Json& o) {
+    // A list the furniture does not give holds every set the game paints.
+    auto listed = [](const Json& c, const char* list) {
+      return c.contains(list) ? c[list].size() : art::backgroundSets().size();
+    };
     for (const Json& c : o.value("components", Json::array()))
       if (c.value("type", "") == "BackgroundManager")
-        count =
-            std::min(c.value("back", Json::array()).size(), c.value("mount", Json::array()).size());
+        count = std::min(listed(c, "back"), listed(c, "mount"));
     for (const Json& child : o.value("children", Json::array())) look(child);
   };
   for (const Json& o : SceneBuilder::readJsonFile(path).value("objects", Json::array())) look(o);

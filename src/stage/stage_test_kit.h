@@ -126,6 +126,12 @@ inline Json stageScene(const StageSetup& s) {
                                     {"winAudio", "win"},
                                     {"loseAudio", "lose"},
                                     {"countText", "countText"},
+                                    {"shade", "shade"},
+                                    {"finale", "finale"},
+                                    {"finaleBestText", "finaleBest"},
+                                    {"finaleClearedText", "finaleCleared"},
+                                    {"finaleGoOnLabel", "finaleGoOn"},
+                                    {"celebration", "celebration"},
                                     {"knifeCount", s.knifeCount},
                                     {"backgroundSet", s.backgroundSet},
                                     {"resolution", "background"}}})}});
@@ -150,8 +156,9 @@ inline Json stageScene(const StageSetup& s) {
   Json manager = {{"type", "BackgroundManager"},
                   {"back", {"bg_back_0", "bg_back_1", "bg_back_2"}},
                   {"mount", {"bg_mount_0", "bg_mount_1", "bg_mount_2"}}};
-  if (!s.sets.empty()) manager["sets"] = s.sets;
-  if (!s.glow.empty()) manager["glow"] = s.glow;
+  manager["sets"] = s.sets;
+  manager["glow"] = s.glow;
+  manager["raging"] = Json::array();
   objects.push_back({{"id", "background"},
                      {"name", "background"},
                      {"tag", "resolution"},
@@ -201,6 +208,12 @@ inline Json stageScene(const StageSetup& s) {
   objects.push_back(plain("back", false, true));
   objects.push_back(plain("restart", false, true));
   objects.push_back(plain("loseCoinUI", false));
+  objects.push_back(plain("shade", false));
+  objects.push_back(plain("finale", false));
+  objects.push_back(plain("celebration", false));
+  objects.push_back(uiText("finaleBest"));
+  objects.push_back(uiText("finaleCleared"));
+  objects.push_back(uiText("finaleGoOn"));
 
   for (int p = 0; p < 4; ++p) {
     Json targets = Json::array();

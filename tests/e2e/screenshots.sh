@@ -24,6 +24,8 @@ readonly seed=1
 # won, completes the run; its frame is found by playing it to the outcome first.
 readonly stage_frame=178 rage_frame=716 rage_seed=2 win_frame=1450
 readonly failure_frame=2460 failure_stage=Stage12
+# The same casual player is under the continue offer at 900 (the field dimmed behind it).
+readonly continue_frame=900
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/skyblade-shots.XXXXXX")
 xvfb_pid="" game_pid=""
@@ -127,6 +129,9 @@ check win 's["stageNumber"] == 2 and s["bestStage"] == 2' "win.png has not won S
 headless "$failure_frame" failure --autoplay-skill casual --scene "$failure_stage"
 check failure 's["stageNumber"] == 1 and s["batCoins"] > 0 and s["currentKnifeCount"] == 0' \
   "failure.png has not lost the run"
+headless "$continue_frame" continue --autoplay-skill casual --scene "$failure_stage"
+check continue 's["stageNumber"] == 12 and s["currentKnifeCount"] == 0 and not s["gotChance"]' \
+  "continue.png is not under the continue offer"
 last=$(find "$here/../../assets/stages" -name 'Stage*.tmj' | sed 's/.*Stage\([0-9]*\)\.tmj/\1/' | sort -n | tail -n 1)
 rm -rf "$work/data"
 won_at=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --quiet --scene "Stage$last" \

@@ -2,11 +2,15 @@
 #include "platform/core/engine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/headless.h"
+#include "platform/data/assets.h"
 #include "platform/data/registry.h"
 
 namespace sky {
@@ -223,6 +227,51 @@ TEST_F(EngineTest, SceneReplacementEndsSequencesAndKeepsPersistentObjects) {
   driver.run(2);
   EXPECT_EQ(keep->ticks, before + 2);
   EXPECT_EQ(engine.runningSequenceCount(), 1u);
+}
+
+// The browser fetches some scene files after the first frame: a load asked for before they are
+// here waits at its frame's end, and is done once they are, before any further step, so the
+// new scene starts at the same step it would have started at with the files at hand.
+TEST_F(EngineTest, LoadBeforeTheSceneFilesArriveWaitsAndKeepsItsStep) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sky_engine_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "B.json") << R"({"objects": [{"name": "b"}]})";
+  const auto saved = assetDir();
+  setAssetDir(dir);
+  struct Case {
+    int framesUntilHere;  ///< offered frames that find the files missing
+  };
+  for (const Case c : {Case{0}, Case{1}, Case{5}}) {
+    SCOPED_TRACE(c.framesUntilHere);
+    Engine e;
+    HeadlessDriver d{e};
+    e.loadSceneFromJson("A", R"({"objects": [{"name": "a"}]})");
+    d.run(2);
+    int missing = c.framesUntilHere;
+    e.sceneFilesReady = [&missing] { return missing == 0; };
+    auto load = e.loadSceneAsync("B");
+    d.run(1);
+    const std::uint64_t askedAt = e.frameCount();
+    // What the frame loop does with each frame the display offers: no step while a load waits.
+    for (int offered = 0; e.loadWaiting(); ++offered) {
+      ASSERT_LE(offered, c.framesUntilHere);
+      EXPECT_EQ(e.activeSceneName(), "A");
+      EXPECT_FALSE(load->done);
+      if (missing > 0) --missing;
+      if (missing > 0)
+        EXPECT_FALSE(e.finishWaitingLoad());
+      else
+        EXPECT_TRUE(e.finishWaitingLoad());
+    }
+    EXPECT_TRUE(load->done);
+    EXPECT_EQ(e.activeSceneName(), "B");
+    EXPECT_EQ(e.sceneLoadFrame(), askedAt);
+    ASSERT_EQ(e.objects().size(), 1u);
+    EXPECT_EQ(e.objects()[0]->name, "b");
+  }
+  setAssetDir(saved);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(EngineTest, FindWithTagSkipsInactiveObjects) {

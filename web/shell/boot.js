@@ -72,6 +72,23 @@
     }
     return response.then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
   }
+  // The install manifest and the icons, after the first frame: nothing the menu draws waits for
+  // them (the browser reads the manifest when it offers the install, the icon when it shows one).
+  function addAppLinks() {
+    if (document.querySelector('link[rel="manifest"]')) return;
+    for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['icon', 'icon-192.png'],
+                               ['apple-touch-icon', 'icon-192.png']]) {
+      const link = document.createElement('link');
+      link.rel = rel;
+      link.href = href;
+      if (rel === 'icon') {
+        link.type = 'image/png';
+        const blank = document.querySelector('link[rel="icon"]');
+        if (blank) blank.remove();
+      }
+      document.head.appendChild(link);
+    }
+  }
   function hideLoading() {
     const screen = document.getElementById('loading');
     if (screen) screen.style.display = 'none';
@@ -129,8 +146,57 @@
     if (!storage.syncing) closeData();
   }
 
+  // ---- the stages: fetched after the first menu frame ----------------------------------------
+  // The menu draws none of them. Their names are in the game's folder from the start (empty until
+  // the file comes), so the menu sees which stages exist; a stage asked for before the file is
+  // here waits for it (Module.skybladeLaterFilesHere).
+  const LATER = { file: 'skyblade-stages.json', dir: '/assets/stages', names: [/*@LATER@*/] };
+  let later = null;
+  function placeLaterNames() {
+    const FS = Module.FS;
+    FS.mkdirTree(LATER.dir);
+    for (const name of LATER.names) FS.writeFile(LATER.dir + '/' + name, '');
+  }
+  // Fetched once, tried again a few times two seconds apart on a failed connection.
+  function fetchLater() {
+    if (!later) {
+      later = (async () => {
+        for (let tries = 5; ; tries--) {
+          try {
+            const res = await fetch(LATER.file, { credentials: 'same-origin' });
+            if (!res.ok) throw new Error(LATER.file + ': HTTP ' + res.status);
+            return await res.json();
+          } catch (e) {
+            if (tries <= 1) {
+              console.warn('skyblade: the stages could not be loaded:', e);
+              say('Skyblade could not be loaded. Check the connection and reload.');
+              throw e;
+            }
+            await new Promise((resolve) => setTimeout(resolve, 2000));
+          }
+        }
+      })();
+    }
+    return later;
+  }
+  function storeLater(files) {
+    if (Module.skybladeLaterFilesHere) return;
+    for (const [name, text] of Object.entries(files))
+      Module.FS.writeFile(LATER.dir + '/' + name, text);
+    Module.skybladeLaterFilesHere = true;
+  }
+
   function loadData() {
     const FS = Module.FS;
+    placeLaterNames();
+    // A start in a stage (?scene=) reads its map before the first frame.
+    if (startScene) {
+      Module.addRunDependency('skyblade-stages');
+      fetchLater().then((files) => {
+        storeLater(files);
+        Module.removeRunDependency('skyblade-stages');
+      }, () => {});
+    }
     FS.mkdir(DATA_DIR);
     FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
     Module.addRunDependency('skyblade-data');
@@ -184,7 +250,8 @@
   const seed = query.get('seed');
   if (seed && /^[0-9]{1,19}$/.test(seed)) args.push('--seed', seed);
   const scene = query.get('scene');
-  if (scene && /^[A-Za-z0-9]{1,32}$/.test(scene)) args.push('--scene', scene);
+  const startScene = scene && /^[A-Za-z0-9]{1,32}$/.test(scene);
+  if (startScene) args.push('--scene', scene);
   if (query.has('autoplay')) args.push('--autoplay');
   if (query.has('nohints')) args.push('--no-hints');
 
@@ -224,6 +291,8 @@
     skybladeFirstFrame() {
       timing.firstFrameMs = performance.now();  // since navigation started
       hideLoading();
+      fetchLater().then(storeLater, () => {});
+      addAppLinks();
     },
     skybladeStopped() {
       say('Skyblade stopped. Reload the page to play again.');
@@ -272,6 +341,7 @@
     window.addEventListener('pagehide', leave);
     window.addEventListener('pageshow', () => { leaving = false; });
 
+    if (startScene) fetchLater().catch(() => {});  // alongside the rest (see loadData)
     const script = document.createElement('script');
     script.src = 'skyblade.js';
     script.onload = () => {

@@ -3,7 +3,7 @@
 // page). Headless Chromium as a 412x915 phone at pixel ratio 2.6 with touch; slow 4G and the
 // CPU slowdown are Chromium's own emulation (CDP). Medians of BENCH_RUNS runs (default 3).
 //   node web/test/bench.mjs SITE_DIR OUT_DIR [NATIVE_ROWS_JSON]
-// Prints a Markdown table and writes OUT_DIR/bench.json. Servers listen on 127.0.0.1:8120-8121.
+// Prints a Markdown table and writes OUT_DIR/bench.json. Servers listen on 127.0.0.1:8120-8121 (SKYBLADE_BENCH_PORT moves them).
 // NATIVE_ROWS_JSON (from scripts/web.sh bench) holds the native rows measured in the same run.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,7 +20,8 @@ if (!siteDir || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 
 const RUNS = Number(process.env.BENCH_RUNS || 3);
-const SITE_PORT = 8120, YARDSTICK_PORT = 8121;
+// SKYBLADE_BENCH_PORT: the site's port, the yardstick's the next one.
+const SITE_PORT = Number(process.env.SKYBLADE_BENCH_PORT || 8120), YARDSTICK_PORT = SITE_PORT + 1;
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 const USER_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 ' +
                    '(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';

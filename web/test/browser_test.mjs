@@ -2,6 +2,7 @@
 // the menu appears, a tap on PLAY starts Stage1, taps throw knives, a second tab is refused; the
 // game then plays Stage1 by itself (?autoplay) to win coins, and after the browser is closed and
 // opened again on the same profile the coins are still there, also with the server gone.
+// A PLAY tapped while the stage maps are held back waits for them without a game step.
 // Also measures the download, the time to the first menu frame and the game's work per frame.
 // Then the page's manners (manners_checks.mjs) and every engine at each pixel ratio, with WebGL
 // and without (engine_checks.mjs): Chromium, Firefox and WebKitGTK. Firefox with WebGL and
@@ -126,6 +127,58 @@ async function screenshot(page, name) {
 
 function gzipSize(file) {
   return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+}
+
+// A PLAY tapped before the stages came (their file held back): the stage's load waits, with no
+// game step meanwhile, and Stage1 starts once the file is let through.
+async function playBeforeTheStagesCame(url) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skyblade-late-'));
+  const browser = await launch(dir);
+  try {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: PHONE, userAgent: USER_AGENT });
+    await page.setBypassServiceWorker(true);  // its offline copy would answer past the hold
+    await page.setRequestInterception(true);
+    let letThrough;
+    const held = new Promise((resolve) => { letThrough = resolve; });
+    let asked = false;
+    page.on('request', (req) => {
+      if (new URL(req.url()).pathname.endsWith('/skyblade-stages.json')) {
+        asked = true;
+        held.then(() => req.continue());
+      } else {
+        req.continue();
+      }
+    });
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.skyblade && window.skyblade.timing.firstFrameMs !== null,
+                               { timeout: 30000, polling: 50 });
+    // Waiting: 30 display frames in a row without a game step (the idle menu steps every sixth).
+    const stepless = () => page.waitForFunction(() => new Promise((resolve) => {
+      const f0 = window.skyblade.state().frames;
+      let n = 0;
+      const tick = () => {
+        if (window.skyblade.state().frames !== f0) resolve(false);
+        else if (++n >= 30) resolve(true);
+        else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }), { timeout: 8000 }).then(() => true, () => false);
+    let waiting = false;
+    for (let attempt = 0; attempt < 8 && !waiting; attempt++) {
+      await tapAt(page, PLAY_BUTTON);
+      waiting = await stepless();
+    }
+    const during = await state(page);
+    check(asked && waiting && during.scene !== 'Stage1',
+          `a PLAY before the stages came waits for them, the game not stepping (scene ${during.scene})`);
+    letThrough();
+    const stage = await waitForState(page, (st) => st.scene === 'Stage1', 20000);
+    check(stage, 'once the stages come, the waiting PLAY starts Stage1');
+  } finally {
+    await browser.close().catch(() => {});
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 async function main() {
@@ -288,6 +341,8 @@ async function main() {
     again.saveConsole();
     await browser.close();
     browser = null;
+
+    await playBeforeTheStagesCame(url);
 
     // ---- figures ---------------------------------------------------------------------------------
     figures.siteGzipBytes = fs.readdirSync(siteDir)

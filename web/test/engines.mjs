@@ -90,12 +90,14 @@ async function webkitTab(o) {
   const binary = process.env.SKYBLADE_MINIBROWSER || MINIBROWSER.find((b) => fs.existsSync(b));
   if (!binary) throw new Error('no MiniBrowser (package libwebkit2gtk-4.1-0)');
   if (!process.env.DISPLAY) throw new Error('WebKitGTK needs an X display');
-  const [lo, hi] = (process.env.SKYBLADE_WEBDRIVER_PORTS || '4444-4460').split('-').map(Number);
+  const [lo, hi] = (o.ports || process.env.SKYBLADE_WEBDRIVER_PORTS || '4444-4460').split('-').map(Number);
   const port = await freePort(lo, hi);
   // GTK scales by whole numbers only: ratio 2 is GDK_SCALE=2.
-  const env = { ...process.env, GDK_SCALE: String(Math.round(o.ratio)), GDK_DPI_SCALE: '1' };
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-                       { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const env = { ...process.env, ...(o.env || {}), GDK_SCALE: String(Math.round(o.ratio)), GDK_DPI_SCALE: '1' };
+  // o.cpu pins the browser and its processes to one processor (the start-up probe).
+  const command = ['WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'];
+  if (o.cpu !== undefined) command.unshift('taskset', '-c', String(o.cpu));
+  const driver = spawn(command[0], command.slice(1), { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog += d; });
   driver.stdout.on('data', (d) => { driverLog += d; });
@@ -155,7 +157,11 @@ async function webkitTab(o) {
     }).then(() => call('DELETE', s('/actions'))),
     screenshot: async () => Buffer.from(await call('GET', s('/screenshot')), 'base64'),
     close: async () => {
-      await call('DELETE', s('')).catch(() => {});
+      // A browser that stops answering is killed all the same, after ten seconds.
+      let timer;
+      await Promise.race([call('DELETE', s('')).catch(() => {}),
+                          new Promise((resolve) => { timer = setTimeout(resolve, 10000); })]);
+      clearTimeout(timer);
       const gone = new Promise((resolve) => driver.once('exit', resolve));
       driver.kill();
       await gone;

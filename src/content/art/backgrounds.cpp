@@ -1,9 +1,13 @@
-// Night skies and mountain ranges, one set per five stages, plus the menu backdrop. The back
-// layer is opaque; the mountain layer is clear above the ridges so it can sit on any sky.
+// The painters of night skies and mountain ranges, which a background set's recipe
+// (backgrounds/set<N>.json) puts together, plus the menu backdrop. The back layer is opaque; the
+// mountain layer is clear above the ridges so it can sit on any sky.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "content/art/background_recipe.h"
 #include "content/art/painters.h"
 
 namespace sky::art {
@@ -14,142 +18,6 @@ float fw(const Canvas& c) {
 }
 float fh(const Canvas& c) {
   return static_cast<float>(c.height);
-}
-
-struct SkyLook {
-  Stop stops[4];
-  Rgba moonLight, moonDark, halo;
-  Pt moon;
-  float moonR;
-  bool crescent;
-  int stars;
-  Rgba cloudLit, cloudDark;
-  int clouds;
-};
-
-SkyLook skyFor(int set) {
-  switch (set) {
-    case 1:  // purple dusk
-      return {{{0.0f, rgb(0x150b33)},
-               {0.42f, rgb(0x3d1f66)},
-               {0.75f, rgb(0x8c3c78)},
-               {1.0f, rgb(0xe98a6e)}},
-              rgb(0xfff4e0),
-              rgb(0xe8cfc0),
-              rgb(0xffc0d8, 0.35f),
-              {150, 210},
-              46,
-              true,
-              110,
-              rgb(0xf7a3b8, 0.85f),
-              rgb(0x6a3478, 0.8f),
-              5};
-    case 2:  // green aurora
-      return {{{0.0f, rgb(0x01080f)},
-               {0.45f, rgb(0x04202a)},
-               {0.8f, rgb(0x0a3b40)},
-               {1.0f, rgb(0x1b5a55)}},
-              rgb(0xf2fff8),
-              rgb(0xcfe6dc),
-              rgb(0xb0ffe0, 0.25f),
-              {430, 150},
-              26,
-              false,
-              220,
-              rgb(0x6aa8a0, 0.5f),
-              rgb(0x0c2a30, 0.6f),
-              2};
-    case 3:  // crimson
-      return {{{0.0f, rgb(0x0e0206)},
-               {0.4f, rgb(0x330812)},
-               {0.78f, rgb(0x7a1a1c)},
-               {1.0f, rgb(0xc8461e)}},
-              rgb(0xffb27a),
-              rgb(0xd8502e),
-              rgb(0xff5030, 0.45f),
-              {300, 270},
-              78,
-              false,
-              80,
-              rgb(0xc0403a, 0.7f),
-              rgb(0x2a0810, 0.85f),
-              4};
-    case 4:  // amber desert dusk
-      return {{{0.0f, rgb(0x1a0c22)},
-               {0.45f, rgb(0x321220)},
-               {0.76f, rgb(0xc2602c)},
-               {1.0f, rgb(0xf4b04a)}},
-              rgb(0xfff0c0),
-              rgb(0xf0b070),
-              rgb(0xffd080, 0.45f),
-              {140, 330},
-              90,
-              false,
-              60,
-              rgb(0xf0a060, 0.7f),
-              rgb(0x5a2030, 0.7f),
-              3};
-    case 5:  // polar ice
-      return {{{0.0f, rgb(0x020c1c)},
-               {0.45f, rgb(0x04283a)},
-               {0.8f, rgb(0x0e5a6a)},
-               {1.0f, rgb(0x9ad8e8)}},
-              rgb(0xffffff),
-              rgb(0xd8ecf4),
-              rgb(0xd0f4ff, 0.4f),
-              {380, 170},
-              40,
-              false,
-              260,
-              rgb(0xe8faff, 0.8f),
-              rgb(0x1a4a6a, 0.5f),
-              4};
-    case 6:  // storm over the sea
-      return {{{0.0f, rgb(0x0a0a12)},
-               {0.45f, rgb(0x1a1a2c)},
-               {0.8f, rgb(0x30304a)},
-               {1.0f, rgb(0x5a5874)}},
-              rgb(0xeeeef4),
-              rgb(0xb0b0c0),
-              rgb(0xc8c8e0, 0.2f),
-              {120, 150},
-              34,
-              true,
-              40,
-              rgb(0xd0d0e8, 0.9f),
-              rgb(0x1a1a28, 0.9f),
-              9};
-    case 7:  // eclipse over a dead city
-      return {{{0.0f, rgb(0x010402)},
-               {0.45f, rgb(0x06180c)},
-               {0.8f, rgb(0x0e2814)},
-               {1.0f, rgb(0x5a8a30)}},
-              rgb(0x0c120c),
-              rgb(0x020402),
-              rgb(0xc8ff90, 0.5f),
-              {270, 230},
-              64,
-              false,
-              140,
-              rgb(0xa8e890, 0.75f),
-              rgb(0x081408, 0.7f),
-              3};
-    default:  // deep blue
-      return {{{0.0f, rgb(0x040920)},
-               {0.45f, rgb(0x0e1f4c)},
-               {0.8f, rgb(0x1f4a80)},
-               {1.0f, rgb(0x3a78a8)}},
-              rgb(0xfbf8e6),
-              rgb(0xd6d2b8),
-              rgb(0xbcd8ff, 0.3f),
-              {400, 200},
-              54,
-              false,
-              180,
-              rgb(0x7890c0, 0.6f),
-              rgb(0x14244a, 0.75f),
-              3};
-  }
 }
 
 // Opaque vertical gradient with the moon's halo, in one pass, plus a little hashed noise so dark
@@ -576,8 +444,6 @@ void embers(Canvas& c, std::uint64_t seed, int count, float top) {
   }
 }
 
-}  // namespace
-
 // A forked bolt from the clouds, added light.
 void lightning(Canvas& c, std::uint64_t seed) {
   Rng rng(seed);
@@ -606,12 +472,51 @@ void corona(Canvas& c, const SkyLook& s) {
   fill(c, Path().circle(s.moon, s.moonR), rgb(0x020402));
 }
 
-void paintSkyBack(Canvas& c, int set) {
-  const SkyLook s = skyFor(set);
+void moonBats(Canvas& c, const SkyLook& s) {
+  // Bats against the moon.
+  const Pt bats[3] = {{-30, -20}, {20, 10}, {48, -34}};
+  for (const Pt& b : bats) {
+    const Pt p = s.moon + b;
+    Path bat;
+    bat.poly({{p.x, p.y - 2},
+              {p.x - 4, p.y - 5},
+              {p.x - 12, p.y - 6},
+              {p.x - 9, p.y - 2},
+              {p.x - 6, p.y},
+              {p.x, p.y + 3},
+              {p.x + 6, p.y},
+              {p.x + 9, p.y - 2},
+              {p.x + 12, p.y - 6},
+              {p.x + 4, p.y - 5}});
+    fill(c, bat, rgb(0x1a0408));
+  }
+}
+
+void paintSkyExtra(Canvas& c, SkyExtra extra, const SkyLook& s, std::uint64_t seed) {
+  switch (extra) {
+    case SkyExtra::Aurora:
+      paintAurora(c);
+      break;
+    case SkyExtra::Lightning:
+      lightning(c, seed + 5);
+      break;
+    case SkyExtra::Corona:
+      corona(c, s);
+      break;
+    case SkyExtra::MoonBats:
+      moonBats(c, s);
+      break;
+  }
+}
+
+}  // namespace
+
+void paintSkyBack(Canvas& c, const BackgroundRecipe& set) {
+  const SkyLook& s = set.sky;
   skyGradient(c, s.stops, s.moon, s.moonR, s.halo);
-  const auto seed = static_cast<std::uint64_t>(set) * 7919u + 13u;
+  const std::uint64_t seed = set.skySeed;
   paintStars(c, s.stars, seed, 0.72f);
-  if (set == 2) paintAurora(c);
+  for (SkyExtra extra : set.behindMoon) paintSkyExtra(c, extra, s, seed);
   paintMoon(c, s, seed + 1);
   Rng rng(seed + 2);
   for (int i = 0; i < s.clouds; ++i) {
@@ -619,27 +524,7 @@ void paintSkyBack(Canvas& c, int set) {
     paintCloud(c, at, rng.uniform(140, 260), s.cloudLit, s.cloudDark,
                seed + 10 + static_cast<std::uint64_t>(i));
   }
-  if (set == 6) lightning(c, seed + 5);
-  if (set == 7) corona(c, s);
-  if (set == 3) {
-    // Bats against the blood moon.
-    const Pt bats[3] = {{-30, -20}, {20, 10}, {48, -34}};
-    for (const Pt& b : bats) {
-      const Pt p = s.moon + b;
-      Path bat;
-      bat.poly({{p.x, p.y - 2},
-                {p.x - 4, p.y - 5},
-                {p.x - 12, p.y - 6},
-                {p.x - 9, p.y - 2},
-                {p.x - 6, p.y},
-                {p.x, p.y + 3},
-                {p.x + 6, p.y},
-                {p.x + 9, p.y - 2},
-                {p.x + 12, p.y - 6},
-                {p.x + 4, p.y - 5}});
-      fill(c, bat, rgb(0x1a0408));
-    }
-  }
+  for (SkyExtra extra : set.inFront) paintSkyExtra(c, extra, s, seed);
 }
 
 // Flat-topped buttes with stepped cliffs, in a row across the layer.
@@ -730,106 +615,63 @@ void ruinedCity(Canvas& c, float base, std::uint64_t seed) {
        rgb(0x020603));
 }
 
-void paintMountains(Canvas& c, int set) {
+void paintMountains(Canvas& c, const BackgroundRecipe& set) {
+  using Kind = GroundLayer::Kind;
   const float H = fh(c);
-  const auto seed = static_cast<std::uint32_t>(set) * 131u + 7u;
-  const float moonSide = (skyFor(set).moon.x < fw(c) / 2) ? -1.0f : 1.0f;
-  std::vector<float> front, middle;
-  switch (set) {
-    case 1:  // dusk: soft rounded ranges in rose light
-      paintPeaks(c,
-                 {H * 0.74f, H * 0.74f + H * 0.14f, 120, 230, 90, 150, 1.5f, seed, rgb(0x5e3068),
-                  rgb(0x3a1c4c), rgb(0xd890b0)},
-                 moonSide);
-      mist(c, H * 0.74f, 46, rgb(0xe890a8, 0.32f));
-      paintPeaks(c,
-                 {H * 0.84f, H * 0.84f + H * 0.14f, 70, 150, 70, 120, 1.3f, seed + 1, rgb(0x3a1c50),
-                  rgb(0x22102e), rgb(0x8a4a80)},
-                 moonSide);
-      mist(c, H * 0.85f, 34, rgb(0xa05a8a, 0.28f));
-      paintRidge(
-          c, {H * 0.93f, 50, 0.01f, 0.2f, seed + 2, rgb(0x1e0e2e), rgb(0x10081a), rgb(0x1e0e2e)},
-          moonSide);
-      break;
-    case 2:  // aurora: snowy peaks and pines
-      paintPeaks(c,
-                 {H * 0.75f, H * 0.75f + H * 0.14f, 150, 280, 80, 140, 0.9f, seed, rgb(0x1f4c56),
-                  rgb(0x10303a), rgb(0x5ab0b0), true},
-                 moonSide);
-      mist(c, H * 0.76f, 40, rgb(0x6ac0b0, 0.22f));
-      paintPeaks(c,
-                 {H * 0.85f, H * 0.85f + H * 0.14f, 60, 140, 60, 110, 1.1f, seed + 1, rgb(0x0e3038),
-                  rgb(0x06181e), rgb(0x2a7070)},
-                 moonSide);
-      paintRidge(
-          c, {H * 0.93f, 50, 0.01f, 0.2f, seed + 2, rgb(0x06161a), rgb(0x030c0e), rgb(0x06161a)},
-          moonSide, &front);
-      forest(c, front, rgb(0x06161a), seed + 3, 24, 48);
-      break;
-    case 3:  // crimson: jagged spires and a castle
-      paintPeaks(c,
-                 {H * 0.74f, H * 0.74f + H * 0.14f, 150, 300, 50, 100, 0.45f, seed, rgb(0x4a101a),
-                  rgb(0x2c0810), rgb(0xc84a30)},
-                 moonSide);
-      mist(c, H * 0.75f, 40, rgb(0xd04a2a, 0.3f));
-      paintRidge(
-          c, {H * 0.84f, 90, 0.007f, 0.5f, seed + 1, rgb(0x2a0610), rgb(0x180308), rgb(0x2a0610)},
-          moonSide, &middle);
-      castle(c, {fw(c) * 0.72f, middle[static_cast<std::size_t>(c.width * 72 / 100)] + 8}, 1.1f,
-             rgb(0x2a0610), rgb(0xffb040));
-      paintPeaks(c,
-                 {H * 0.97f, H * 0.97f + H * 0.14f, 40, 110, 40, 80, 0.4f, seed + 2, rgb(0x12030a),
-                  rgb(0x060103), rgb(0x5a1414)},
-                 moonSide);
-      embers(c, seed + 4, 26, H * 0.6f);
-      break;
-    case 4:  // desert: two rows of mesas in the last light
-      mesas(c, H * 0.8f, 90, 200, rgb(0x8a3a2a), rgb(0x4a1a1a), rgb(0xffb060), seed);
-      mist(c, H * 0.8f, 30, rgb(0xf0a060, 0.25f));
-      mesas(c, H * 0.92f, 40, 110, rgb(0x3a1416), rgb(0x1a080a), rgb(0xc06030), seed + 1);
-      break;
-    case 5:  // ice: far glaciers, icebergs on the sea
-      paintPeaks(c,
-                 {H * 0.8f, H * 0.8f + H * 0.1f, 90, 180, 100, 160, 1.6f, seed, rgb(0xa8d8ec),
-                  rgb(0x4a88a8), rgb(0xffffff), true},
-                 moonSide);
-      icebergs(c, H * 0.83f, seed + 1);
-      break;
-    case 6:  // storm: sea cliffs and a lighthouse
-      paintRidge(c,
-                 {H * 0.86f, 110, 0.006f, 0.7f, seed, rgb(0x1a1a26), rgb(0x0a0a12), rgb(0x40405a)},
-                 moonSide, &middle);
-      lighthouse(c, {fw(c) * 0.8f, middle[static_cast<std::size_t>(c.width * 80 / 100)] + 4});
-      mist(c, H * 0.95f, 40, rgb(0x8a8aa8, 0.3f));
-      break;
-    case 7:  // eclipse: a ruined city under dead hills
-      paintRidge(c,
-                 {H * 0.82f, 70, 0.008f, 0.3f, seed, rgb(0x0a2010), rgb(0x051008), rgb(0x2a5a20)},
-                 moonSide);
-      ruinedCity(c, H * 0.93f, seed + 1);
-      break;
-    default:  // deep blue: snowy ranges and a pine forest
-      paintPeaks(c,
-                 {H * 0.74f, H * 0.74f + H * 0.14f, 130, 250, 80, 140, 1.0f, seed, rgb(0x2e4a78),
-                  rgb(0x1a2c50), rgb(0x6a8cc0), true},
-                 moonSide);
-      mist(c, H * 0.75f, 44, rgb(0x80a8d8, 0.25f));
-      paintPeaks(c,
-                 {H * 0.85f, H * 0.85f + H * 0.14f, 60, 140, 60, 110, 1.2f, seed + 1, rgb(0x16284a),
-                  rgb(0x0c1630), rgb(0x3a5a8a)},
-                 moonSide);
-      paintRidge(
-          c, {H * 0.93f, 50, 0.011f, 0.2f, seed + 2, rgb(0x081226), rgb(0x040914), rgb(0x081226)},
-          moonSide, &front);
-      forest(c, front, rgb(0x081226), seed + 3, 22, 44);
-      break;
+  const float moonSide = (set.sky.moon.x < fw(c) / 2) ? -1.0f : 1.0f;
+  std::map<std::string, std::vector<float>> lines;  // the ridge lines kept by name
+  // A point `at` percent across a kept ridge line, `dy` below it.
+  auto standOn = [&](const GroundLayer& g) {
+    const std::vector<float>& line = lines[g.on];
+    return Pt{fw(c) * (static_cast<float>(g.at) / 100.0f),
+              line[static_cast<std::size_t>(c.width * g.at / 100)] + g.dy};
+  };
+  for (const GroundLayer& g : set.ground) {
+    const std::uint32_t seed = set.groundSeed + g.seed;
+    switch (g.kind) {
+      case Kind::Peaks:
+        paintPeaks(c,
+                   {H * g.base, H * g.base + H * g.depth, g.minH, g.maxH, g.minStep, g.maxStep,
+                    g.spread, seed, g.top, g.bottom, g.lit, g.snow},
+                   moonSide);
+        break;
+      case Kind::Mist:
+        mist(c, H * g.base, g.thickness, g.color);
+        break;
+      case Kind::Ridge:
+        paintRidge(c, {H * g.base, g.amp, g.freq, g.peakiness, seed, g.top, g.bottom, g.lit},
+                   moonSide, g.keep.empty() ? nullptr : &lines[g.keep]);
+        break;
+      case Kind::Forest:
+        forest(c, lines[g.on], g.color, seed, g.minH, g.maxH);
+        break;
+      case Kind::Castle:
+        castle(c, standOn(g), g.scale, g.color, g.window);
+        break;
+      case Kind::Embers:
+        embers(c, seed, g.count, H * g.base);
+        break;
+      case Kind::Mesas:
+        mesas(c, H * g.base, g.minH, g.maxH, g.top, g.bottom, g.lit, seed);
+        break;
+      case Kind::Icebergs:
+        icebergs(c, H * g.base, seed);
+        break;
+      case Kind::Lighthouse:
+        lighthouse(c, standOn(g));
+        break;
+      case Kind::City:
+        ruinedCity(c, H * g.base, seed);
+        break;
+    }
   }
 }
 
 void paintMenuBackground(Canvas& c) {
   const Stop stops[] = {
       {0.0f, rgb(0x070a26)}, {0.4f, rgb(0x1c1650)}, {0.72f, rgb(0x4a2a78)}, {1.0f, rgb(0x1a0f30)}};
-  SkyLook s = skyFor(0);
+  // The first set's moon, in the middle and larger.
+  SkyLook s = backgroundSets().front().sky;
   s.moon = {fw(c) * 0.5f, fh(c) * 0.36f};
   s.moonR = 118;
   s.halo = rgb(0xd8c8ff, 0.36f);

@@ -23,11 +23,10 @@ void paintRageBackdrop(Canvas& c);
 void paintRageBackdropTop(Canvas& c);
 void paintTrail(Canvas& c);
 
-/// Background sets 0..3: deep blue, purple dusk, green aurora, crimson.
-/// Background sets (sky and silhouette pairs), one per five stages.
-inline constexpr int kBackgroundSets = 8;
-void paintSkyBack(Canvas& c, int set);
-void paintMountains(Canvas& c, int set);
+struct BackgroundRecipe;
+/// A background set's two layers, as its recipe (background_recipe.h) makes them.
+void paintSkyBack(Canvas& c, const BackgroundRecipe& set);
+void paintMountains(Canvas& c, const BackgroundRecipe& set);
 void paintMenuBackground(Canvas& c);
 
 enum class Icon {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 
+#include "content/art/background_recipe.h"
 #include "content/art/painters.h"
 #include "platform/paint/layers.h"
 
@@ -21,10 +22,9 @@ using Painter = std::function<void(Canvas&)>;
 struct Entry {
   SpriteInfo info;
   Painter paint;
-  /// Instead of a painter: these pictures, each drawn over the ones before.
-  std::vector<std::string> layers;
-  /// Instead of a painter: the picture made from other pictures.
-  std::function<Image()> compose;
+  /// Instead of a painter: the picture made by `join` from these pictures.
+  std::vector<std::string> parts;
+  std::function<Image(std::vector<Image>)> join;
 };
 
 // Built field by field: brace-initialised temporaries here trip GCC's -O3 uninitialised
@@ -45,7 +45,13 @@ void add(std::vector<Entry>& out, std::string name, int w, int h, float ppu, Pai
 void addLayers(std::vector<Entry>& out, std::string name, int w, int h, float ppu,
                std::vector<std::string> layers) {
   add(out, std::move(name), w, h, ppu, nullptr);
-  out.back().layers = std::move(layers);
+  out.back().parts = std::move(layers);
+  // Each drawn over the ones before.
+  out.back().join = [](std::vector<Image> layer) {
+    Image img = std::move(layer.front());
+    for (std::size_t i = 1; i < layer.size(); ++i) drawOver(img, layer[i]);
+    return img;
+  };
 }
 
 // A stage's set as rage shows it: the sky reddened and the glow rising from the bottom, as a
@@ -59,10 +65,11 @@ struct RageLevel {
 void addRageSet(std::vector<Entry>& out, const std::string& set, const std::string& name,
                 RageLevel level) {
   add(out, name, 540, 960, kBackgroundPpu, nullptr);
-  out.back().compose = [set, level] {
-    Image img = drawSprite(set);
+  out.back().parts = {set, "rage_backdrop"};
+  out.back().join = [level](std::vector<Image> setAndGlow) {
+    Image img = std::move(setAndGlow[0]);
     tint(img, 1, level.green, level.blue);
-    const Image glow = drawSprite("rage_backdrop");
+    const Image& glow = setAndGlow[1];
     drawOver(img, glow, img.height - glow.height, level.glow);
     return img;
   };
@@ -117,16 +124,18 @@ std::vector<Entry> buildEntries() {
   add(e, "rage_backdrop_top", 540, 96, kBackgroundPpu, paintRageBackdropTop);
   add(e, "trail", 32, 128, kPpu, paintTrail, 0.5f, 1.0f);
 
-  for (int i = 0; i < kBackgroundSets; ++i) {
-    add(e, "bg_back_" + std::to_string(i), 540, 960, kBackgroundPpu,
-        [i](Canvas& c) { paintSkyBack(c, i); });
-    add(e, "bg_mount_" + std::to_string(i), 540, 960, kBackgroundPpu,
-        [i](Canvas& c) { paintMountains(c, i); });
+  const std::vector<BackgroundRecipe>& sets = backgroundSets();
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    const std::string i = std::to_string(k);
+    const BackgroundRecipe* recipe = &sets[k];
+    add(e, "bg_back_" + i, 540, 960, kBackgroundPpu,
+        [recipe](Canvas& c) { paintSkyBack(c, *recipe); });
+    add(e, "bg_mount_" + i, 540, 960, kBackgroundPpu,
+        [recipe](Canvas& c) { paintMountains(c, *recipe); });
     // The two layers as one opaque picture: a stage fills the screen once, not twice.
-    addLayers(e, "bg_set_" + std::to_string(i), 540, 960, kBackgroundPpu,
-              {"bg_back_" + std::to_string(i), "bg_mount_" + std::to_string(i)});
+    addLayers(e, "bg_set_" + i, 540, 960, kBackgroundPpu, {"bg_back_" + i, "bg_mount_" + i});
     // Warm-up and glow, then rage (rage_tint.json picks which one shows).
-    const std::string set = "bg_set_" + std::to_string(i);
+    const std::string set = "bg_set_" + i;
     addRageSet(e, set, set + "_glow", {0.8f, 0.76f, 0.3f});
     addRageSet(e, set, set + "_raging", {0.58f, 0.5f, 0.85f});
   }
@@ -189,14 +198,32 @@ std::optional<SpriteInfo> findSprite(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+const Entry* entryOf(std::string_view name) {
+  for (const Entry& e : entries())
+    if (e.info.name == name) return &e;
+  return nullptr;
+}
+}  // namespace
+
+std::vector<std::string> spriteParts(std::string_view name) {
+  const Entry* e = entryOf(name);
+  return e ? e->parts : std::vector<std::string>{};
+}
+
+Image joinSprite(std::string_view name, std::vector<Image> parts) {
+  const Entry* e = entryOf(name);
+  if (!e || !e->join || parts.size() != e->parts.size()) return {};
+  return e->join(std::move(parts));
+}
+
 Image drawSprite(std::string_view name) {
   for (const Entry& e : entries()) {
     if (e.info.name != name) continue;
-    if (e.compose) return e.compose();
-    if (!e.layers.empty()) {
-      Image img = drawSprite(e.layers.front());
-      for (std::size_t i = 1; i < e.layers.size(); ++i) drawOver(img, drawSprite(e.layers[i]));
-      return img;
+    if (e.join) {
+      std::vector<Image> parts;
+      for (const std::string& p : e.parts) parts.push_back(drawSprite(p));
+      return e.join(std::move(parts));
     }
     // One scratch canvas per thread, reused for small pictures; a background's (16 bytes a
     // pixel, 8 MB) is given back at once rather than kept by every thread that drew one.

@@ -13,5 +13,9 @@ const std::vector<SpriteInfo>& spriteCatalog();
 std::optional<SpriteInfo> findSprite(std::string_view name);
 /// Deterministic; an empty Image for an unknown name.
 Image drawSprite(std::string_view name);
+/// The pictures a sprite is made from (empty: painted whole), and the sprite made from them
+/// (drawn in that order): drawSprite(name) == joinSprite(name, {drawSprite(part)...}).
+std::vector<std::string> spriteParts(std::string_view name);
+Image joinSprite(std::string_view name, std::vector<Image> parts);
 
 }  // namespace sky::art

@@ -7,10 +7,13 @@
 #include <set>
 #include <string>
 
+#include "content/art/background_recipe.h"
 #include "content/art/painters.h"
 
 namespace sky::art {
 namespace {
+
+const int kSets = static_cast<int>(backgroundSets().size());
 
 struct Stats {
   int opaque = 0, clear = 0, partial = 0;
@@ -66,7 +69,7 @@ TEST(ArtSprites, CatalogueHoldsEveryNameTheGameUses) {
                         "fire_knife", "white_sword", "black_sword", "blue_sword"})
     required.push_back(std::string("weapon_") + w);
   for (int i = 0; i < 4; ++i) required.push_back("flame_" + std::to_string(i));
-  for (int i = 0; i < kBackgroundSets; ++i) {
+  for (int i = 0; i < kSets; ++i) {
     required.push_back("bg_back_" + std::to_string(i));
     required.push_back("bg_mount_" + std::to_string(i));
     required.push_back("bg_set_" + std::to_string(i));
@@ -209,10 +212,10 @@ TEST(ArtSprites, AnimationFramesChange) {
 
 TEST(ArtSprites, BackgroundSetsHaveTheirOwnHue) {
   std::vector<Stats> skies;
-  for (int i = 0; i < kBackgroundSets; ++i)
+  for (int i = 0; i < kSets; ++i)
     skies.push_back(statsOf(drawSprite("bg_back_" + std::to_string(i))));
-  for (int i = 0; i < kBackgroundSets; ++i)
-    for (int j = i + 1; j < kBackgroundSets; ++j) {
+  for (int i = 0; i < kSets; ++i)
+    for (int j = i + 1; j < kSets; ++j) {
       const Stats &a = skies[static_cast<std::size_t>(i)], &b = skies[static_cast<std::size_t>(j)];
       EXPECT_GT(std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}), 10.0)
           << i << " vs " << j;
@@ -222,7 +225,7 @@ TEST(ArtSprites, BackgroundSetsHaveTheirOwnHue) {
   EXPECT_GT(skies[0].b, skies[0].r);
   // Silhouettes sit low: the top of each layer is clear, the bottom solid, and no two alike.
   std::vector<std::vector<std::uint8_t>> shapes;
-  for (int i = 0; i < kBackgroundSets; ++i) {
+  for (int i = 0; i < kSets; ++i) {
     SCOPED_TRACE("bg_mount_" + std::to_string(i));
     const Image mount = drawSprite("bg_mount_" + std::to_string(i));
     EXPECT_EQ(alphaOf(mount.at(mount.width / 2, 10)), 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/background_recipe.h"
 #include "content/art/sprites.h"
 #include "platform/data/assets.h"
 
@@ -111,15 +112,22 @@ struct Set {
 };
 
 /// The background sets of the stages, as the stage furniture's background manager lists them.
-std::vector<Set> backgroundSets() {
+std::vector<Set> stageBackgroundSets() {
   std::ifstream in(assetDir() / "scenes" / "StageFurniture.json");
   const nlohmann::json doc = nlohmann::json::parse(in);
   std::vector<Set> sets;
   auto visit = [&](const nlohmann::json& j, auto& self) -> void {
     if (j.is_object()) {
       if (j.value("type", "") == "BackgroundManager") {
-        const auto& back = j.at("back");
-        const auto& mount = j.at("mount");
+        // Lists it does not give hold every set the game paints.
+        const std::size_t painted = sky::art::backgroundSets().size();
+        auto every = [&](const char* prefix) {
+          nlohmann::json names = nlohmann::json::array();
+          for (std::size_t i = 0; i < painted; ++i) names.push_back(prefix + std::to_string(i));
+          return names;
+        };
+        const nlohmann::json back = j.value("back", every("bg_back_"));
+        const nlohmann::json mount = j.value("mount", every("bg_mount_"));
         for (std::size_t i = 0; i < back.size() && i < mount.size(); ++i)
           sets.push_back({back[i].get<std::string>(), mount[i].get<std::string>()});
       }
@@ -133,7 +141,7 @@ std::vector<Set> backgroundSets() {
 }
 
 TEST(TargetContrast, EveryFlyingTargetStandsOutFromEverySky) {
-  const std::vector<Set> sets = backgroundSets();
+  const std::vector<Set> sets = stageBackgroundSets();
   ASSERT_GE(sets.size(), 4u);
   std::vector<std::string> targets;
   for (const char* kind : {"bat_", "middlebat_", "bigbat_", "pigeon_"})

@@ -118,15 +118,30 @@ void Engine::finishFrame() {
   flushDestroyed();
   if (pendingLoad_) {
     auto load = std::move(pendingLoad_);
-    try {
-      replaceScene(load->sceneName, nullptr);
-      load->done = true;
-    } catch (const LoadError& e) {
-      logError(std::string("scene '") + load->sceneName + "' not loaded: " + e.what());
-      load->failed = true;
-    }
+    if (sceneFilesReady && !sceneFilesReady())
+      waitingLoad_ = std::move(load);
+    else
+      runLoad(load);
   }
   for (auto& s : systems_) s->endFrame(*this);
+}
+
+void Engine::runLoad(const std::shared_ptr<AsyncLoad>& load) {
+  try {
+    replaceScene(load->sceneName, nullptr);
+    load->done = true;
+  } catch (const LoadError& e) {
+    logError(std::string("scene '") + load->sceneName + "' not loaded: " + e.what());
+    load->failed = true;
+  }
+}
+
+bool Engine::finishWaitingLoad() {
+  if (!waitingLoad_) return true;
+  if (sceneFilesReady && !sceneFilesReady()) return false;
+  const auto load = std::move(waitingLoad_);
+  runLoad(load);
+  return true;
 }
 
 void Engine::setSuspended(bool s) {

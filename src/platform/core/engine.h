@@ -104,6 +104,13 @@ class Engine {
   void loadScene(const std::string& name);
   /// Loads a scene by name; it replaces the current one at the end of this frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+  /// Whether the files scenes are built from are all here (the browser fetches some after the
+  /// first frame); unset: always. A load asked for before they are waits at the end of its
+  /// frame instead (loadWaiting) until the caller finishes it, before the next step.
+  std::function<bool()> sceneFilesReady;
+  bool loadWaiting() const { return waitingLoad_ != nullptr; }
+  /// Does the waiting load if the files are here now; true if no load waits after it.
+  bool finishWaitingLoad();
   const std::string& activeSceneName() const { return sceneName_; }
   /// Scenes loaded so far (a frame that changed it built a scene).
   std::uint64_t sceneLoadCount() const { return sceneLoads_; }
@@ -180,6 +187,7 @@ class Engine {
   void runStarts();
   void runSuspendedFrame(double dt);
   void finishFrame();
+  void runLoad(const std::shared_ptr<AsyncLoad>& load);
   void runUpdates();
   void resumeSequences();
   void runInvokes();
@@ -200,6 +208,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::string, TemplateRef> templates_;
   std::shared_ptr<AsyncLoad> pendingLoad_;
+  std::shared_ptr<AsyncLoad> waitingLoad_;  ///< asked for before sceneFilesReady
   std::string sceneName_;
   Input input_;
   Camera camera_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/paint/image.h"
 
@@ -21,9 +22,14 @@ struct SpriteInfo {
 };
 
 /// A sprite catalogue: `info` answers nullopt for an unknown name, `draw` paints a known one.
+/// Optionally `parts` names the pictures one is made from (none: painted whole) and `join` makes
+/// it from them, drawn in that order: draw(name) == join(name, {draw(part)...}), so a caller may
+/// make a large picture piece by piece (a frame each) and a shared part once.
 struct SpriteSource {
   std::function<std::optional<SpriteInfo>(std::string_view)> info;
   std::function<Image(std::string_view)> draw;
+  std::function<std::vector<std::string>(std::string_view)> parts;
+  std::function<Image(std::string_view, std::vector<Image>)> join;
   explicit operator bool() const { return info && draw; }
 };
 

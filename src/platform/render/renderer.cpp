@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/worker_pool.h"
 #include "platform/data/scene_assets.h"
+#include "platform/render/picture_pieces.h"
 #include "platform/render/pipeline_warmup.h"
 #include "platform/render/scene_texts.h"
 #include "platform/render/sprite_prefetch.h"
@@ -125,8 +126,9 @@ struct Renderer::Impl {
   std::unordered_map<std::string, SpriteTexture> sprites;
   /// Pictures waiting for their texture, in the order they were prepared (some may be made).
   std::deque<std::string> waiting;
-  /// Pictures of the prepared scene still to be drawn, over the next frames (loadPixelsPerFrame).
-  std::deque<std::string> toDraw;
+  /// Pictures of the prepared scene still to be drawn, over the next frames (loadPixelsPerFrame),
+  /// a large one piece by piece.
+  PicturePieces toDraw;
   std::size_t textureCount = 0;
   std::vector<WorldItem> items;
   std::vector<GameObject*> canvases;
@@ -154,7 +156,11 @@ struct Renderer::Impl {
   double now = 0;
 
   Impl(SDL_Renderer* r, RenderSettings s)
-      : sdl(r), settings(std::move(s)), texts(adoptTexts(r, settings)), text(*texts) {}
+      : sdl(r),
+        settings(std::move(s)),
+        texts(adoptTexts(r, settings)),
+        text(*texts),
+        toDraw(settings.sprites) {}
 
   static std::shared_ptr<TextCache> adoptTexts(SDL_Renderer* r, RenderSettings& s) {
     std::shared_ptr<TextCache> t = std::move(s.texts);  // a later renderer makes its own
@@ -221,7 +227,7 @@ struct Renderer::Impl {
         drawnAhead[i] = a->second.shaped;
         expected.erase(a);
       } else if (settings.loadPixelsPerFrame > 0 && (!ahead || !ahead->has(names[i]))) {
-        toDraw.push_back(names[i]);  // drawn by loadStep, over the next frames
+        toDraw.add(names[i]);  // drawn by loadStep, over the next frames
       } else if (!ahead || !ahead->has(names[i])) {
         jobs.push_back(
             pool.submit([this, &names, &shaped, i] { shaped[i] = shape(draw(names[i])); }));
@@ -242,15 +248,14 @@ struct Renderer::Impl {
     if (settings.loadPixelsPerFrame > 0) {
       expectedVersion = engine.expectedSpritesVersion();
       for (const std::string& name : engine.expectedSprites())
-        if (!sprites.contains(name) && settings.sprites.info(name) &&
-            std::find(toDraw.begin(), toDraw.end(), name) == toDraw.end() &&
+        if (!sprites.contains(name) && settings.sprites.info(name) && !toDraw.wants(name) &&
             std::find(names.begin(), names.end(), name) == names.end())
-          toDraw.push_back(name);
+          toDraw.add(name);
     }
     std::size_t made = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (drawnAhead[i]) shaped[i] = std::move(*drawnAhead[i]);
-      if (std::find(toDraw.begin(), toDraw.end(), names[i]) != toDraw.end()) continue;
+      if (toDraw.wants(names[i])) continue;
       sprites.emplace(names[i], makeSprite(names[i], std::move(shaped[i])));
       waiting.push_back(names[i]);
       ++made;
@@ -260,19 +265,19 @@ struct Renderer::Impl {
     requestSceneTexts(text, engine, area);
   }
 
-  /// One load frame: the next pictures of the prepared scene, up to the frame's pixel budget.
+  /// One load frame: the next pieces of the prepared scene's pictures, up to the frame's pixel
+  /// budget (at least one piece).
   void loadStep() {
     long pixels = 0;
     while (!toDraw.empty()) {
-      const std::string& name = toDraw.front();
-      auto info = settings.sprites.info ? settings.sprites.info(name) : std::nullopt;
-      const long area = info ? static_cast<long>(info->width) * info->height : 0;
+      const long area = toDraw.nextArea();
       if (pixels > 0 && pixels + area > settings.loadPixelsPerFrame) break;
-      pixels += std::max(1L, area);
-      sprites.emplace(name, makeSprite(name, shape(draw(name))));
-      waiting.push_back(name);
+      pixels += area;
+      auto done = toDraw.step();
+      if (!done) continue;
+      sprites.emplace(done->first, makeSprite(done->first, shape(std::move(done->second))));
+      waiting.push_back(done->first);
       ++preparedSprites;
-      toDraw.pop_front();
     }
   }
 
@@ -770,7 +775,7 @@ struct Renderer::Impl {
       rect = {r->screenX * uiScaleX,
               static_cast<float>(area.h) - (r->screenY + r->screenH) * uiScaleY,
               r->screenW * uiScaleX, r->screenH * uiScaleY};
-      if (o.get<Canvas>() == nullptr) uiScale *= std::fabs(o.localScale().y);
+      if (o.get<Canvas>() == nullptr) uiScale = r->screenScale;
     }
     const UIButton* button = o.get<UIButton>();
     Color dim = button && !button->interactable ? button->disabledTint : Color{1, 1, 1, 1};

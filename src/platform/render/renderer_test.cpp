@@ -82,6 +82,12 @@ class RendererTest : public ::testing::Test {
     engine.step(1.0 / 60.0);
     out.render(engine);
   }
+  /// A changed text shows the one before until the workers have made it: waits for the new one.
+  void settledRender() {
+    layoutAndRender();
+    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
+    layoutAndRender();
+  }
 
   Engine engine;
   OffscreenRenderer out{kW, kH, testSettings()};
@@ -649,6 +655,38 @@ TEST_F(RendererTest, UITextIsDrawnInItsRect) {
   EXPECT_EQ(inkIn(0, 0, kW, 220), 0);
 }
 
+// A panel's scale animated after the frame's layout (a popup growing) draws its text at the scale
+// its box was laid out with: a text never runs past the box it fits in.
+TEST_F(RendererTest, ATextKeepsToItsBoxWhileItsPanelGrows) {
+  engine.addSystem(std::make_unique<UISystem>());
+  auto ui = makeCanvas(engine);
+  auto& panel = ui.element(engine, {0, 0}, {500, 200});
+  auto& label = engine.createObject("label", &panel);
+  label.add<UIRect>().size = {480, 100};
+  auto& t = label.add<UIText>();
+  t.text = "Watch a video";
+  t.fontSize = 40;
+  settledRender();
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  auto inkWidth = [&] {
+    int x0 = kW, x1 = -1;
+    for (int x = 0; x < kW; ++x)
+      if (inkIn(x, 0, x + 1, kH) > 0) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    return x1 - x0;
+  };
+  for (float laidOut : {0.6f, 1.0f}) {
+    SCOPED_TRACE(laidOut);
+    panel.setLocalScale({laidOut, laidOut, 1});
+    layoutAndRender();
+    const int width = inkWidth();
+    ASSERT_GT(width, 100);
+    // The animation runs after the layout: the frame drawn has a larger scale than its layout.
+    panel.setLocalScale({laidOut * 1.2f, laidOut * 1.2f, 1});
+    out.render(engine);
+    EXPECT_LE(inkWidth(), width + 2) << "the text grew ahead of its box";
+  }
+}
+
 // A black rim and shadow are made with the text's texture: dark pixels only around the letters
 // (as far as the rim reaches) and below them (the shadow); a coloured rim is still drawn in its
 // colour.
@@ -660,17 +698,11 @@ TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
   t.text = "Rim 42";
   t.fontSize = 40;
   t.color = {1, 1, 1, 1};
-  // A changed text shows the one before until the workers have made it: wait for the new one.
-  auto settled = [&] {
-    layoutAndRender();
-    while (out.renderer()->texts().pendingCount() > 0) std::this_thread::yield();
-    layoutAndRender();
-  };
-  settled();
+  settledRender();
   if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
   // The letters' box: drawn dark on the white sky.
   t.color = {0, 0, 0, 1};
-  settled();
+  settledRender();
   int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
   auto darkAt = [&](int x, int y) {
     const std::uint32_t p = out.pixels()[static_cast<std::size_t>(y * kW + x)];
@@ -696,7 +728,7 @@ TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
     SCOPED_TRACE(::testing::Message() << c.outline << " " << c.shadow.x << "," << c.shadow.y);
     t.outline = c.outline;
     t.shadow = c.shadow;
-    settled();
+    settledRender();
     int dark = 0, outside = 0, reachDown = y1;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) {
@@ -717,7 +749,7 @@ TEST_F(RendererTest, ARimAndShadowDarkenOnlyAroundAndBelowTheLetters) {
   t.outline = 3;
   t.shadow = {};
   t.outlineColor = {1, 0, 0, 1};
-  settled();
+  settledRender();
   int red = 0;
   for (std::uint32_t p : out.pixels())
     red += ((p >> 24) & 0xff) > 200 && ((p >> 16) & 0xff) < 80 && ((p >> 8) & 0xff) < 80;

@@ -150,6 +150,7 @@ void UISystem::layoutChildren(GameObject& o, const Box& box, float canvasScale, 
       r->screenY = cb.y;
       r->screenW = cb.w;
       r->screenH = cb.h;
+      r->screenScale = std::fabs(cb.scaleY);
       child->setPosition({cb.x + cb.w * 0.5f, cb.y + cb.h * 0.5f, child->position().z});
     }
     layoutChildren(*child, cb, canvasScale, active && child->activeSelf());

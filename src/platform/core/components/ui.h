@@ -32,8 +32,11 @@ class UIRect final : public Component {
   Vec2 pivot{0.5f, 0.5f};   ///< point of the element placed there
   Vec2 offset{};            ///< from the anchor point, in canvas units
   Vec2 size{100, 100};      ///< canvas units
-  // Laid out by the UI system: the element's rectangle in screen pixels.
+  // Laid out by the UI system: the element's rectangle in screen pixels, and the scale of its
+  // own and its parents' transforms it was laid out with (texts are drawn at that scale, so a
+  // scale animated after the layout moves neither a text nor its box ahead of the other).
   float screenX = 0, screenY = 0, screenW = 0, screenH = 0;
+  float screenScale = 1;
   static void describe(Schema<UIRect>& s);
 };
 
