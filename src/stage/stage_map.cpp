@@ -25,10 +25,9 @@ namespace {
 
 constexpr int kPhaseCount = 4;
 
-// What every stage shares: StageFurniture, which includes the coin and rage furniture, and the
-// newcomer's hints.
+// What every stage shares: StageFurniture, which includes the coin and rage furniture.
 Json stageIncludes() {
-  return Json::array({"StageFurniture", "StageHints"});
+  return Json::array({"StageFurniture"});
 }
 
 // Where in the map a fault lies, for the error message.

@@ -125,7 +125,6 @@ class StageMapTest : public ::testing::Test {
               "back": ["bg_back_0", "bg_back_1"], "mount": ["bg_mount_0", "bg_mount_1"]}]}]})");
     write("scenes/StageCoins.json", R"({"objects": []})");
     write("scenes/StageRage.json", R"({"objects": []})");
-    write("scenes/StageHints.json", R"({"objects": []})");
     write("templates/Bat.json",
           R"({"name": "Bat", "components": [{"type": "Target"}, {"type": "FollowPath"}]})");
     write(
@@ -225,7 +224,7 @@ TEST_F(StageMapTest, AMapBecomesFourPhasesOfTargetsOnTheirPaths) {
 
 TEST_F(StageMapTest, TheMovementTypeTravelsAsAPatchOfTheFollower) {
   Json scene = stageMapToScene(tinyMap(), "Tiny.tmj");
-  EXPECT_EQ(scene["include"], Json::array({"StageFurniture", "StageHints"}));
+  EXPECT_EQ(scene["include"], Json::array({"StageFurniture"}));
   int found = 0;
   for (const Json& p : scene["patch"])
     if (p["id"] == "obj3" && p["component"] == "FollowPath") {
