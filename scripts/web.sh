@@ -162,6 +162,20 @@ build() {
   log "site in $site ($raw bytes raw, $br bytes as sent with brotli)"
 }
 
+# on_x_display DIR COMMAND...: runs the command on a fresh Xvfb display (its log in DIR), then
+# stops the display; exits with the command's status when it fails.
+on_x_display() {
+  local dir=$1 status=0
+  shift
+  # shellcheck source=tests/e2e/xvfb.sh
+  source tests/e2e/xvfb.sh
+  mkdir -p "$dir"
+  start_xvfb 1280x1024x24 "$dir/xvfb.log" || { log "no X server (Xvfb)"; exit 1; }
+  "$@" || status=$?
+  kill "$xvfb_pid" 2>/dev/null || true
+  ((status == 0)) || exit "$status"
+}
+
 case "${1:-build}" in
   build)
     build
@@ -174,14 +188,7 @@ case "${1:-build}" in
   test)
     build
     setup_test
-    # shellcheck source=tests/e2e/xvfb.sh
-    source tests/e2e/xvfb.sh
-    mkdir -p "$out/browser-test"
-    start_xvfb 1280x1024x24 "$out/browser-test/xvfb.log" || { log "no X server (Xvfb)"; exit 1; }
-    status=0
-    node web/test/browser_test.mjs "$site" "$out/browser-test" || status=$?
-    kill "$xvfb_pid" 2>/dev/null || true
-    ((status == 0)) || exit "$status"
+    on_x_display "$out/browser-test" node web/test/browser_test.mjs "$site" "$out/browser-test"
     # The profile between the native and the browser build, and the run after a killed browser.
     cmake --build --preset default --target skyblade >/dev/null
     node web/test/profile_test.mjs "$site" "$out/profile-test" build/default/skyblade
@@ -189,14 +196,7 @@ case "${1:-build}" in
   probe)
     [[ -n ${SKYBLADE_PROBE_SITE:-} ]] || build
     setup_test
-    # shellcheck source=tests/e2e/xvfb.sh
-    source tests/e2e/xvfb.sh
-    mkdir -p "$out/probe"
-    start_xvfb 1280x1024x24 "$out/probe/xvfb.log" || { log "no X server (Xvfb)"; exit 1; }
-    status=0
-    node web/test/start_probe.mjs "${SKYBLADE_PROBE_SITE:-$site}" "$out/probe" || status=$?
-    kill "$xvfb_pid" 2>/dev/null || true
-    exit "$status"
+    on_x_display "$out/probe" node web/test/start_probe.mjs "${SKYBLADE_PROBE_SITE:-$site}" "$out/probe"
     ;;
   bench)
     build
