@@ -30,12 +30,11 @@ done
 [[ $last =~ ^[0-9]+$ ]] || { echo "difficulty: --last takes a stage number" >&2; exit 2; }
 start=$(date +%s.%N)
 
-# The hints teach the novice the pigeon and bounce rules where they first show. Until the game
-# shows them in play (and has a run option turning them off), a taught novice is played with
-# --autoplay-knows-rules and an untaught one as it is; once it does, taught=() and
-# untaught=(the run option turning the hints off).
-taught=(--autoplay-knows-rules)
-untaught=()
+# The hints teach the novice the pigeon and bounce rules where they first show: a taught novice
+# plays a fresh profile with the hints on, as a newcomer sees them; an untaught one with them off,
+# learning a rule only by failing by it.
+taught=(--hints)
+untaught=(--no-hints)
 untaught_upto=6
 
 need=()
