@@ -54,6 +54,9 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+  // Systems first, while the input, camera and loads they may still reach are alive (a system
+  // that observes the input lets go of it in its destructor).
+  systems_.clear();
   for (auto& e : sequences_) e->kill();
   sequences_.clear();
   if (g_current == this) g_current = previous_;
