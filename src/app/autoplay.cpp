@@ -335,8 +335,9 @@ void Autoplayer::humanFrame(HeadlessDriver& driver) {
     auto it = visibleSince_.find(id);
     return it == visibleSince_.end() ? std::numeric_limits<double>::infinity() : it->second.since;
   };
+  const double targetSince = since(target);  // a lambda may not name a structured binding
   auto avoided = [&](const Tracked& p) {
-    return knowsPigeons_ && (seen(p.id) || since(p.id) <= since(target) + 1e-9);
+    return knowsPigeons_ && (seen(p.id) || since(p.id) <= targetSince + 1e-9);
   };
   if (search.pigeonInTheWay(all, x, frames, avoided)) {
     if (!blockedSince_) blockedSince_ = now;
