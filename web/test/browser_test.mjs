@@ -319,6 +319,9 @@ async function main() {
     await browser.close();
     browser = null;
 
+    // While the server is still up (the offline check below ends it).
+    await playBeforeTheStagesCame(url);
+
     // ---- the browser again, same profile ---------------------------------------------------------
     browser = await launch(profileDir);
     const again = await openGame(browser, url, 'again');
@@ -341,8 +344,6 @@ async function main() {
     again.saveConsole();
     await browser.close();
     browser = null;
-
-    await playBeforeTheStagesCame(url);
 
     // ---- figures ---------------------------------------------------------------------------------
     figures.siteGzipBytes = fs.readdirSync(siteDir)
