@@ -108,6 +108,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyblade_frame_stats() {
   j["workMaxMs"] = at(1.0);
   j["workMaxAllMs"] = sky::g_workMaxAllMs;
   j["workMaxAllFrame"] = sky::g_workMaxAllFrame;
+  // The start's frames one by one (a scene's load frames among them), while the ring holds them.
+  std::vector<double> first;
+  if (sky::g_frames <= sky::g_workMs.size())
+    first.assign(sky::g_workMs.begin(),
+                 sky::g_workMs.begin() + static_cast<long>(std::min<std::size_t>(n, 120)));
+  j["workFirstMs"] = first;
   g_reply = j.dump();
   return g_reply.c_str();
 }

@@ -15,7 +15,8 @@ constexpr int kGeneratorEpoch = 1;
 }  // namespace
 
 void registerContent() {
-  art::setSpriteSource({art::findSprite, art::drawSprite, art::spriteParts, art::joinSprite});
+  art::setSpriteSource(
+      {art::findSprite, art::drawSprite, art::spriteParts, art::joinSprite, art::spriteInSteps});
   sound::setClipSource({sound::clipCatalog, sound::synthClip});
   setTranslations(translationTable());
 }

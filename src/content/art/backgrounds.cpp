@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ float fh(const Canvas& c) {
 
 // Opaque vertical gradient with the moon's halo, in one pass, plus a little hashed noise so dark
 // skies do not band on phones.
-void skyGradient(Canvas& c, std::span<const Stop> stops, Pt moon, float moonR, Rgba halo) {
+void skyGradient(Canvas& c, std::span<const Stop> stops, Pt moon, float moonR, Rgba halo,
+                 int y0 = 0, int y1 = 1 << 30) {
   // A 64x64 tile of hashed offsets of +-0.8 of a step.
   static const std::vector<float> dither = [] {
     std::vector<float> d(64 * 64);
@@ -38,7 +40,7 @@ void skyGradient(Canvas& c, std::span<const Stop> stops, Pt moon, float moonR, R
   // Halo falloffs in squared distance: no square root per pixel.
   const float wide2 = moonR * moonR * 16.0f, near2 = moonR * moonR * 3.6f;
   const float wideA = halo.a * 0.6f;
-  for (int y = 0; y < c.height; ++y) {
+  for (int y = std::max(0, y0); y < std::min(c.height, y1); ++y) {
     const Rgba base = gradientAt(stops, (static_cast<float>(y) + 0.5f) / fh(c));
     const float dy = static_cast<float>(y) + 0.5f - moon.y;
     float* row = &c.px[static_cast<std::size_t>(y) * c.width * 4];
@@ -169,7 +171,8 @@ void paintCloud(Canvas& c, Pt at, float len, Rgba lit, Rgba dark, std::uint64_t 
   }
 }
 
-void paintAurora(Canvas& c) {
+// Curtains [first, last) of the two, so a step may paint one.
+void paintAurora(Canvas& c, int first = 0, int last = 2) {
   struct Curtain {
     float base, amp, height, freq, phase;
     std::uint32_t seed;
@@ -180,7 +183,8 @@ void paintAurora(Canvas& c) {
   const Stop hue[] = {
       {0.0f, rgb(0x4dffa8)}, {0.35f, rgb(0x2ee6c8)}, {0.7f, rgb(0x4a8cff)}, {1.0f, rgb(0xa060ff)}};
   // Colour by height above the curtain's foot, tabulated per pixel row of height.
-  for (const Curtain& k : curtains) {
+  for (int i = std::max(0, first); i < std::min(2, last); ++i) {
+    const Curtain& k = curtains[i];
     const int reach = static_cast<int>(k.height * 5.0f);
     std::vector<Rgba> hueAt(static_cast<std::size_t>(reach) + 1);
     for (int d = 0; d <= reach; ++d)
@@ -511,20 +515,42 @@ void paintSkyExtra(Canvas& c, SkyExtra extra, const SkyLook& s, std::uint64_t se
 
 }  // namespace
 
-void paintSkyBack(Canvas& c, const BackgroundRecipe& set) {
-  const SkyLook& s = set.sky;
-  skyGradient(c, s.stops, s.moon, s.moonR, s.halo);
-  const std::uint64_t seed = set.skySeed;
-  paintStars(c, s.stars, seed, 0.72f);
-  for (SkyExtra extra : set.behindMoon) paintSkyExtra(c, extra, s, seed);
-  paintMoon(c, s, seed + 1);
-  Rng rng(seed + 2);
-  for (int i = 0; i < s.clouds; ++i) {
-    const Pt at{rng.uniform(40, fw(c) - 40), rng.uniform(fh(c) * 0.2f, fh(c) * 0.62f)};
-    paintCloud(c, at, rng.uniform(140, 260), s.cloudLit, s.cloudDark,
-               seed + 10 + static_cast<std::uint64_t>(i));
+PaintSteps skyBackSteps(const BackgroundRecipe& set, int height) {
+  const BackgroundRecipe* r = &set;
+  PaintSteps steps;
+  // The gradient is a per-pixel pass over the whole picture: in bands.
+  for (int y = 0; y < height; y += kBandRows)
+    steps.push_back([r, y](Canvas& c) {
+      const SkyLook& s = r->sky;
+      skyGradient(c, s.stops, s.moon, s.moonR, s.halo, y, y + kBandRows);
+    });
+  steps.push_back([r](Canvas& c) { paintStars(c, r->sky.stars, r->skySeed, 0.72f); });
+  for (SkyExtra extra : set.behindMoon) {
+    if (extra == SkyExtra::Aurora) {
+      // Its curtains are a per-pixel pass each.
+      steps.push_back([](Canvas& c) { paintAurora(c, 0, 1); });
+      steps.push_back([](Canvas& c) { paintAurora(c, 1, 2); });
+      continue;
+    }
+    steps.push_back([r, extra](Canvas& c) { paintSkyExtra(c, extra, r->sky, r->skySeed); });
   }
-  for (SkyExtra extra : set.inFront) paintSkyExtra(c, extra, s, seed);
+  steps.push_back([r](Canvas& c) { paintMoon(c, r->sky, r->skySeed + 1); });
+  steps.push_back([r](Canvas& c) {
+    const SkyLook& s = r->sky;
+    Rng rng(r->skySeed + 2);
+    for (int i = 0; i < s.clouds; ++i) {
+      const Pt at{rng.uniform(40, fw(c) - 40), rng.uniform(fh(c) * 0.2f, fh(c) * 0.62f)};
+      paintCloud(c, at, rng.uniform(140, 260), s.cloudLit, s.cloudDark,
+                 r->skySeed + 10 + static_cast<std::uint64_t>(i));
+    }
+  });
+  for (SkyExtra extra : set.inFront)
+    steps.push_back([r, extra](Canvas& c) { paintSkyExtra(c, extra, r->sky, r->skySeed); });
+  return steps;
+}
+
+void paintSkyBack(Canvas& c, const BackgroundRecipe& set) {
+  for (const auto& step : skyBackSteps(set, c.height)) step(c);
 }
 
 // Flat-topped buttes with stepped cliffs, in a row across the layer.
@@ -615,102 +641,148 @@ void ruinedCity(Canvas& c, float base, std::uint64_t seed) {
        rgb(0x020603));
 }
 
-void paintMountains(Canvas& c, const BackgroundRecipe& set) {
+namespace {
+
+// One layer of the mountains, on the ridge lines kept so far.
+void paintLayer(Canvas& c, const GroundLayer& g, std::uint32_t seed, float moonX,
+                std::map<std::string, std::vector<float>>& lines) {
   using Kind = GroundLayer::Kind;
   const float H = fh(c);
-  const float moonSide = (set.sky.moon.x < fw(c) / 2) ? -1.0f : 1.0f;
-  std::map<std::string, std::vector<float>> lines;  // the ridge lines kept by name
+  const float moonSide = (moonX < fw(c) / 2) ? -1.0f : 1.0f;
   // A point `at` percent across a kept ridge line, `dy` below it.
-  auto standOn = [&](const GroundLayer& g) {
-    const std::vector<float>& line = lines[g.on];
-    return Pt{fw(c) * (static_cast<float>(g.at) / 100.0f),
-              line[static_cast<std::size_t>(c.width * g.at / 100)] + g.dy};
+  auto standOn = [&](const GroundLayer& l) {
+    const std::vector<float>& line = lines[l.on];
+    return Pt{fw(c) * (static_cast<float>(l.at) / 100.0f),
+              line[static_cast<std::size_t>(c.width * l.at / 100)] + l.dy};
   };
-  for (const GroundLayer& g : set.ground) {
-    const std::uint32_t seed = set.groundSeed + g.seed;
-    switch (g.kind) {
-      case Kind::Peaks:
-        paintPeaks(c,
-                   {H * g.base, H * g.base + H * g.depth, g.minH, g.maxH, g.minStep, g.maxStep,
-                    g.spread, seed, g.top, g.bottom, g.lit, g.snow},
-                   moonSide);
-        break;
-      case Kind::Mist:
-        mist(c, H * g.base, g.thickness, g.color);
-        break;
-      case Kind::Ridge:
-        paintRidge(c, {H * g.base, g.amp, g.freq, g.peakiness, seed, g.top, g.bottom, g.lit},
-                   moonSide, g.keep.empty() ? nullptr : &lines[g.keep]);
-        break;
-      case Kind::Forest:
-        forest(c, lines[g.on], g.color, seed, g.minH, g.maxH);
-        break;
-      case Kind::Castle:
-        castle(c, standOn(g), g.scale, g.color, g.window);
-        break;
-      case Kind::Embers:
-        embers(c, seed, g.count, H * g.base);
-        break;
-      case Kind::Mesas:
-        mesas(c, H * g.base, g.minH, g.maxH, g.top, g.bottom, g.lit, seed);
-        break;
-      case Kind::Icebergs:
-        icebergs(c, H * g.base, seed);
-        break;
-      case Kind::Lighthouse:
-        lighthouse(c, standOn(g));
-        break;
-      case Kind::City:
-        ruinedCity(c, H * g.base, seed);
-        break;
-    }
+  switch (g.kind) {
+    case Kind::Peaks:
+      paintPeaks(c,
+                 {H * g.base, H * g.base + H * g.depth, g.minH, g.maxH, g.minStep, g.maxStep,
+                  g.spread, seed, g.top, g.bottom, g.lit, g.snow},
+                 moonSide);
+      break;
+    case Kind::Mist:
+      mist(c, H * g.base, g.thickness, g.color);
+      break;
+    case Kind::Ridge:
+      paintRidge(c, {H * g.base, g.amp, g.freq, g.peakiness, seed, g.top, g.bottom, g.lit},
+                 moonSide, g.keep.empty() ? nullptr : &lines[g.keep]);
+      break;
+    case Kind::Forest:
+      forest(c, lines[g.on], g.color, seed, g.minH, g.maxH);
+      break;
+    case Kind::Castle:
+      castle(c, standOn(g), g.scale, g.color, g.window);
+      break;
+    case Kind::Embers:
+      embers(c, seed, g.count, H * g.base);
+      break;
+    case Kind::Mesas:
+      mesas(c, H * g.base, g.minH, g.maxH, g.top, g.bottom, g.lit, seed);
+      break;
+    case Kind::Icebergs:
+      icebergs(c, H * g.base, seed);
+      break;
+    case Kind::Lighthouse:
+      lighthouse(c, standOn(g));
+      break;
+    case Kind::City:
+      ruinedCity(c, H * g.base, seed);
+      break;
   }
 }
 
-void paintMenuBackground(Canvas& c) {
-  const Stop stops[] = {
-      {0.0f, rgb(0x070a26)}, {0.4f, rgb(0x1c1650)}, {0.72f, rgb(0x4a2a78)}, {1.0f, rgb(0x1a0f30)}};
-  // The first set's moon, in the middle and larger.
-  SkyLook s = backgroundSets().front().sky;
-  s.moon = {fw(c) * 0.5f, fh(c) * 0.36f};
-  s.moonR = 118;
-  s.halo = rgb(0xd8c8ff, 0.36f);
-  skyGradient(c, stops, s.moon, s.moonR, s.halo);
-  paintStars(c, 200, 4242, 0.75f);
-  paintMoon(c, s, 99);
-  // A flight of bats beside the moon, right of it, where no menu text stands.
-  Rng rng(5);
-  for (int i = 0; i < 7; ++i) {
-    const Pt p = s.moon + Pt{rng.uniform(160, 235), rng.uniform(-130, -10)};
-    const float k = rng.uniform(0.7f, 1.4f);
-    Path bat;
-    bat.poly({{p.x, p.y - 2 * k},
-              {p.x - 4 * k, p.y - 5 * k},
-              {p.x - 13 * k, p.y - 7 * k},
-              {p.x - 10 * k, p.y - 2 * k},
-              {p.x - 6 * k, p.y},
-              {p.x, p.y + 3 * k},
-              {p.x + 6 * k, p.y},
-              {p.x + 10 * k, p.y - 2 * k},
-              {p.x + 13 * k, p.y - 7 * k},
-              {p.x + 4 * k, p.y - 5 * k}});
-    fill(c, bat, rgb(0x0c0820));
+}  // namespace
+
+PaintSteps mountainSteps(const BackgroundRecipe& set) {
+  // The ridge lines kept by name, for the layers standing on them.
+  auto lines = std::make_shared<std::map<std::string, std::vector<float>>>();
+  PaintSteps steps;
+  for (const GroundLayer& layer : set.ground) {
+    const GroundLayer* g = &layer;
+    const std::uint32_t seed = set.groundSeed + layer.seed;
+    const float moonX = set.sky.moon.x;
+    steps.push_back([g, seed, moonX, lines](Canvas& c) { paintLayer(c, *g, seed, moonX, *lines); });
   }
-  const float H = fh(c);
-  paintPeaks(c,
-             {H * 0.77f, H * 0.77f + H * 0.14f, 120, 230, 80, 140, 1.1f, 501, rgb(0x2e2260),
-              rgb(0x1a1240), rgb(0x8a78c8), true},
-             1);
-  mist(c, H * 0.78f, 40, rgb(0x9a80d8, 0.3f));
-  std::vector<float> middle;
-  paintRidge(c, {H * 0.86f, 90, 0.008f, 0.4f, 502, rgb(0x1a1440), rgb(0x0e0a26), rgb(0x1a1440)}, 1,
-             &middle);
-  castle(c, {fw(c) * 0.78f, middle[static_cast<std::size_t>(c.width * 78 / 100)] + 8}, 1.2f,
-         rgb(0x1a1440), rgb(0xffc860));
-  std::vector<float> front;
-  paintRidge(c, {H * 0.95f, 50, 0.012f, 0.3f, 503, rgb(0x07051a), rgb(0x030210), rgb(0x07051a)}, 1,
-             &front);
-  forest(c, front, rgb(0x07051a), 504, 20, 42);
+  return steps;
+}
+
+void paintMountains(Canvas& c, const BackgroundRecipe& set) {
+  for (const auto& step : mountainSteps(set)) step(c);
+}
+
+PaintSteps menuBackgroundSteps(int height) {
+  // What the later steps stand on: the moon the bats fly beside, the ridge lines.
+  struct Shared {
+    SkyLook s;
+    std::vector<float> middle, front;
+  };
+  auto k = std::make_shared<Shared>();
+  PaintSteps steps;
+  steps.push_back([k](Canvas& c) {
+    // The first set's moon, in the middle and larger.
+    k->s = backgroundSets().front().sky;
+    k->s.moon = {fw(c) * 0.5f, fh(c) * 0.36f};
+    k->s.moonR = 118;
+    k->s.halo = rgb(0xd8c8ff, 0.36f);
+  });
+  for (int y = 0; y < height; y += kBandRows)
+    steps.push_back([k, y](Canvas& c) {
+      const Stop stops[] = {{0.0f, rgb(0x070a26)},
+                            {0.4f, rgb(0x1c1650)},
+                            {0.72f, rgb(0x4a2a78)},
+                            {1.0f, rgb(0x1a0f30)}};
+      skyGradient(c, stops, k->s.moon, k->s.moonR, k->s.halo, y, y + kBandRows);
+    });
+  steps.push_back([](Canvas& c) { paintStars(c, 200, 4242, 0.75f); });
+  steps.push_back([k](Canvas& c) {
+    paintMoon(c, k->s, 99);
+    // A flight of bats beside the moon, right of it, where no menu text stands.
+    Rng rng(5);
+    for (int i = 0; i < 7; ++i) {
+      const Pt p = k->s.moon + Pt{rng.uniform(160, 235), rng.uniform(-130, -10)};
+      const float m = rng.uniform(0.7f, 1.4f);
+      Path bat;
+      bat.poly({{p.x, p.y - 2 * m},
+                {p.x - 4 * m, p.y - 5 * m},
+                {p.x - 13 * m, p.y - 7 * m},
+                {p.x - 10 * m, p.y - 2 * m},
+                {p.x - 6 * m, p.y},
+                {p.x, p.y + 3 * m},
+                {p.x + 6 * m, p.y},
+                {p.x + 10 * m, p.y - 2 * m},
+                {p.x + 13 * m, p.y - 7 * m},
+                {p.x + 4 * m, p.y - 5 * m}});
+      fill(c, bat, rgb(0x0c0820));
+    }
+  });
+  steps.push_back([](Canvas& c) {
+    const float H = fh(c);
+    paintPeaks(c,
+               {H * 0.77f, H * 0.77f + H * 0.14f, 120, 230, 80, 140, 1.1f, 501, rgb(0x2e2260),
+                rgb(0x1a1240), rgb(0x8a78c8), true},
+               1);
+  });
+  steps.push_back([](Canvas& c) { mist(c, fh(c) * 0.78f, 40, rgb(0x9a80d8, 0.3f)); });
+  steps.push_back([k](Canvas& c) {
+    paintRidge(c,
+               {fh(c) * 0.86f, 90, 0.008f, 0.4f, 502, rgb(0x1a1440), rgb(0x0e0a26), rgb(0x1a1440)},
+               1, &k->middle);
+    castle(c, {fw(c) * 0.78f, k->middle[static_cast<std::size_t>(c.width * 78 / 100)] + 8}, 1.2f,
+           rgb(0x1a1440), rgb(0xffc860));
+  });
+  steps.push_back([k](Canvas& c) {
+    paintRidge(c,
+               {fh(c) * 0.95f, 50, 0.012f, 0.3f, 503, rgb(0x07051a), rgb(0x030210), rgb(0x07051a)},
+               1, &k->front);
+    forest(c, k->front, rgb(0x07051a), 504, 20, 42);
+  });
+  return steps;
+}
+
+void paintMenuBackground(Canvas& c) {
+  for (const auto& step : menuBackgroundSteps(c.height)) step(c);
 }
 
 }  // namespace sky::art

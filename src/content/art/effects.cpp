@@ -167,9 +167,11 @@ void paintSpark(Canvas& c) {
 
 // The rage glow rises from the flames along the bottom of the screen: a band over the lower
 // 40 % only (a whole-screen overlay cost a full screen of blending every frame of a streak).
-void paintRageBackdrop(Canvas& c) {
+namespace {
+
+void rageBackdropRows(Canvas& c, int y0, int y1) {
   const Stop colour[] = {{0.0f, rgb(0xa8160e)}, {0.5f, rgb(0xd83a12)}, {1.0f, rgb(0xff7a1a)}};
-  for (int y = 0; y < c.height; ++y) {
+  for (int y = std::max(0, y0); y < std::min(c.height, y1); ++y) {
     const float v = (static_cast<float>(y) + 0.5f) / h(c);  // 0 at the band's top, 1 at the bottom
     const Rgba col = gradientAt(colour, v);
     for (int x = 0; x < c.width; ++x) {
@@ -184,6 +186,19 @@ void paintRageBackdrop(Canvas& c) {
         plot(c, x, y, withAlpha(col, a));
     }
   }
+}
+
+}  // namespace
+
+PaintSteps rageBackdropSteps(int height) {
+  PaintSteps steps;
+  for (int y = 0; y < height; y += kBandRows / 2)
+    steps.push_back([y](Canvas& c) { rageBackdropRows(c, y, y + kBandRows / 2); });
+  return steps;
+}
+
+void paintRageBackdrop(Canvas& c) {
+  rageBackdropRows(c, 0, c.height);
 }
 
 // Its dark red edge along the top of the screen.

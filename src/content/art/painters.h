@@ -1,5 +1,8 @@
 #pragma once
 // The painters behind the sprite catalogue. Each paints into a canvas already sized for it.
+#include <functional>
+#include <vector>
+
 #include "platform/paint/draw.h"
 
 namespace sky::art {
@@ -23,11 +26,24 @@ void paintRageBackdrop(Canvas& c);
 void paintRageBackdropTop(Canvas& c);
 void paintTrail(Canvas& c);
 
+/// A painter as steps run in order on one canvas, each a load frame's share of a large
+/// picture; running them all is the painter.
+using PaintSteps = std::vector<std::function<void(Canvas&)>>;
+/// Rows at a time that a large picture's per-pixel work is split into.
+inline constexpr int kBandRows = 240;
+
+/// The rage glow in bands of rows, for a canvas `height` rows high.
+PaintSteps rageBackdropSteps(int height);
+
 struct BackgroundRecipe;
-/// A background set's two layers, as its recipe (background_recipe.h) makes them.
+/// A background set's two layers, as its recipe (background_recipe.h) makes them; the recipe
+/// must outlive the steps.
 void paintSkyBack(Canvas& c, const BackgroundRecipe& set);
 void paintMountains(Canvas& c, const BackgroundRecipe& set);
+PaintSteps skyBackSteps(const BackgroundRecipe& set, int height);
+PaintSteps mountainSteps(const BackgroundRecipe& set);
 void paintMenuBackground(Canvas& c);
+PaintSteps menuBackgroundSteps(int height);
 
 enum class Icon {
   SoundOn,

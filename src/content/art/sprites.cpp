@@ -1,6 +1,7 @@
 #include "content/art/sprites.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "content/art/background_recipe.h"
@@ -19,12 +20,19 @@ constexpr float kUiPpu = 100.0f;
 
 using Painter = std::function<void(Canvas&)>;
 
+/// A join in bands: the picture starts as the first part and each band of rows [y0, y1) is
+/// finished on its own.
+using JoinRows = std::function<void(Image&, const std::vector<Image>&, int y0, int y1)>;
+
 struct Entry {
   SpriteInfo info;
   Painter paint;
-  /// Instead of a painter: the picture made by `join` from these pictures.
+  /// Optionally the painter as steps for a canvas of the given height (paint runs them all).
+  std::function<PaintSteps(int)> steps;
+  /// Instead of a painter: the picture made by `join` (all of joinRows) from these pictures.
   std::vector<std::string> parts;
   std::function<Image(std::vector<Image>)> join;
+  JoinRows joinRows;
 };
 
 // Built field by field: brace-initialised temporaries here trip GCC's -O3 uninitialised
@@ -42,16 +50,33 @@ void add(std::vector<Entry>& out, std::string name, int w, int h, float ppu, Pai
   out.push_back(std::move(e));
 }
 
-void addLayers(std::vector<Entry>& out, std::string name, int w, int h, float ppu,
-               std::vector<std::string> layers) {
+void addInSteps(std::vector<Entry>& out, std::string name, int w, int h, float ppu,
+                std::function<PaintSteps(int)> steps) {
+  add(out, std::move(name), w, h, ppu, [steps](Canvas& c) {
+    for (const auto& step : steps(c.height)) step(c);
+  });
+  out.back().steps = std::move(steps);
+}
+
+void addJoin(std::vector<Entry>& out, std::string name, int w, int h, float ppu,
+             std::vector<std::string> parts, JoinRows rows) {
   add(out, std::move(name), w, h, ppu, nullptr);
-  out.back().parts = std::move(layers);
-  // Each drawn over the ones before.
-  out.back().join = [](std::vector<Image> layer) {
-    Image img = std::move(layer.front());
-    for (std::size_t i = 1; i < layer.size(); ++i) drawOver(img, layer[i]);
+  out.back().parts = std::move(parts);
+  out.back().join = [rows](std::vector<Image> part) {
+    Image img = std::move(part.front());
+    rows(img, part, 0, img.height);
     return img;
   };
+  out.back().joinRows = std::move(rows);
+}
+
+void addLayers(std::vector<Entry>& out, std::string name, int w, int h, float ppu,
+               std::vector<std::string> layers) {
+  // Each drawn over the ones before.
+  addJoin(out, std::move(name), w, h, ppu, std::move(layers),
+          [](Image& img, const std::vector<Image>& layer, int y0, int y1) {
+            for (std::size_t i = 1; i < layer.size(); ++i) drawOver(img, layer[i], 0, 1, y0, y1);
+          });
 }
 
 // A stage's set as rage shows it: the sky reddened and the glow rising from the bottom, as a
@@ -64,15 +89,12 @@ struct RageLevel {
 
 void addRageSet(std::vector<Entry>& out, const std::string& set, const std::string& name,
                 RageLevel level) {
-  add(out, name, 540, 960, kBackgroundPpu, nullptr);
-  out.back().parts = {set, "rage_backdrop"};
-  out.back().join = [level](std::vector<Image> setAndGlow) {
-    Image img = std::move(setAndGlow[0]);
-    tint(img, 1, level.green, level.blue);
-    const Image& glow = setAndGlow[1];
-    drawOver(img, glow, img.height - glow.height, level.glow);
-    return img;
-  };
+  addJoin(out, name, 540, 960, kBackgroundPpu, {set, "rage_backdrop"},
+          [level](Image& img, const std::vector<Image>& setAndGlow, int y0, int y1) {
+            tint(img, 1, level.green, level.blue, y0, y1);
+            const Image& glow = setAndGlow[1];
+            drawOver(img, glow, img.height - glow.height, level.glow, y0, y1);
+          });
 }
 
 void addPoses(std::vector<Entry>& out, const std::string& prefix, int w, int h,
@@ -120,7 +142,7 @@ std::vector<Entry> buildEntries() {
   add(e, "smoke_puff", 64, 64, kPpu, paintSmokePuff);
   add(e, "spark", 32, 32, kPpu, paintSpark);
   // At the backgrounds' scale: a 540x960 screen draws them at their own size.
-  add(e, "rage_backdrop", 540, 384, kBackgroundPpu, paintRageBackdrop);
+  addInSteps(e, "rage_backdrop", 540, 384, kBackgroundPpu, rageBackdropSteps);
   add(e, "rage_backdrop_top", 540, 96, kBackgroundPpu, paintRageBackdropTop);
   add(e, "trail", 32, 128, kPpu, paintTrail, 0.5f, 1.0f);
 
@@ -128,10 +150,10 @@ std::vector<Entry> buildEntries() {
   for (std::size_t k = 0; k < sets.size(); ++k) {
     const std::string i = std::to_string(k);
     const BackgroundRecipe* recipe = &sets[k];
-    add(e, "bg_back_" + i, 540, 960, kBackgroundPpu,
-        [recipe](Canvas& c) { paintSkyBack(c, *recipe); });
-    add(e, "bg_mount_" + i, 540, 960, kBackgroundPpu,
-        [recipe](Canvas& c) { paintMountains(c, *recipe); });
+    addInSteps(e, "bg_back_" + i, 540, 960, kBackgroundPpu,
+               [recipe](int h) { return skyBackSteps(*recipe, h); });
+    addInSteps(e, "bg_mount_" + i, 540, 960, kBackgroundPpu,
+               [recipe](int) { return mountainSteps(*recipe); });
     // The two layers as one opaque picture: a stage fills the screen once, not twice.
     addLayers(e, "bg_set_" + i, 540, 960, kBackgroundPpu, {"bg_back_" + i, "bg_mount_" + i});
     // Warm-up and glow, then rage (rage_tint.json picks which one shows).
@@ -139,7 +161,7 @@ std::vector<Entry> buildEntries() {
     addRageSet(e, set, set + "_glow", {0.8f, 0.76f, 0.3f});
     addRageSet(e, set, set + "_raging", {0.58f, 0.5f, 0.85f});
   }
-  add(e, "menu_background", 540, 960, kBackgroundPpu, paintMenuBackground);
+  addInSteps(e, "menu_background", 540, 960, kBackgroundPpu, menuBackgroundSteps);
 
   add(e, "ui_button", 360, 128, kUiPpu, paintButton);
   add(e, "ui_button_round", 160, 160, kUiPpu, paintRoundButton);
@@ -215,6 +237,70 @@ Image joinSprite(std::string_view name, std::vector<Image> parts) {
   const Entry* e = entryOf(name);
   if (!e || !e->join || parts.size() != e->parts.size()) return {};
   return e->join(std::move(parts));
+}
+
+PictureSteps spriteInSteps(std::string_view name, std::vector<Image> parts) {
+  const Entry* e = entryOf(name);
+  if (!e) return {};
+  const int width = e->info.width, height = e->info.height;
+  if (e->joinRows && parts.size() == e->parts.size() && !parts.empty()) {
+    struct Join {
+      std::vector<Image> parts;
+      Image img;
+      int row = 0;
+    };
+    auto j = std::make_shared<Join>();
+    j->img = std::move(parts.front());
+    j->parts = std::move(parts);
+    return [j, rows = e->joinRows]() -> std::optional<Image> {
+      rows(j->img, j->parts, j->row, j->row + kBandRows);
+      j->row += kBandRows;
+      if (j->row < j->img.height) return std::nullopt;
+      return std::move(j->img);
+    };
+  }
+  if (!e->steps) return {};
+  struct Painting {
+    Canvas canvas;
+    PaintSteps steps;
+    std::size_t next = 0;
+    Image img;
+    int row = 0;
+  };
+  auto p = std::make_shared<Painting>(Painting{Canvas(0, 0), e->steps(height), 0, {}, 0});
+  // A large canvas's storage is kept from one picture made in steps to the next: fresh, its
+  // first touch cost the first step as much as a band of painting.
+  static std::mutex spareLock;
+  static std::vector<float> spare;
+  return [p, width, height]() -> std::optional<Image> {
+    if (p->next == 0 && p->canvas.width == 0) {
+      std::vector<float> storage;
+      {
+        const std::lock_guard<std::mutex> lock(spareLock);
+        storage = std::move(spare);
+      }
+      p->canvas = Canvas(width, height, std::move(storage));
+    }
+    if (p->next < p->steps.size()) {
+      p->steps[p->next++](p->canvas);
+      return std::nullopt;
+    }
+    // Then its pixels in bands.
+    if (p->img.pixels.empty()) {
+      p->img.width = width;
+      p->img.height = height;
+      p->img.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+    p->canvas.toImageRows(p->img, p->row, p->row + kBandRows);
+    p->row += kBandRows;
+    if (p->row < height) return std::nullopt;
+    {
+      const std::lock_guard<std::mutex> lock(spareLock);
+      if (p->canvas.px.size() > spare.size()) spare = std::move(p->canvas.px);
+    }
+    p->canvas = Canvas(0, 0);
+    return std::move(p->img);
+  };
 }
 
 Image drawSprite(std::string_view name) {

@@ -17,5 +17,8 @@ Image drawSprite(std::string_view name);
 /// (drawn in that order): drawSprite(name) == joinSprite(name, {drawSprite(part)...}).
 std::vector<std::string> spriteParts(std::string_view name);
 Image joinSprite(std::string_view name, std::vector<Image> parts);
+/// The picture made over several calls, a load frame's share each (see SpriteSource::inSteps):
+/// a large painter's steps, then its pixels in bands; a join in bands of rows.
+PictureSteps spriteInSteps(std::string_view name, std::vector<Image> parts);
 
 }  // namespace sky::art

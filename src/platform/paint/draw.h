@@ -78,6 +78,8 @@ struct Canvas {
     return px[(static_cast<std::size_t>(y) * width + x) * 4 + 3];
   }
   Image toImage() const;
+  /// Rows [y0, y1) of toImage() into `out`, already sized: a large picture over several calls.
+  void toImageRows(Image& out, int y0, int y1) const;
 };
 
 /// Restores the canvas transform when it goes out of scope.

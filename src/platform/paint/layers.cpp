@@ -28,11 +28,12 @@ std::uint32_t over(std::uint32_t s, std::uint32_t sa, std::uint32_t d) {
 
 }  // namespace
 
-void drawOver(Image& below, const Image& above, int top, float alpha) {
+void drawOver(Image& below, const Image& above, int top, float alpha, int y0, int y1) {
   if (below.width != above.width) return;
   const std::uint32_t fade = level(alpha);
   const auto w = static_cast<std::size_t>(below.width);
-  for (int y = std::max(0, -top); y < above.height && y + top < below.height; ++y)
+  const int last = std::min(below.height, y1);
+  for (int y = std::max({0, -top, y0 - top}); y < above.height && y + top < last; ++y)
     for (std::size_t x = 0; x < w; ++x) {
       const std::uint32_t s = above.pixels[static_cast<std::size_t>(y) * w + x];
       std::uint32_t& d = below.pixels[static_cast<std::size_t>(y + top) * w + x];
@@ -40,9 +41,14 @@ void drawOver(Image& below, const Image& above, int top, float alpha) {
     }
 }
 
-void tint(Image& img, float r, float g, float b) {
+void tint(Image& img, float r, float g, float b, int y0, int y1) {
   const std::uint32_t m[3] = {level(r), level(g), level(b)};
-  for (std::uint32_t& p : img.pixels) {
+  const auto w = static_cast<std::size_t>(img.width);
+  const std::size_t from = static_cast<std::size_t>(std::clamp(y0, 0, img.height)) * w;
+  const std::size_t to =
+      std::min(img.pixels.size(), static_cast<std::size_t>(std::clamp(y1, 0, img.height)) * w);
+  for (std::size_t i = from; i < to; ++i) {
+    std::uint32_t& p = img.pixels[i];
     std::uint32_t out = p & 0xffu;
     for (int c = 0; c < 3; ++c) {
       const int shift = 24 - 8 * c;

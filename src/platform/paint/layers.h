@@ -11,11 +11,12 @@ namespace sky::art {
 void drawOver(Image& below, const Image& above);
 
 /// Draws `above` (as wide as `below`) over `below` with its top edge on row `top` and its alpha
-/// scaled by `alpha` (0..1), as a faded sprite would be drawn; rows outside `below` are skipped.
-void drawOver(Image& below, const Image& above, int top, float alpha);
+/// scaled by `alpha` (0..1), as a faded sprite would be drawn; rows outside `below` are skipped,
+/// and so are `below`'s rows outside [y0, y1) (a large picture in bands).
+void drawOver(Image& below, const Image& above, int top, float alpha, int y0 = 0, int y1 = 1 << 30);
 
 /// Multiplies every pixel's colour by (r, g, b) (each 0..1), as a colour-modulated sprite is
-/// drawn; alpha stays.
-void tint(Image& img, float r, float g, float b);
+/// drawn; alpha stays. Only rows [y0, y1).
+void tint(Image& img, float r, float g, float b, int y0 = 0, int y1 = 1 << 30);
 
 }  // namespace sky::art

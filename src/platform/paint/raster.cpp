@@ -223,10 +223,19 @@ Image Canvas::toImage() const {
   Image img;
   img.width = width;
   img.height = height;
-  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  img.pixels.resize(n);
-  const float* p = px.data();
-  std::uint32_t* out = img.pixels.data();
+  img.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  toImageRows(img, 0, height);
+  return img;
+}
+
+void Canvas::toImageRows(Image& img, int y0, int y1) const {
+  y0 = std::max(0, y0);
+  y1 = std::min(height, y1);
+  if (y0 >= y1) return;
+  const std::size_t first = static_cast<std::size_t>(y0) * static_cast<std::size_t>(width);
+  const std::size_t n = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width);
+  const float* p = px.data() + first * 4;
+  std::uint32_t* out = img.pixels.data() + first;
   // Most pixels are fully clear (sprites) or fully opaque (backgrounds): those skip the divide.
   auto byte = [](float v) {
     return static_cast<std::uint32_t>(static_cast<int>(v * 255.0f + 0.5f));
@@ -245,7 +254,6 @@ Image Canvas::toImage() const {
                (byte(std::min(1.0f, std::max(0.0f, p[2] * k))) << 8) | byte(a);
     }
   }
-  return img;
 }
 
 void fill(Canvas& c, const Path& path, const Paint& paint, Blend blend) {

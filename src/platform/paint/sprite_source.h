@@ -21,15 +21,22 @@ struct SpriteInfo {
   float pivotX = 0.5f, pivotY = 0.5f;
 };
 
+/// A picture made a step a call: nothing until its last step, then the picture.
+using PictureSteps = std::function<std::optional<Image>()>;
+
 /// A sprite catalogue: `info` answers nullopt for an unknown name, `draw` paints a known one.
 /// Optionally `parts` names the pictures one is made from (none: painted whole) and `join` makes
 /// it from them, drawn in that order: draw(name) == join(name, {draw(part)...}), so a caller may
 /// make a large picture piece by piece (a frame each) and a shared part once.
+/// Optionally `inSteps(name, parts)` makes one piece over several calls of what it answers (each
+/// call small enough for a load frame; the last answers the picture, the pixels of draw or
+/// join); an empty answer: that piece is made in one go.
 struct SpriteSource {
   std::function<std::optional<SpriteInfo>(std::string_view)> info;
   std::function<Image(std::string_view)> draw;
   std::function<std::vector<std::string>(std::string_view)> parts;
   std::function<Image(std::string_view, std::vector<Image>)> join;
+  std::function<PictureSteps(std::string_view, std::vector<Image>)> inSteps;
   explicit operator bool() const { return info && draw; }
 };
 

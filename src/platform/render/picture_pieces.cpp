@@ -8,6 +8,14 @@ void PicturePieces::add(std::string name) {
   if (!wants(name)) wanted_.push_back(std::move(name));
 }
 
+void PicturePieces::offer(const std::string& name, const art::Image& picture) {
+  // Not while it is being made in steps: that making goes on as it began.
+  if (picture.empty() || made_.contains(name) || (makingSteps_ && making_ == name)) return;
+  if (std::any_of(wanted_.begin(), wanted_.end(),
+                  [&](const std::string& w) { return madeFrom(w, name); }))
+    made_[name] = picture;
+}
+
 bool PicturePieces::wants(const std::string& name) const {
   return std::find(wanted_.begin(), wanted_.end(), name) != wanted_.end();
 }
@@ -31,15 +39,30 @@ long PicturePieces::nextArea() const {
   return info ? std::max(1L, static_cast<long>(info->width) * info->height) : 1L;
 }
 
-art::Image PicturePieces::make(const std::string& piece) {
+std::optional<art::Image> PicturePieces::make(const std::string& piece) {
   if (auto it = made_.find(piece); it != made_.end()) return it->second;
-  const std::vector<std::string> parts = partsOf(piece);
-  if (parts.empty()) {
-    return source_.info && source_.draw && source_.info(piece) ? source_.draw(piece) : art::Image{};
+  if (makingSteps_ && making_ == piece) {
+    std::optional<art::Image> img = makingSteps_();
+    if (img) makingSteps_ = nullptr;
+    return img;
   }
-  std::vector<art::Image> in;
-  for (const std::string& p : parts) in.push_back(made_.at(p));
-  return source_.join(piece, std::move(in));
+  const std::vector<std::string> parts = partsOf(piece);
+  const bool known = source_.info && source_.draw && source_.info(piece);
+  if (parts.empty() && !known) return art::Image{};
+  auto partsMade = [&] {
+    std::vector<art::Image> in;
+    for (const std::string& p : parts) in.push_back(made_.at(p));
+    return in;
+  };
+  if (source_.inSteps) {
+    if (art::PictureSteps steps = source_.inSteps(piece, partsMade())) {
+      making_ = piece;
+      makingSteps_ = std::move(steps);
+      return make(piece);
+    }
+  }
+  if (parts.empty()) return source_.draw(piece);
+  return source_.join(piece, partsMade());
 }
 
 bool PicturePieces::madeFrom(const std::string& picture, const std::string& part) const {
@@ -58,7 +81,9 @@ std::optional<std::pair<std::string, art::Image>> PicturePieces::step() {
   if (wanted_.empty()) return std::nullopt;
   const std::string front = wanted_.front();
   const std::string piece = nextPieceOf(front);
-  art::Image img = make(piece);
+  std::optional<art::Image> made = make(piece);
+  if (!made) return std::nullopt;  // one step of a piece made in steps
+  art::Image img = std::move(*made);
   if (piece != front) {
     made_[piece] = std::move(img);
     return std::nullopt;

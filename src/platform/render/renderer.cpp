@@ -129,6 +129,11 @@ struct Renderer::Impl {
   /// Pictures of the prepared scene still to be drawn, over the next frames (loadPixelsPerFrame),
   /// a large one piece by piece.
   PicturePieces toDraw;
+  /// The prepared scene's texts still to rasterise in load frames (no worker threads).
+  std::size_t textsQueued = 0;
+  /// Pictures drawn before the window (the prefetch) still to shape for their textures, in
+  /// load frames like those drawn in them.
+  std::deque<std::pair<std::string, art::Image>> toShape;
   std::size_t textureCount = 0;
   std::vector<WorldItem> items;
   std::vector<GameObject*> canvases;
@@ -234,7 +239,9 @@ struct Renderer::Impl {
       }
     }
     for (std::size_t i = 0; ahead && i < names.size(); ++i)
-      if (auto img = ahead->take(names[i]))
+      if (auto img = ahead->take(names[i]); img && settings.loadPixelsPerFrame > 0)
+        toShape.emplace_back(names[i], std::move(*img));
+      else if (img)
         jobs.push_back(
             pool.submit([&shaped, i, img = std::make_shared<art::Image>(std::move(*img))] {
               shaped[i] = shape(std::move(*img));
@@ -251,24 +258,47 @@ struct Renderer::Impl {
         if (!sprites.contains(name) && settings.sprites.info(name) && !toDraw.wants(name) &&
             std::find(names.begin(), names.end(), name) == names.end())
           toDraw.add(name);
+      // A stage's rage looks are made from its set, drawn ahead already.
+      for (const auto& [name, img] : toShape) toDraw.offer(name, img);
     }
     std::size_t made = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (drawnAhead[i]) shaped[i] = std::move(*drawnAhead[i]);
-      if (toDraw.wants(names[i])) continue;
+      if (toDraw.wants(names[i]) || shapesLater(names[i])) continue;
       sprites.emplace(names[i], makeSprite(names[i], std::move(shaped[i])));
       waiting.push_back(names[i]);
       ++made;
     }
     preparedSprites += made;
     settings.prefetch.reset();  // what it drew and this scene did not take is not kept
+    // Without workers a scene's texts are rasterised a few a load frame, not all in this one.
+    text.queueRequests(settings.loadPixelsPerFrame > 0);
     requestSceneTexts(text, engine, area);
+    text.queueRequests(false);
+    textsQueued = text.rasteriseQueued(0);
+  }
+
+  bool loading() const { return !toDraw.empty() || !toShape.empty() || textsQueued > 0; }
+
+  bool shapesLater(const std::string& name) const {
+    return std::any_of(toShape.begin(), toShape.end(),
+                       [&](const auto& s) { return s.first == name; });
   }
 
   /// One load frame: the next pieces of the prepared scene's pictures, up to the frame's pixel
   /// budget (at least one piece).
   void loadStep() {
     long pixels = 0;
+    while (!toShape.empty()) {
+      auto& [name, img] = toShape.front();
+      const long area = std::max(1L, static_cast<long>(img.width) * img.height);
+      if (pixels > 0 && pixels + area > settings.loadPixelsPerFrame) break;
+      pixels += area;
+      sprites.emplace(name, makeSprite(name, shape(std::move(img))));
+      waiting.push_back(name);
+      ++preparedSprites;
+      toShape.pop_front();
+    }
     while (!toDraw.empty()) {
       const long area = toDraw.nextArea();
       if (pixels > 0 && pixels + area > settings.loadPixelsPerFrame) break;
@@ -279,6 +309,9 @@ struct Renderer::Impl {
       waiting.push_back(done->first);
       ++preparedSprites;
     }
+    // A text is a fraction of a millisecond or two: a few beside the frame's pictures.
+    constexpr std::size_t kTextsPerLoadFrame = 4;
+    textsQueued = text.rasteriseQueued(kTextsPerLoadFrame);
   }
 
   // Pictures a later scene is expected to show are drawn on the workers while this one plays,
@@ -417,7 +450,7 @@ struct Renderer::Impl {
         (preparedAtFrame == engine.sceneLoadFrame() && engine.frameCount() > preparedAtFrame);
     if (preparing) prepare(engine);
     // A load frame draws pictures, not the scene (the one that prepared has built it already).
-    if (!toDraw.empty()) {
+    if (loading()) {
       if (!preparing) loadStep();
       return;
     }
@@ -929,7 +962,7 @@ void Renderer::prepare(Engine& engine) {
   impl_->prepare(engine);
 }
 bool Renderer::loading() const {
-  return !impl_->toDraw.empty();
+  return impl_->loading();
 }
 std::size_t Renderer::preparedSpriteCount() const {
   return impl_->preparedSprites;

@@ -344,10 +344,11 @@ void TextCache::release(Entry& e) {
   if (e.raster) e.raster->cancelled = true;
   e.raster.reset();
   e.ticket.reset();
+  e.queued = false;
 }
 
 TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, TextAlign align,
-                                   TextRim rim, std::uint64_t& key) {
+                                   TextRim rim, std::uint64_t& key, bool mayQueue) {
   if (rim.none()) rim = {};
   key = keyOf(text, px, bold, align, rim);
   auto [it, fresh] = entries_.try_emplace(key);
@@ -364,9 +365,32 @@ TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, Tex
     e.rim = rim;
     e.keptForScene = 0;
     e.keptWhenDrawn = false;
-    start(e);
+    if (mayQueue && queueRequests_ && pool_.threadCount() == 0) {
+      e.queued = true;
+      queued_.push_back(key);
+    } else {
+      start(e);
+    }
   }
   return &e;
+}
+
+std::size_t TextCache::rasteriseQueued(std::size_t count) {
+  while (count > 0 && !queued_.empty()) {
+    auto it = entries_.find(queued_.front());
+    queued_.pop_front();
+    if (it == entries_.end() || !it->second.queued) continue;  // dropped, or drawn already
+    it->second.queued = false;
+    start(it->second);
+    --count;
+  }
+  // Only keys of texts still waiting are left once the front is one.
+  while (!queued_.empty()) {
+    auto it = entries_.find(queued_.front());
+    if (it != entries_.end() && it->second.queued) break;
+    queued_.pop_front();
+  }
+  return queued_.size();
 }
 
 void TextCache::start(Entry& e) {
@@ -408,7 +432,7 @@ void TextCache::request(std::string_view text, int px, bool bold, TextAlign alig
                         Keep keep) {
   if (text.empty() || !fonts_) return;
   std::uint64_t key = 0;
-  Entry& e = *entry(text, std::clamp(px, kMinPixels, kMaxPixels), bold, align, rim, key);
+  Entry& e = *entry(text, std::clamp(px, kMinPixels, kMaxPixels), bold, align, rim, key, true);
   if (e.keptForScene != scene_) e.keptWhenDrawn = false;
   e.keptForScene = scene_;
   e.keptWhenDrawn = e.keptWhenDrawn || keep == Keep::WholeScene;
@@ -423,6 +447,10 @@ TextCache::Texture TextCache::get(std::uint64_t owner, std::string_view text, in
   Entry& e = *entry(text, px, bold, align, rim, key);
   e.lastUsed = frame_;
   if (!e.keptWhenDrawn) e.keptForScene = 0;
+  if (e.queued) {
+    e.queued = false;  // shown before its load frame came: made now
+    start(e);
+  }
   if (e.raster) {
     if (!pool_.done(e.ticket)) {
       // Not ready: the owner's text of the last frame stands in for this one, else wait.

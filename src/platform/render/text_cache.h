@@ -8,6 +8,7 @@
 // nothing to show yet waits for its text, so a text never flashes blank. Texts a scene may show
 // are asked for ahead (request) when it loads, and at start-up before there is a window.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ class TextCache {
                Keep keep = Keep::UntilDrawn);
   /// Texts asked for before this may be dropped once unused.
   void newScene() { ++scene_; }
+  /// While on, with no worker threads, a text asked for is only queued: rasteriseQueued (a load
+  /// frame) makes it, or drawing it does, so a scene's texts need not all be made in one frame.
+  void queueRequests(bool on) { queueRequests_ = on; }
+  /// Rasterises up to `count` queued texts; answers how many are still queued.
+  std::size_t rasteriseQueued(std::size_t count);
   /// The text at a pixel size for `owner` (an object's id); no texture for an empty text, a
   /// missing font or a failed rasterisation.
   Texture get(std::uint64_t owner, std::string_view text, int pixelSize, bool bold, TextAlign align,
@@ -101,13 +107,14 @@ class TextCache {
     std::uint64_t lastUsed = 0;
     std::uint64_t keptForScene = 0;  ///< asked for ahead in this scene (0: not)
     bool keptWhenDrawn = false;      ///< still kept for the scene once drawn
+    bool queued = false;             ///< asked for, not started yet (queueRequests)
   };
   struct Shown {
     std::uint64_t key = 0;
     std::uint64_t frame = 0;
   };
   Entry* entry(std::string_view text, int px, bool bold, TextAlign align, TextRim rim,
-               std::uint64_t& key);
+               std::uint64_t& key, bool mayQueue = false);
   void start(Entry& e);
   bool upload(Entry& e);
   void release(Entry& e);
@@ -119,6 +126,8 @@ class TextCache {
   std::uint64_t frame_ = 0;
   std::uint64_t scene_ = 1;
   std::uint64_t rasterCount_ = 0, previousShown_ = 0, waited_ = 0;
+  bool queueRequests_ = false;
+  std::deque<std::uint64_t> queued_;  ///< keys of queued texts, in the order asked
   std::unordered_map<std::uint64_t, Entry> entries_;
   std::unordered_map<std::uint64_t, Shown> shown_;  ///< by owner: what it showed last
 };

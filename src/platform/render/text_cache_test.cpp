@@ -185,6 +185,37 @@ TEST_F(TextCacheTest, AChangedTextShowsItsPreviousOneUntilTheNewOneIsReady) {
   EXPECT_TRUE(frame(out) == now);
 }
 
+// With no workers and a load budget (the browser build) a scene's texts are not all rasterised
+// in the frame that prepares it: a few a load frame, each once, and the first frame shown has
+// them all, the same pixels as rasterised with the scene.
+TEST_F(TextCacheTest, WithNoWorkersTheScenesTextsAreMadeAFewALoadFrame) {
+  const char* lines[] = {"Stage1", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6"};
+  for (int i = 0; i < 6; ++i)
+    uiText(*panel, lines[i], {0, 100.0f * static_cast<float>(i)}, lines[i]);
+  panel->setActive(true);
+  const auto want = reference();
+  RenderSettings s = settings(inlinePool);
+  s.loadPixelsPerFrame = 1;
+  OffscreenRenderer out(kW, kH, s);
+  ASSERT_TRUE(out.ok());
+  if (!out.renderer()->hasFont()) GTEST_SKIP() << "no font on this machine";
+  const TextCache& texts = out.renderer()->texts();
+  // Coins, the message, the world score and six lines: nine texts.
+  frame(out);
+  EXPECT_EQ(texts.rasterCount(), 0u) << "the preparing frame";
+  std::vector<std::uint64_t> made;
+  while (out.renderer()->loading()) {
+    ASSERT_LT(made.size(), 10u) << "never done";
+    frame(out);
+    made.push_back(texts.rasterCount());
+  }
+  EXPECT_EQ(made, (std::vector<std::uint64_t>{4, 8, 9}));
+  auto shown = frame(out);
+  EXPECT_EQ(texts.rasterCount(), 9u) << "none made again";
+  EXPECT_EQ(texts.waited(), 0u);
+  EXPECT_TRUE(shown == want);
+}
+
 // The start-up path: texts asked for before there is a renderer (at the scene's sizes, before
 // its first layout) are the very ones the first frames draw.
 TEST_F(TextCacheTest, TextsAskedForAheadAreDrawnWithoutRasterisingAgain) {

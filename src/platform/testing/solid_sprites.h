@@ -40,7 +40,7 @@ inline art::Image solidSprite(std::string_view name) {
 }
 
 inline SpriteSource solidSprites() {
-  return {solidSpriteInfo, solidSprite, {}, {}};
+  return {solidSpriteInfo, solidSprite, {}, {}, {}};
 }
 
 }  // namespace sky::testing
