@@ -309,9 +309,9 @@ struct Renderer::Impl {
       waiting.push_back(done->first);
       ++preparedSprites;
     }
-    // A text is a fraction of a millisecond or two: a few beside the frame's pictures.
-    constexpr std::size_t kTextsPerLoadFrame = 4;
-    textsQueued = text.rasteriseQueued(kTextsPerLoadFrame);
+    // Texts beside the frame's pictures: rasterised with their rim, a pixel of text costs
+    // several of a painted picture.
+    textsQueued = text.rasteriseQueued(std::max(1L, settings.loadPixelsPerFrame / 8));
   }
 
   // Pictures a later scene is expected to show are drawn on the workers while this one plays,

@@ -375,14 +375,25 @@ TextCache::Entry* TextCache::entry(std::string_view text, int px, bool bold, Tex
   return &e;
 }
 
-std::size_t TextCache::rasteriseQueued(std::size_t count) {
-  while (count > 0 && !queued_.empty()) {
+std::size_t TextCache::rasteriseQueued(long pixels) {
+  long done = 0;
+  while (done < pixels && !queued_.empty()) {
     auto it = entries_.find(queued_.front());
+    if (it == entries_.end() || !it->second.queued) {  // dropped, or drawn already
+      queued_.pop_front();
+      continue;
+    }
+    Entry& e = it->second;
+    // The box before rasterising: about 0.6 of the size a letter, the rim around it.
+    const Margins m = marginsOf(e.rim);
+    const long area = static_cast<long>(e.pixelSize + m.top + m.bottom) *
+                      static_cast<long>(e.pixelSize * 6 / 10 * static_cast<long>(e.text.size()) +
+                                        m.left + m.right);
+    if (done > 0 && done + area > pixels) break;
+    done += std::max(1L, area);
     queued_.pop_front();
-    if (it == entries_.end() || !it->second.queued) continue;  // dropped, or drawn already
-    it->second.queued = false;
-    start(it->second);
-    --count;
+    e.queued = false;
+    start(e);
   }
   // Only keys of texts still waiting are left once the front is one.
   while (!queued_.empty()) {

@@ -71,8 +71,9 @@ class TextCache {
   /// While on, with no worker threads, a text asked for is only queued: rasteriseQueued (a load
   /// frame) makes it, or drawing it does, so a scene's texts need not all be made in one frame.
   void queueRequests(bool on) { queueRequests_ = on; }
-  /// Rasterises up to `count` queued texts; answers how many are still queued.
-  std::size_t rasteriseQueued(std::size_t count);
+  /// Rasterises queued texts up to about `pixels` of them (their letters' box and rim, at least
+  /// one text when `pixels` > 0); answers how many are still queued.
+  std::size_t rasteriseQueued(long pixels);
   /// The text at a pixel size for `owner` (an object's id); no texture for an empty text, a
   /// missing font or a failed rasterisation.
   Texture get(std::uint64_t owner, std::string_view text, int pixelSize, bool bold, TextAlign align,

@@ -186,8 +186,8 @@ TEST_F(TextCacheTest, AChangedTextShowsItsPreviousOneUntilTheNewOneIsReady) {
 }
 
 // With no workers and a load budget (the browser build) a scene's texts are not all rasterised
-// in the frame that prepares it: a few a load frame, each once, and the first frame shown has
-// them all, the same pixels as rasterised with the scene.
+// in the frame that prepares it: as many a load frame as the budget allows (here the least, one),
+// each once, and the first frame shown has them all, the same pixels as rasterised with the scene.
 TEST_F(TextCacheTest, WithNoWorkersTheScenesTextsAreMadeAFewALoadFrame) {
   const char* lines[] = {"Stage1", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6"};
   for (int i = 0; i < 6; ++i)
@@ -205,11 +205,11 @@ TEST_F(TextCacheTest, WithNoWorkersTheScenesTextsAreMadeAFewALoadFrame) {
   EXPECT_EQ(texts.rasterCount(), 0u) << "the preparing frame";
   std::vector<std::uint64_t> made;
   while (out.renderer()->loading()) {
-    ASSERT_LT(made.size(), 10u) << "never done";
+    ASSERT_LT(made.size(), 12u) << "never done";
     frame(out);
     made.push_back(texts.rasterCount());
   }
-  EXPECT_EQ(made, (std::vector<std::uint64_t>{4, 8, 9}));
+  EXPECT_EQ(made, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   auto shown = frame(out);
   EXPECT_EQ(texts.rasterCount(), 9u) << "none made again";
   EXPECT_EQ(texts.waited(), 0u);
