@@ -291,6 +291,7 @@
     skybladeFirstFrame() {
       timing.firstFrameMs = performance.now();  // since navigation started
       hideLoading();
+      platform.firstFrame();  // a replay the address brought may be watched now
       fetchLater().then(storeLater, () => {});
       addAppLinks();
     },
