@@ -238,7 +238,8 @@
       return;
     }
     through(new CompressionStream('deflate-raw'), bytes, Infinity).then((packed) => {
-      const link = location.href.split('#')[0] + '#replay=' + base64url(packed);
+      // The page without its query: the demo options (?autoplay, ?scene=) stay here.
+      const link = location.origin + location.pathname + '#replay=' + base64url(packed);
       state.shareLink = link;
       const copied = navigator.clipboard && navigator.clipboard.writeText
         ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
