@@ -118,7 +118,7 @@ void ReplayWatcher::end(Engine& engine) {
 void ReplayWatcher::sceneLoaded(Engine& engine) {
   if (phase_ != Phase::Playing || engine.sceneLoadFrame() != startFrame_) return;
   stageAtStart_ = levelState().stageNumber();
-  coinsAtStart_ = SharedVariables::coinScore;
+  coinsAtStart_ = sharedVariables().coinScore;
   feedDue(engine);
 }
 

@@ -45,8 +45,8 @@ class DailyReplayWatch : public DailyReplay {
     freshProfile(std::string("watch-") + skill);
     useAds(AdsMode::AlwaysReady);
     if (weapon) {
-      SharedVariables::playerItems[static_cast<std::size_t>(weapon)] = true;
-      EXPECT_TRUE(SharedVariables::Save());
+      sharedVariables().playerItems[static_cast<std::size_t>(weapon)] = true;
+      EXPECT_TRUE(sharedVariables().Save());
       prefs().setInt(pref_keys::kWeaponSelected, weapon);
     }
     EXPECT_TRUE(playTheDailyFromTheMenu(skill, seed));
@@ -77,12 +77,12 @@ TEST_F(DailyReplayWatch, WatchPlaysTheKeptReplayToItsEndAndLeavesTheStoreAsItWas
     const Recording replay = keptReplay(c.skill, c.seed, c.weapon);
     ASSERT_TRUE(shown("DailyWatchButton")) << "a kept replay offers Watch";
     const std::size_t before = storeOnDisk();
-    const int coinsBefore = SharedVariables::coinScore;
+    const int coinsBefore = sharedVariables().coinScore;
 
     tapOn("DailyWatchButton");
     ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == replay.scene; }, 3));
     EXPECT_TRUE(watcher().watching());
-    EXPECT_EQ(SharedVariables::weaponSelected, c.weapon) << "the replay's weapon is thrown";
+    EXPECT_EQ(sharedVariables().weaponSelected, c.weapon) << "the replay's weapon is thrown";
     std::uint64_t taps = 0;
     const bool ended = runUntil(
         [&] {
@@ -105,7 +105,7 @@ TEST_F(DailyReplayWatch, WatchPlaysTheKeptReplayToItsEndAndLeavesTheStoreAsItWas
     driver.run(30);
     EXPECT_FALSE(watcher().watching());
     EXPECT_FALSE(engine.input().replayOnly());
-    EXPECT_EQ(SharedVariables::coinScore, coinsBefore) << "the menu shows the player's coins";
+    EXPECT_EQ(sharedVariables().coinScore, coinsBefore) << "the menu shows the player's coins";
     EXPECT_EQ(storeOnDisk(), before) << "the player's store is untouched";
     EXPECT_EQ(prefs().file().filename(), std::string("watch-") + c.skill + ".sqlite3");
   }
