@@ -53,7 +53,11 @@ void ReplayWatcher::attach(Engine& engine) {
 }
 
 bool ReplayWatcher::watch(const std::string& text, const std::string& source, std::string& why) {
-  if (!engine_ || phase_ != Phase::Idle) {
+  if (!engine_) {
+    why = N_("Replays cannot be watched here");
+    return false;
+  }
+  if (phase_ != Phase::Idle) {
     why = N_("A replay is playing already");
     return false;
   }
