@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/replay_watcher.h"
 #include "app/settings.h"
 #include "level/level_state.h"
+#include "menu/daily_replay_entries.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -18,21 +20,21 @@
 namespace sky {
 
 std::string dumpState(const Engine& engine) {
-  using SV = SharedVariables;
+  SharedVariables& profile = sharedVariables();
   const LevelFields& level = levelState().fields();
   nlohmann::json j;
   j["scene"] = engine.activeSceneName();
   j["frames"] = engine.frameCount();
-  j["coinScore"] = SV::coinScore;
-  j["bestStage"] = SV::bestStage;
-  j["bestScore"] = SV::bestScore;
-  j["soundEnable"] = SV::soundEnable;
-  j["vibrateEnable"] = SV::vibrateEnable;
-  j["weaponSelected"] = SV::weaponSelected;
-  j["maxRewardedAd"] = SV::maxRewardedAd;
-  j["maxSaveAd"] = SV::maxSaveAd;
-  j["oldDateTime"] = std::to_string(packDate(SV::oldDateTime, clock()));
-  j["playerItems"] = SV::playerItems;
+  j["coinScore"] = profile.coinScore;
+  j["bestStage"] = profile.bestStage;
+  j["bestScore"] = profile.bestScore;
+  j["soundEnable"] = profile.soundEnable;
+  j["vibrateEnable"] = profile.vibrateEnable;
+  j["weaponSelected"] = profile.weaponSelected;
+  j["maxRewardedAd"] = profile.maxRewardedAd;
+  j["maxSaveAd"] = profile.maxSaveAd;
+  j["oldDateTime"] = std::to_string(packDate(profile.oldDateTime, clock()));
+  j["playerItems"] = profile.playerItems;
   j["savedRun"] = nullptr;
   if (const auto run = readSavedRun(prefs()))
     j["savedRun"] = {{"stage", run->stage},
@@ -87,6 +89,18 @@ std::string dumpState(const Engine& engine) {
   shown["file"] = settings.file.empty() ? nlohmann::json() : nlohmann::json(settings.file);
   shown["font"] = settings.font ? nlohmann::json(*settings.font) : nlohmann::json();
   j["settings"] = shown;
+  // A replay being watched, how the last one ended, and what the menu's replay entries say.
+  nlohmann::json watch = {{"watching", false}, {"ended", nullptr}};
+  if (const ReplayWatcher* w = engine.system<ReplayWatcher>()) {
+    watch["watching"] = w->watching();
+    if (const auto& end = w->lastEnd())
+      watch["ended"] = {{"score", end->score}, {"coins", end->coins}, {"outcome", end->outcome}};
+  }
+  if (const auto* entries = engine.findObjectOfType<DailyReplayEntries>()) {
+    watch["note"] = entries->note ? entries->note->text : "";
+    watch["detail"] = entries->detail ? entries->detail->text : "";
+  }
+  j["replayWatch"] = watch;
   return j.dump();
 }
 
