@@ -12,7 +12,8 @@
 //   PROBE_CPUS=2,5,...    pins browser k (WebKitGTK) to the k-th of these processors: one core
 //                         shared by the page's thread and the engine's compiler threads
 //   PROBE_CONFIGS=A|B|... environments for the browsers, taken in turn (each a comma-separated
-//                         list of NAME=VALUE, or "base" for none): side by side under the same load
+//                         list of NAME=VALUE, or "base" for none): side by side under the same load;
+//                         one named twice gets twice the starts
 //   PROBE_SITES=NAME=DIR|... more builds of the game, each served on its own port; a config's
 //                         "site=NAME" starts that one (builds side by side under the same load)
 //   SKYBLADE_TEST_PORT    the first server's port (the others follow it); SKYBLADE_WEBDRIVER_PORTS
@@ -141,9 +142,9 @@ async function main() {
   const summary = { engine, webgl, ratio, parallel, query, reloads, starts: results.length - results.filter(trouble).length,
                     failed: failed.length, probeTrouble: results.filter(trouble).length,
                     seconds: (Date.now() - began) / 1000, loadAverageAtEnd: load };
-  summary.byConfig = configs.map((c) => {
-    const mine = results.filter((r) => r.config === c.name);
-    return { config: c.name, starts: mine.filter((r) => !trouble(r)).length,
+  summary.byConfig = [...new Set(configs.map((c) => c.name))].map((name) => {
+    const mine = results.filter((r) => r.config === name);
+    return { config: name, starts: mine.filter((r) => !trouble(r)).length,
              failed: mine.filter((r) => !r.up && !trouble(r)).length };
   });
   fs.writeFileSync(path.join(outDir, 'probe.json'), JSON.stringify({ summary, results }, null, 1) + '\n');
