@@ -143,12 +143,16 @@ async function main() {
                     failed: failed.length, probeTrouble: results.filter(trouble).length,
                     seconds: (Date.now() - began) / 1000, loadAverageAtEnd: load };
   summary.byConfig = [...new Set(configs.map((c) => c.name))].map((name) => {
-    const mine = results.filter((r) => r.config === name);
-    return { config: name, starts: mine.filter((r) => !trouble(r)).length,
-             failed: mine.filter((r) => !r.up && !trouble(r)).length };
+    const mine = results.filter((r) => r.config === name && !trouble(r));
+    const reloaded = mine.filter((r) => r.reload > 0);
+    return { config: name, starts: mine.length, failed: mine.filter((r) => !r.up).length,
+             reloads: reloaded.length, failedOnReload: reloaded.filter((r) => !r.up).length };
   });
   fs.writeFileSync(path.join(outDir, 'probe.json'), JSON.stringify({ summary, results }, null, 1) + '\n');
-  for (const c of summary.byConfig) console.log(`probe: [${c.config}]: ${c.failed} of ${c.starts} starts failed`);
+  for (const c of summary.byConfig) {
+    console.log(`probe: [${c.config}]: ${c.failed} of ${c.starts} starts failed ` +
+                `(${c.failedOnReload} of them of ${c.reloads} reloads)`);
+  }
   console.log(`probe: ${engine} ${webgl ? 'WebGL' : '2D'} ratio ${ratio} x${parallel}${query ? ' ' + query : ''}: ` +
               `${failed.length} of ${summary.starts} starts failed (${summary.probeTrouble} not made), ` +
               `${summary.seconds.toFixed(0)} s, load ${load}`);
