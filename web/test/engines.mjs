@@ -140,6 +140,7 @@ async function webkitTab(o) {
   const sid = session.sessionId;
   const s = (route) => `/session/${sid}${route}`;
   await call('POST', s('/timeouts'), { script: 300000, pageLoad: 60000 });
+  await call('POST', s('/window/rect'), { x: 0, y: 0, width: PHONE.width, height: PHONE.height });
   if (o.beforeScripts) throw new Error('WebKitWebDriver runs no script before the page');
   const consoleLines = [];
   const run = (fn, ...a) => call('POST', s('/execute/async'), {
@@ -151,18 +152,6 @@ async function webkitTab(o) {
     if (v && v.__error) throw new Error(v.__error);
     return v;
   });
-  // The window's size is not the page's: at GDK_SCALE=2 a 412x915 window showed a 447x877 page.
-  // The window is resized by what the page lacks, while that changes anything. (MiniBrowser's
-  // toolbar keeps the window at least 447 px wide, so the page stays that wide.)
-  let size = { width: PHONE.width, height: PHONE.height };
-  let seen = null;
-  for (let attempt = 0; attempt < 4; attempt++) {
-    await call('POST', s('/window/rect'), { x: 0, y: 0, ...size });
-    const [w, h] = await run(() => [window.innerWidth, window.innerHeight]);
-    if ((w === PHONE.width && h === PHONE.height) || (seen && seen[0] === w && seen[1] === h)) break;
-    seen = [w, h];
-    size = { width: size.width + PHONE.width - w, height: size.height + PHONE.height - h };
-  }
   return {
     engine: 'webkit', ratio: Math.round(o.ratio), webgl: o.webgl, touch: true, consoleLines,
     goto: (url) => call('POST', s('/url'), { url }),
