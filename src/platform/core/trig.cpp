@@ -1,6 +1,7 @@
 #include "platform/core/trig.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace sky::trig {
@@ -15,32 +16,36 @@ constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 constexpr double kTwoPi = 6.28318530717958623200e+00;
 constexpr double kReduceLimit = 1048576.0;  // 2^20
 
-// Taylor series on |r| <= pi/4: the first term left out is below 1e-19 there.
+// Taylor series on |r| <= pi/4, highest term first: the first term left out is below 1e-19 there.
+// sin r = r + r^3 * (-1/3! + r^2/5! - ...), cos r = 1 - r^2 * (1/2! - r^2/4! + ...).
+constexpr double kSinTerms[] = {
+    1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0,
+    1.0 / 362880.0,          -1.0 / 5040.0,          1.0 / 120.0,        -1.0 / 6.0};
+constexpr double kCosTerms[] = {1.0 / 6402373705728000.0,
+                                -1.0 / 20922789888000.0,
+                                1.0 / 87178291200.0,
+                                -1.0 / 479001600.0,
+                                1.0 / 3628800.0,
+                                -1.0 / 40320.0,
+                                1.0 / 720.0,
+                                -1.0 / 24.0,
+                                0.5};
+
+template <std::size_t N>
+double horner(const double (&terms)[N], double x) {
+  double p = terms[0];
+  for (std::size_t i = 1; i < N; ++i) p = p * x + terms[i];
+  return p;
+}
+
 double sinNear(double r) {
   double r2 = r * r;
-  double p = 1.0 / 355687428096000.0;  // 1/17!
-  p = p * r2 - 1.0 / 1307674368000.0;
-  p = p * r2 + 1.0 / 6227020800.0;
-  p = p * r2 - 1.0 / 39916800.0;
-  p = p * r2 + 1.0 / 362880.0;
-  p = p * r2 - 1.0 / 5040.0;
-  p = p * r2 + 1.0 / 120.0;
-  p = p * r2 - 1.0 / 6.0;
-  return r + r * r2 * p;
+  return r + r * r2 * horner(kSinTerms, r2);
 }
 
 double cosNear(double r) {
   double r2 = r * r;
-  double p = 1.0 / 6402373705728000.0;  // 1/18!
-  p = p * r2 - 1.0 / 20922789888000.0;
-  p = p * r2 + 1.0 / 87178291200.0;
-  p = p * r2 - 1.0 / 479001600.0;
-  p = p * r2 + 1.0 / 3628800.0;
-  p = p * r2 - 1.0 / 40320.0;
-  p = p * r2 + 1.0 / 720.0;
-  p = p * r2 - 1.0 / 24.0;
-  p = p * r2 + 0.5;
-  return 1.0 - r2 * p;
+  return 1.0 - r2 * horner(kCosTerms, r2);
 }
 
 // x = k*pi/2 + r with |r| <= pi/4 (a little more past 2^19); returns k mod 4.
