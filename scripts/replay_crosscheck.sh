@@ -4,10 +4,18 @@
 # with --dump-state). A build is given as the command that runs it, for example
 # "qemu-aarch64-static /path/to/arm64/skyblade" or "node build/web/skyblade_node.js" (the browser
 # build's compiler and C library, scripts/web.sh node). Usage:
-#   scripts/replay_crosscheck.sh RECORDING-BUILD CHECKING-BUILD...
+#   scripts/replay_crosscheck.sh [--world-warns] RECORDING-BUILD CHECKING-BUILD...
+# The state includes the world digest (every object's transform and speed, bit for bit); with
+# --world-warns a difference there alone is reported loudly but does not fail the check (arm64:
+# Debian's Box2D there is built with fused multiply-adds, which the game cannot turn off).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-(($# >= 2)) || { sed -n '2,7p' "$0" >&2; exit 2; }
+world_warns=0
+if [[ ${1:-} == --world-warns ]]; then
+  world_warns=1
+  shift
+fi
+(($# >= 2)) || { sed -n '2,10p' "$0" >&2; exit 2; }
 recorder=$1
 shift
 work=$(mktemp -d)
@@ -40,7 +48,9 @@ cases=(
 state() {  # the dumped state without the wall clock's daily-reset moment
   tail -n 1 | sed 's/"oldDateTime":"[^"]*",//'
 }
+without_world() { sed 's/"world":{[^}]*}//' <<<"$1"; }
 failed=0
+world_parted=0
 for i in "${!cases[@]}"; do
   replay=$work/$i.replay
   # shellcheck disable=SC2086
@@ -52,13 +62,25 @@ for i in "${!cases[@]}"; do
     verdict=$($build --quiet --assets "$assets" --verify-replay "$replay" || true)
     got=$($build --headless --quiet --assets "$assets" --data-dir "$(mktemp -d -p "$work")" \
       --replay "$replay" --dump-state | state)
-    if [[ "$verdict" != *'"verified":true'* || "$got" != "$(cat "$work/$i.want")" ]]; then
+    want=$(cat "$work/$i.want")
+    parted=0  # 1: the counters or the verdict; 2: the world alone
+    if [[ "$verdict" != *'"verified":true'* || "$(without_world "$got")" != "$(without_world "$want")" ]]; then
+      parted=1
+    elif [[ "$got" != "$want" ]]; then
+      parted=$((world_warns ? 2 : 1))
+    fi
+    if ((parted == 1)); then
       echo "DIFFERS: ${cases[$i]} in $build"
       echo "  verdict: $verdict"
       failed=1
+    elif ((parted == 2)); then
+      echo "WORLD DIFFERS (counters and verdict the same): ${cases[$i]} in $build"
+      world_parted=$((world_parted + 1))
     else
       echo "same: ${cases[$i]} in $build ($(grep -o '"played":{[^}]*}' <<<"$verdict"))"
     fi
   done
 done
+((world_parted == 0)) ||
+  echo "replay_crosscheck: WARNING: $world_parted replays end with objects elsewhere in a checking build" >&2
 exit $failed
