@@ -30,7 +30,7 @@ cases=(
   "--scene Stage10 --autoplay-skill skilled --seed 15"
   "--scene Stage20 --autoplay-skill casual --seed 16"
   "--scene Stage23 --autoplay-skill casual --seed 3"
-  "--scene Stage31 --autoplay-skill skilled --seed 17"
+  "--scene Stage36 --autoplay-skill casual --seed 22 --ads-mode never-ready"
   "--scene Stage40 --autoplay-skill casual --seed 5 --ads-mode never-ready"
   "--scene Stage41 --autoplay-skill perfect --seed 4"
   "--scene Stage45 --autoplay-skill casual --autoplay-continue --seed 18"
