@@ -507,8 +507,10 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
   }
   const double slower = std::max(0.5, 1 - 0.25 * ease);
   const double batSpeed = (r.batSpeed[0] + r.batSpeed[1] * level) * slower;
-  const double lerpSpeed =
-      std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level) * slower;
+  double lerpSpeed = std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level) * slower;
+  // A harder ease must not push the eased bat past its top pace: the perfect player, who leads
+  // every throw exactly, lost every run of a generated stage whose eased bat flew at 2.09.
+  if (tier.endless) lerpSpeed = std::min(lerpSpeed, r.lerpSpeed[2]);
   const double bigSpeed = (r.bigSpeed[0] + r.bigSpeed[1] * level) * slower;
   const double a = r.spare[0], b = r.spare[1] + 0.35 * ease, db = r.spare[2];
   double blinkShare = std::min(r.blink[2], r.blink[0] + r.blink[1] * level);

@@ -303,7 +303,8 @@ TEST_F(StageGeneratorTest, AnotherEaseKeepsAGeneratedStagesLayout) {
 }
 
 // Past the sets no layout has a wave a human could not get through: at most two blinkers in a
-// wave, the eased bat never blinks, and a second pigeon only where the fewest targets fly.
+// wave, the eased bat never blinks nor passes its top pace, whatever the ease, and a second
+// pigeon only where the fewest targets fly.
 TEST_F(StageGeneratorTest, GeneratedWavesStayWithinTheirBounds) {
   for (std::uint64_t seed : {recipe.campaignSeed, std::uint64_t{1}, std::uint64_t{2}}) {
     StageRecipe r = recipe;
@@ -325,12 +326,17 @@ TEST_F(StageGeneratorTest, GeneratedWavesStayWithinTheirBounds) {
           }
           ++targets[wave];
           bool blink = false, eased = false;
+          double pace = 0;
           for (const Json& p : o["properties"]) {
             blink = blink || (p["name"] == "disappearBehavior" && p["value"] == true);
             eased = eased || (p["name"] == "type" && p["value"] == "LerpTowards");
+            if (p["name"] == "speed") pace = p["value"].get<double>();
           }
           blinkers[wave] += blink;
           EXPECT_FALSE(blink && eased) << name << ": the eased bat blinks";
+          if (eased) {
+            EXPECT_LE(pace, r.lerpSpeed[2]) << name << ": the eased bat flies past its top pace";
+          }
         }
       }
       int fewest = 99;
