@@ -1,11 +1,18 @@
 #pragma once
-// Level states built for a test's case.
+// The session's state built for a test's case: its level state and its profile.
 #include <memory>
 #include <type_traits>
 
 #include "level/level_state.h"
+#include "profile/shared_variables.h"
 
 namespace sky {
+
+/// A fresh profile for the session, as a new process starts with.
+inline SharedVariables& useProfile() {
+  setSharedVariables(std::make_shared<SharedVariables>());
+  return sharedVariables();
+}
 
 /// A fresh level state for the session, from `fields`.
 inline LevelState& useLevel(LevelFields fields = {}) {

@@ -1,7 +1,5 @@
 #include "process_state.h"
 
-#include "app/app.h"
-#include "app/settings.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
 #include "platform/core/log.h"
@@ -10,9 +8,9 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/services/ads_standin.h"
+#include "platform/services/social_sdk.h"
 #include "platform/services/vibration.h"
 #include "platform/text/translations.h"
-#include "services/ad_controller.h"
 
 namespace sky::testing {
 
@@ -27,10 +25,7 @@ void resetProcessState() {
   setLanguage("en");
   setVibrationOutput(nullptr);
   seedRandom(kProcessStartSeed);
-  AdController::gameId = "0000000";
-  AdController::testMode = false;
-  resetGameState();
-  useSettings(Settings{});
+  resetSocialSdk();
 }
 
 void ProcessStateGuard::OnTestStart(const ::testing::TestInfo&) {

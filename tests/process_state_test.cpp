@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "level_fixture.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/audio.h"
@@ -12,9 +13,10 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/services/ads_standin.h"
+#include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/text/translations.h"
 #include "profile/shared_variables.h"
-#include "services/ad_controller.h"
 #include "stage/game_manager.h"
 #include "targets/target.h"
 
@@ -37,7 +39,7 @@ std::vector<int> draws() {
   return out;
 }
 
-TEST(ProcessStateTest, ResetBringsEveryServiceAndClassFieldBack) {
+TEST(ProcessStateTest, ResetBringsEveryEngineServiceBack) {
   seedRandom(kProcessStartSeed);
   const auto fresh = draws();
 
@@ -47,13 +49,8 @@ TEST(ProcessStateTest, ResetBringsEveryServiceAndClassFieldBack) {
   seedRandom(99);
   prefs().setInt("dirty", 1);
   setAds(std::make_unique<OtherAds>());
-  AdController::gameId = "1234567";
-  setLevelField(&LevelFields::stageNumber, 7);
-  setLevelField(&LevelFields::correctHits, 3);
-  SharedVariables::coinScore = 900;
-  SharedVariables::playerItems[4] = true;
-  setLevelField(&LevelFields::batCount, 5);
-  setLevelField(&LevelFields::batInstantDeath, 2);
+  setLanguage("de");
+  socialSdk().init(nullptr);
 
   testing::resetProcessState();
 
@@ -61,14 +58,29 @@ TEST(ProcessStateTest, ResetBringsEveryServiceAndClassFieldBack) {
   EXPECT_NE(clock().nowUtcTicks(), fixedTicks);
   EXPECT_FALSE(audioPaused());
   EXPECT_EQ(prefs().getInt("dirty", 0), 0);
-  EXPECT_EQ(AdController::gameId, "0000000");
   EXPECT_NE(dynamic_cast<StandInAds*>(&ads()), nullptr) << "the default stand-in is back";
+  EXPECT_EQ(language(), "en");
+  EXPECT_FALSE(socialSdk().isInitialized());
+}
+
+// The game's own state is the session's: a new one (runApp again in the same process) starts
+// from a fresh profile and level state, whatever the last one left.
+TEST(ProcessStateTest, ANewSessionStartsFromAFreshProfileAndLevel) {
+  useLevel({.stageNumber = 7, .correctHits = 3, .batCount = 5, .batInstantDeath = 2});
+  sharedVariables().coinScore = 900;
+  sharedVariables().playerItems[4] = true;
+  sharedVariables().reportedKeys.insert("coinScore");
+
+  resetGameState();
+
   EXPECT_EQ(levelState().stageNumber(), 1);
   EXPECT_EQ(levelState().correctHits(), 0);
-  EXPECT_EQ(SharedVariables::coinScore, 0);
-  EXPECT_FALSE(SharedVariables::playerItems[4]);
   EXPECT_EQ(levelState().batCount(), 0);
   EXPECT_EQ(levelState().batInstantDeath(), 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
+  EXPECT_TRUE(sharedVariables().playerItems[0]);
+  EXPECT_FALSE(sharedVariables().playerItems[4]);
+  EXPECT_TRUE(sharedVariables().reportedKeys.empty());
 }
 
 TEST(ProcessStateTest, TheGuardPutsTheFoldersBackAfterATest) {

@@ -112,10 +112,7 @@ constexpr std::uint64_t kMaxReplayBytes = 16ull << 20;
 
 void resetGameState() {
   setLevelState(nullptr);
-  SharedVariables::resetForTests();
-  SingletonObject::instance = nullptr;
-  Analytics::instance = nullptr;
-  run_keeper::reset();
+  setSharedVariables(nullptr);
   ProfileMenu::reset();
   resetSocialSdk();
 }
@@ -250,7 +247,7 @@ Exit openFolders(const Options& opt, Settings& settings, std::unique_ptr<DataDir
 Exit transferProfile(const Options& opt) {
   if (!opt.exportProfile && !opt.importProfile && !opt.restoreProfile) return std::nullopt;
   resetGameState();
-  SharedVariables::Load();  // the owned weapons, with an unfinished purchase or import completed
+  sharedVariables().Load();  // the owned weapons, with an unfinished purchase or import completed
   std::string message;
   if (opt.exportProfile) {
     const bool ok = exportProfile(*opt.exportProfile, message);
@@ -296,7 +293,7 @@ void startAds(const Settings& settings) {
   }
   adsSettings.placements = {AdController::extra_coins_rewardVideo, AdController::rewarded_video_ad};
   setAds(std::make_unique<StandInAds>(adsSettings));
-  AdController::gameId = settings.adsGameId;
+  setAdsStart({.gameId = settings.adsGameId});
 }
 
 /// Behaviours registered, process-wide state fresh, the session's level state made; a stage
@@ -310,6 +307,7 @@ void startGame(const std::string& scene) {
     start.stageNumber = std::stoi(scene.substr(5));
   if (auto date = dailyDateOf(scene)) start.stageNumber = dailyStageNumber(*date);
   setLevelState(std::make_shared<LevelState>(start));
+  setSharedVariables(std::make_shared<SharedVariables>());
 }
 
 RenderSettings renderSettings(const Settings& settings) {
@@ -726,9 +724,9 @@ int runApp(const std::vector<std::string>& args) {
   recording.scene = scene;
   recording.ads = settings.adsMode;
   recording.hints = hints;
-  if (SharedVariables::weaponSelected != 0) recording.weapon = SharedVariables::weaponSelected;
+  if (sharedVariables().weaponSelected != 0) recording.weapon = sharedVariables().weaponSelected;
   const int stageAtStart = levelState().stageNumber();
-  const long long coinsAtStart = SharedVariables::coinScore;
+  const long long coinsAtStart = sharedVariables().coinScore;
   if (opt.record)
     frames->recordObserver =
         engine.input().addObserver([s = frames.get()](Input::EventKind k, Vec2 p) {

@@ -56,9 +56,9 @@ void DailyAttemptRecorder::beforeSceneBuild(Engine& engine, const std::string& n
 void DailyAttemptRecorder::sceneLoaded(Engine& engine) {
   if (!recording_) return;
   // The stage's load steps have read the profile: the weapon thrown is the one selected.
-  if (SharedVariables::weaponSelected != 0) replay_.weapon = SharedVariables::weaponSelected;
+  if (sharedVariables().weaponSelected != 0) replay_.weapon = sharedVariables().weaponSelected;
   stageAtStart_ = levelState().stageNumber();
-  coinsAtStart_ = SharedVariables::coinScore;
+  coinsAtStart_ = sharedVariables().coinScore;
   lastEnd_ = sessionEnd(engine, stageAtStart_, coinsAtStart_);
 }
 

@@ -18,7 +18,7 @@ ReplayClaims sessionEnd(const Engine& engine, int stageAtStart, long long coinsA
   static const char* const names[] = {"undecided", "won", "lost"};
   ReplayClaims end;
   end.score = levelState().currentScore();
-  end.coins = static_cast<long long>(SharedVariables::coinScore) - coinsAtStart;
+  end.coins = static_cast<long long>(sharedVariables().coinScore) - coinsAtStart;
   end.outcome = names[static_cast<int>(stageOutcome(engine, stageAtStart))];
   return end;
 }

@@ -18,21 +18,21 @@
 namespace sky {
 
 std::string dumpState(const Engine& engine) {
-  using SV = SharedVariables;
+  SharedVariables& profile = sharedVariables();
   const LevelFields& level = levelState().fields();
   nlohmann::json j;
   j["scene"] = engine.activeSceneName();
   j["frames"] = engine.frameCount();
-  j["coinScore"] = SV::coinScore;
-  j["bestStage"] = SV::bestStage;
-  j["bestScore"] = SV::bestScore;
-  j["soundEnable"] = SV::soundEnable;
-  j["vibrateEnable"] = SV::vibrateEnable;
-  j["weaponSelected"] = SV::weaponSelected;
-  j["maxRewardedAd"] = SV::maxRewardedAd;
-  j["maxSaveAd"] = SV::maxSaveAd;
-  j["oldDateTime"] = std::to_string(packDate(SV::oldDateTime, clock()));
-  j["playerItems"] = SV::playerItems;
+  j["coinScore"] = profile.coinScore;
+  j["bestStage"] = profile.bestStage;
+  j["bestScore"] = profile.bestScore;
+  j["soundEnable"] = profile.soundEnable;
+  j["vibrateEnable"] = profile.vibrateEnable;
+  j["weaponSelected"] = profile.weaponSelected;
+  j["maxRewardedAd"] = profile.maxRewardedAd;
+  j["maxSaveAd"] = profile.maxSaveAd;
+  j["oldDateTime"] = std::to_string(packDate(profile.oldDateTime, clock()));
+  j["playerItems"] = profile.playerItems;
   j["savedRun"] = nullptr;
   if (const auto run = readSavedRun(prefs()))
     j["savedRun"] = {{"stage", run->stage},

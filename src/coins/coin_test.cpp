@@ -7,6 +7,7 @@
 #include <string>
 
 #include "coins/floating_text.h"
+#include "level_fixture.h"
 #include "platform/core/components/physics.h"
 #include "platform/core/components/render.h"
 #include "platform/core/engine.h"
@@ -18,6 +19,8 @@ namespace {
 class CoinFlight : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     engine.loadSceneFromJson("CoinFixture", R"({"objects": [
       {"name": "Counter", "tag": "coinsScore", "position": [3, 4, 0]},
       {"name": "LossCounter", "tag": "loseCoin", "position": [-3, -4, 0]}]})");

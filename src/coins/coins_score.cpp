@@ -28,14 +28,14 @@ void show(const Ref<UIText>& label, int value) {
 }
 
 void storeCoinScore() {
-  prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+  prefs().setInt(pref_keys::kCoinScore, sharedVariables().coinScore);
 }
 
 }  // namespace
 
 void CoinsScore::start() {
   if (knifeCoinsValue) spawnCoinPosition = uiElementToWorld(*knifeCoinsValue);
-  show(scoreText, SharedVariables::coinScore);
+  show(scoreText, sharedVariables().coinScore);
   levelState().listen(*this, [this](const LevelEvent& e) {
     if (e.kind == LevelEventKind::StageWon) payOut();
   });
@@ -45,10 +45,10 @@ void CoinsScore::payOut() {
   LevelState& level = levelState();
   if (!level.endStageAnim()) return;
   collectedCoins = level.currentKnifeCount() * kCoinsPerKnife;
-  addedCoins = SharedVariables::coinScore;
+  addedCoins = sharedVariables().coinScore;
   level.addScore(collectedCoins);
   // Stored before any coin flies: leaving the scene early must not lose the payout.
-  SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, collectedCoins);
+  sharedVariables().coinScore = saturatingAdd(sharedVariables().coinScore, collectedCoins);
   storeCoinScore();
   show(knifeCoinsText, collectedCoins);
   level.payoutTaken();
@@ -93,10 +93,10 @@ void CoinsScore::onTriggerEnter(Collider2D& other) {
     reduce = false;
     return;
   }
-  SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, 1);
+  sharedVariables().coinScore = saturatingAdd(sharedVariables().coinScore, 1);
   levelState().coinCredited();
   run_keeper::coinCredited();
-  show(scoreText, SharedVariables::coinScore);
+  show(scoreText, sharedVariables().coinScore);
   reduce = true;
 }
 

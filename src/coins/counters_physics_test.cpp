@@ -23,12 +23,13 @@ namespace {
 class CountersInFlight : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
     seedRandom(3);
     useLevel();
     engine.addSystem(std::make_unique<LevelEventDelivery>());
     engine.addSystem(std::make_unique<PhysicsSystem>());
     engine.addSystem(std::make_unique<UISystem>());
-    SharedVariables::coinScore = 100;
+    sharedVariables().coinScore = 100;
     prefs().setInt("coinScore", 100);
     engine.loadScene("StageCoins");
     driver.run(1);

@@ -29,13 +29,14 @@ namespace {
 class Counters : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
     seedRandom(11);
     useLevel();
     engine.addSystem(std::make_unique<LevelEventDelivery>());
   }
   /// Loads the furniture with `coins` already in the profile and stored.
   void loadWith(int coins) {
-    SharedVariables::coinScore = coins;
+    sharedVariables().coinScore = coins;
     prefs().setInt("coinScore", coins);
     engine.loadSceneFromJson("CountersFixture", R"({"include": ["StageCoins"], "objects": [
       {"id": "KnifeRow", "name": "KnifeRow", "components": [
@@ -84,7 +85,7 @@ TEST_F(Counters, EveryOtherBatCoinIsCreditedAcrossBats) {
   for (const Bat& b : bats) {
     for (int i = 0; i < 5; ++i) arrive(*counter, "coinBat");
     total += b.credited;
-    EXPECT_EQ(SharedVariables::coinScore, total);
+    EXPECT_EQ(sharedVariables().coinScore, total);
     EXPECT_EQ(stored(), total);
     EXPECT_EQ(label("CoinsLabel"), std::to_string(total));
   }
@@ -116,7 +117,7 @@ TEST_F(Counters, AWonStagePaysTenPerKnifeAtOnceThenLetsTheCoinsFly) {
 
   driver.run(1);
   EXPECT_FALSE(levelState().endStageAnim());
-  EXPECT_EQ(SharedVariables::coinScore, 130);
+  EXPECT_EQ(sharedVariables().coinScore, 130);
   EXPECT_EQ(stored(), 130) << "stored before any coin flies";
   EXPECT_EQ(levelState().currentScore(), 80);
   EXPECT_EQ(label("KnifeCoinsValue"), "30");
@@ -179,7 +180,7 @@ TEST_F(Counters, ALostRunTakesTheBatCoinsBackAtOnceAndCountsThemIn) {
   levelState().runLost();
   driver.run(1);
   EXPECT_FALSE(levelState().startLoseCoinScript());
-  EXPECT_EQ(SharedVariables::coinScore, 43);
+  EXPECT_EQ(sharedVariables().coinScore, 43);
   EXPECT_EQ(stored(), 43);
   EXPECT_TRUE(live("lostCoin").empty());
 
@@ -209,7 +210,7 @@ TEST_F(Counters, ALostRunWithoutBatCoinsChangesNothing) {
   levelState().runLost();
   driver.runSeconds(1);
   EXPECT_FALSE(levelState().startLoseCoinScript());
-  EXPECT_EQ(SharedVariables::coinScore, 50);
+  EXPECT_EQ(sharedVariables().coinScore, 50);
   EXPECT_EQ(stored(), 50);
   EXPECT_TRUE(live("lostCoin").empty());
   EXPECT_EQ(label("LostCoinsLabel"), "0");

@@ -37,10 +37,10 @@ Sequence LoseCoins::ActivateLostCoinScript() {
   // Read through a pointer taken once: Clang 14 (the browser build's) crashes splitting this
   // sequence when it calls levelState() in its body.
   const LevelState* level = &levelState();
-  lostAmountOut = SharedVariables::coinScore;
+  lostAmountOut = sharedVariables().coinScore;
   // Never below zero: a total that was capped may be smaller than what the stage earned.
-  SharedVariables::coinScore =
-      std::max(0, saturatingAdd(SharedVariables::coinScore, -level->batCoins()));
+  sharedVariables().coinScore =
+      std::max(0, saturatingAdd(sharedVariables().coinScore, -level->batCoins()));
   run_keeper::coinsTakenBack();
   for (int emitted = 0; emitted < level->batCoins(); ++emitted) {
     co_await waitSeconds(kBetweenCoins);

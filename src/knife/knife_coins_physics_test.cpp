@@ -13,6 +13,8 @@ namespace {
 class KnifeThroughCoins : public testing::KnifeScene {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     engine.addSystem(std::make_unique<PhysicsSystem>());
     KnifeScene::SetUp();
     coinTemplate = engine.loadTemplate("Coin");

@@ -11,6 +11,8 @@ namespace {
 class KnifePhysics : public testing::KnifeScene {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     engine.addSystem(std::make_unique<PhysicsSystem>());
     KnifeScene::SetUp();
   }

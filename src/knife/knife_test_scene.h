@@ -32,6 +32,7 @@ class RecordingAudio : public AudioBackend {
 class KnifeScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
     seedRandom(7);
     useLevel();
     engine.addSystem(std::make_unique<LevelEventDelivery>());

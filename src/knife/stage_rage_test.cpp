@@ -14,6 +14,8 @@ namespace {
 class StageRageLook : public testing::KnifeScene {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     engine.addSystem(std::make_unique<AnimationSystem>());
     KnifeScene::SetUp();
   }

@@ -8,6 +8,7 @@
 // behaviour would run its frame step.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -141,6 +142,14 @@ class LevelState {
   bool hintsOn() const { return hintsOn_; }
   void setHintsOn(bool on) { hintsOn_ = on; }
 
+  // ---- The stored run's bookkeeping between the menu and the stage (level/run_keeper's; not
+  // fields of the stage, so never dumped or replayed).
+  struct RunKeeping {
+    std::optional<int> resumedCoins;  ///< coins a resumed attempt starts with, until its stage
+    bool attemptOpen = false;         ///< a stage is played: its coins belong to the stored run
+  };
+  RunKeeping& runKeeping() { return keeping_; }
+
   // ---- Events.
   using Listener = std::function<void(const LevelEvent&)>;
   /// `listener` hears every event delivered while `owner` would run its frame step; it is
@@ -162,6 +171,7 @@ class LevelState {
   std::vector<LevelEvent> queue_;
   std::vector<Entry> listeners_;
   bool hintsOn_ = false;
+  RunKeeping keeping_;
 };
 
 /// The level state of the game session (made at its start; a fresh one if none was given).

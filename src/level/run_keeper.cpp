@@ -12,10 +12,9 @@
 namespace sky::run_keeper {
 namespace {
 
-// Coins a resumed attempt starts with, until its stage begins.
-std::optional<int> g_resumedCoins;
-// A stage is being played: its coins belong to the stored run until it is won or lost.
-bool g_attemptOpen = false;
+LevelState::RunKeeping& keeping() {
+  return levelState().runKeeping();
+}
 
 SavedRun current() {
   const LevelState& l = levelState();
@@ -31,7 +30,7 @@ void store(const std::optional<SavedRun>& run, bool withCoinTotal) {
   auto changes = savedRunChanges(run);
   if (withCoinTotal)
     changes.push_back(
-        {std::string(pref_keys::kCoinScore), std::int64_t{SharedVariables::coinScore}});
+        {std::string(pref_keys::kCoinScore), std::int64_t{sharedVariables().coinScore}});
   prefs().apply(std::move(changes));
 }
 
@@ -43,10 +42,10 @@ std::string stageScene(int stage) {
 
 void atStageStart() {
   LevelFields fields = levelState().fields();
-  fields.batCoins = g_resumedCoins.value_or(0);
+  fields.batCoins = keeping().resumedCoins.value_or(0);
   levelState().restore(fields);
-  g_resumedCoins.reset();
-  g_attemptOpen = true;
+  keeping().resumedCoins.reset();
+  keeping().attemptOpen = true;
   store(current(), false);
 }
 
@@ -59,7 +58,7 @@ void afterContinue() {
 }
 
 void afterWin(bool runComplete) {
-  g_attemptOpen = false;
+  keeping().attemptOpen = false;
   if (runComplete) {
     store(std::nullopt, false);
     return;
@@ -72,16 +71,16 @@ void afterWin(bool runComplete) {
 }
 
 void afterLoss() {
-  g_attemptOpen = false;
+  keeping().attemptOpen = false;
   if (levelState().batCoins() <= 0) store(std::nullopt, false);
 }
 
 void coinCredited() {
-  if (!g_attemptOpen || !runStored()) {
-    prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+  if (!keeping().attemptOpen || !runStored()) {
+    prefs().setInt(pref_keys::kCoinScore, sharedVariables().coinScore);
     return;
   }
-  prefs().apply({{std::string(pref_keys::kCoinScore), std::int64_t{SharedVariables::coinScore}},
+  prefs().apply({{std::string(pref_keys::kCoinScore), std::int64_t{sharedVariables().coinScore}},
                  {kSavedRunCoinsKey, std::int64_t{levelState().batCoins()}}});
 }
 
@@ -109,13 +108,8 @@ std::optional<std::string> resume(const StageExists& stageExists) {
   fields.correctHits = run.correctHits;
   fields.onFire = run.onFire;
   levelState().restore(fields);
-  g_resumedCoins = run.coins;
+  keeping().resumedCoins = run.coins;
   return stageScene(run.stage);
-}
-
-void reset() {
-  g_resumedCoins.reset();
-  g_attemptOpen = false;
 }
 
 }  // namespace sky::run_keeper

@@ -36,7 +36,4 @@ std::optional<std::string> resume(const StageExists& stageExists);
 /// The stage a stored run would continue, when there is one that can be.
 std::optional<int> continuableStage(const StageExists& stageExists);
 
-/// Forgets a resume that has not reached its stage yet (a fresh process, tests).
-void reset();
-
 }  // namespace sky::run_keeper

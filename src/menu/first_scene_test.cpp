@@ -12,6 +12,7 @@
 #include "platform/anim/animation_system.h"
 #include "platform/core/components/render.h"
 #include "profile/pref_keys.h"
+#include "profile/profile_refresh.h"
 #include "services/ad_controller.h"
 #include "services/analytics.h"
 #include "stage/background_manager.h"
@@ -90,7 +91,7 @@ TEST_F(FirstSceneTest, EveryFieldOfTheMenuIsWired) {
 
 TEST_F(FirstSceneTest, HoldsTheProfileTheServicesAndTheBackgrounds) {
   MainScript& m = load();
-  EXPECT_TRUE(engine.findObjectOfType<SharedVariables>());
+  EXPECT_TRUE(engine.findObjectOfType<ProfileRefresh>());
   EXPECT_TRUE(engine.findObjectOfType<Analytics>());
   EXPECT_TRUE(engine.findObjectOfType<AdController>());
 
@@ -218,9 +219,9 @@ TEST_F(FirstSceneTest, TheLayoutTakesRealTaps) {
   tapOn(*m.settingsButton);
   ASSERT_TRUE(m.settingPanel->activeSelf());
   tapOn(*m.soundButton);
-  EXPECT_EQ(SharedVariables::soundEnable, 0);
+  EXPECT_EQ(sharedVariables().soundEnable, 0);
   tapOn(*m.vibrateButton);
-  EXPECT_EQ(SharedVariables::vibrateEnable, 0);
+  EXPECT_EQ(sharedVariables().vibrateEnable, 0);
   GameObject* close = m.settingPanel->findChild("SettingsClose");
   ASSERT_TRUE(close);
   tapOn(*close);
@@ -247,11 +248,11 @@ TEST_F(FirstSceneTest, TheLayoutTakesRealTaps) {
   tapOn(*m.extraCoins->child(0));
   EXPECT_TRUE(ads_->showing());
   driver.runSeconds(1.5);
-  EXPECT_EQ(SharedVariables::coinScore, 2999);
+  EXPECT_EQ(sharedVariables().coinScore, 2999);
   ASSERT_TRUE(m.BuyPanel->child(1)->get<UIButton>()->interactable);
   tapOn(*m.BuyPanel->child(1));
-  EXPECT_EQ(SharedVariables::coinScore, 499);
-  EXPECT_TRUE(SharedVariables::playerItems[1]);
+  EXPECT_EQ(sharedVariables().coinScore, 499);
+  EXPECT_TRUE(sharedVariables().playerItems[1]);
   EXPECT_FALSE(m.BuyPanel->activeSelf());
   EXPECT_TRUE(m.buttonAnim->gameObject().get<UIButton>()->interactable);
 }
@@ -296,8 +297,8 @@ TEST_F(FirstSceneTest, RefusedPressesSayWhyAndTheUnlockPanelShowsTheWeapon) {
   GameObject& buy = *menu.BuyPanel->child(1);
   ASSERT_FALSE(buy.get<UIButton>()->interactable);
   tapOn(buy);
-  EXPECT_EQ(SharedVariables::coinScore, 100) << "nothing bought";
-  EXPECT_FALSE(SharedVariables::playerItems[2]);
+  EXPECT_EQ(sharedVariables().coinScore, 100) << "nothing bought";
+  EXPECT_FALSE(sharedVariables().playerItems[2]);
   ASSERT_TRUE(toast2.activeSelf());
   EXPECT_EQ(menu.toast->text, "Not enough coins");
   // A second refusal shows the line for its full time again.

@@ -70,9 +70,9 @@ void MainScript::start() {
   runCoroutines = false;
   leaving_ = false;
   ads().addListener(*this, *this);
-  SharedVariables::Load();
+  sharedVariables().Load();
 
-  const auto& items = SharedVariables::playerItems;
+  const auto& items = sharedVariables().playerItems;
   const int panels = weaponsScroll ? weaponsScroll->panelCount() : 0;
   for (int i = 0; i < panels; ++i) {
     if (static_cast<std::size_t>(i) >= items.size() || !items[static_cast<std::size_t>(i)])
@@ -80,9 +80,9 @@ void MainScript::start() {
     setChildActive(panel(i), 0, false);
     if (UIButton* b = panelButton(i)) b->setEnabled(false);
   }
-  if (weaponsScroll) weaponsScroll->goToPanel(SharedVariables::weaponSelected);
+  if (weaponsScroll) weaponsScroll->goToPanel(sharedVariables().weaponSelected);
 
-  if (bestScore) bestScore->text = "BestScore:" + std::to_string(SharedVariables::bestScore);
+  if (bestScore) bestScore->text = "BestScore:" + std::to_string(sharedVariables().bestScore);
 
   background = ObjectRef(findWithTag("background"));
   fire = ObjectRef(findWithTag("fire"));
@@ -94,10 +94,10 @@ void MainScript::start() {
 
   VibrateAtStart();
   SoundAtStart();
-  if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
+  if (coinScoreText) coinScoreText->text = std::to_string(sharedVariables().coinScore);
   if (highestStageText) {
     // A completed run has opened the stage after the last: name the last one instead.
-    int best = SharedVariables::bestStage;
+    int best = sharedVariables().bestStage;
     if (!stageExists("Stage" + std::to_string(best)))
       if (int last = lastStageNumber(); last > 0) best = std::clamp(best, 1, last);
     highestStageText->text = "Stage " + std::to_string(best);
@@ -124,13 +124,13 @@ void MainScript::SoundAtStart() {
 }
 
 void MainScript::showSoundState() {
-  const bool on = SharedVariables::soundEnable == 1;
+  const bool on = sharedVariables().soundEnable == 1;
   setImage(soundButton.get(), soundSprites[on ? 0 : 1]);
   setAudioPaused(!on);
 }
 
 void MainScript::showVibrateState() {
-  setImage(vibrateButton.get(), vibrateSprites[SharedVariables::vibrateEnable == 1 ? 0 : 1]);
+  setImage(vibrateButton.get(), vibrateSprites[sharedVariables().vibrateEnable == 1 ? 0 : 1]);
 }
 
 void MainScript::Settings() {
@@ -142,22 +142,22 @@ void MainScript::ExitSettings() {
 }
 
 void MainScript::Sound() {
-  SharedVariables::soundEnable = SharedVariables::soundEnable == 1 ? 0 : 1;
-  prefs().setInt(pref_keys::kSoundEnable, SharedVariables::soundEnable);
+  sharedVariables().soundEnable = sharedVariables().soundEnable == 1 ? 0 : 1;
+  prefs().setInt(pref_keys::kSoundEnable, sharedVariables().soundEnable);
   showSoundState();
 }
 
 void MainScript::Vibrate() {
-  SharedVariables::vibrateEnable = SharedVariables::vibrateEnable == 1 ? 0 : 1;
-  prefs().setInt(pref_keys::kVibrateEnable, SharedVariables::vibrateEnable);
+  sharedVariables().vibrateEnable = sharedVariables().vibrateEnable == 1 ? 0 : 1;
+  prefs().setInt(pref_keys::kVibrateEnable, sharedVariables().vibrateEnable);
   showVibrateState();
 }
 
 void MainScript::PlayButton() {
   if (leaving_) return;
   leaving_ = true;
-  SharedVariables::weaponSelected = targetPanel();
-  prefs().setInt(pref_keys::kWeaponSelected, SharedVariables::weaponSelected);
+  sharedVariables().weaponSelected = targetPanel();
+  prefs().setInt(pref_keys::kWeaponSelected, sharedVariables().weaponSelected);
   startSequence("ChangeSceneDelay", ChangeSceneDelay());
   if (backgroundAudioSource) backgroundAudioSource->volume = 0;
 }

@@ -74,7 +74,7 @@ Sequence MainScript::HideToast() {
 Sequence MainScript::WaitItemsButtonAnim() {
   co_await waitSeconds(0.2);
   UIButton* buy = buyButton();
-  if (SharedVariables::coinScore < priceOf(targetPanel())) {
+  if (sharedVariables().coinScore < priceOf(targetPanel())) {
     if (buy) buy->interactable = false;
     if (GameObject* e = extraCoins.get()) e->setActive(true);
   } else if (buy) {
@@ -83,7 +83,7 @@ Sequence MainScript::WaitItemsButtonAnim() {
   showBuyMessage(false);
   if (GameObject* p = BuyPanel.get()) p->setActive(true);
   if (UIButton* video = videoButton())
-    video->interactable = SharedVariables::maxRewardedAd < kMaxRewardedAdsPerDay;
+    video->interactable = sharedVariables().maxRewardedAd < kMaxRewardedAdsPerDay;
 }
 
 void MainScript::BuyButton() {
@@ -91,14 +91,14 @@ void MainScript::BuyButton() {
   const int cost = priceOf(target);
   // All or nothing: a purchase that cannot be stored leaves coins and weapon as they were and
   // says so on the panel, which stays open.
-  if (!SharedVariables::Purchase(target, cost)) {
+  if (!sharedVariables().Purchase(target, cost)) {
     showBuyMessage(true);
     return;
   }
   if (GameObject* label = priceReduceObject.get())
     if (auto* t = label->get<UIText>()) t->text = "-" + std::to_string(cost);
   startSequence("WaitReduceTextAnim", WaitReduceTextAnim());
-  if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
+  if (coinScoreText) coinScoreText->text = std::to_string(sharedVariables().coinScore);
 
   if (GameObject* p = panel(target))
     if (GameObject* mark = p->child(0)) mark->setActive(false);
@@ -149,10 +149,10 @@ void MainScript::OnAdsDidFinish(const std::string& placementId, ShowResult resul
       logInfo("skipped AD");
       break;
     case ShowResult::Finished:
-      SharedVariables::maxRewardedAd = saturatingAdd(SharedVariables::maxRewardedAd, 1);
-      prefs().setInt(pref_keys::kMaxRewardedAd, SharedVariables::maxRewardedAd);
-      SharedVariables::coinScore = saturatingAdd(SharedVariables::coinScore, kVideoReward);
-      prefs().setInt(pref_keys::kCoinScore, SharedVariables::coinScore);
+      sharedVariables().maxRewardedAd = saturatingAdd(sharedVariables().maxRewardedAd, 1);
+      prefs().setInt(pref_keys::kMaxRewardedAd, sharedVariables().maxRewardedAd);
+      sharedVariables().coinScore = saturatingAdd(sharedVariables().coinScore, kVideoReward);
+      prefs().setInt(pref_keys::kCoinScore, sharedVariables().coinScore);
       runCoroutines = true;
       break;
   }
@@ -161,7 +161,7 @@ void MainScript::OnAdsDidFinish(const std::string& placementId, ShowResult resul
 void MainScript::update() {
   if (!runCoroutines) return;
   runCoroutines = false;
-  if (coinScoreText) coinScoreText->text = std::to_string(SharedVariables::coinScore);
+  if (coinScoreText) coinScoreText->text = std::to_string(sharedVariables().coinScore);
   if (GameObject* label = priceReduceObject.get())
     if (auto* t = label->get<UIText>()) t->text = "+" + std::to_string(kVideoReward);
   RunCoroutines();

@@ -58,11 +58,11 @@ TEST_F(ShopTest, CoinsEqualToThePriceBuyTheWeaponAndLeaveNothing) {
   ASSERT_TRUE(button("Buy").interactable);
   EXPECT_FALSE(button("Play").interactable);
   tap("Buy");
-  EXPECT_EQ(SharedVariables::coinScore, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), 0);
   EXPECT_EQ(text("CoinsText"), "0");
   EXPECT_TRUE(owned(1));
-  EXPECT_TRUE(SharedVariables::playerItems[1]);
+  EXPECT_TRUE(sharedVariables().playerItems[1]);
   EXPECT_TRUE(std::filesystem::exists(profileFile()));
   EXPECT_TRUE(button("Play").interactable);
   EXPECT_FALSE(shown("BuyPanel"));
@@ -96,7 +96,7 @@ TEST_F(ShopTest, OneCoinShortOffersTheVideoInsteadOfTheBuyButton) {
   EXPECT_TRUE(shown("ExtraCoins"));
   EXPECT_TRUE(button("Video").interactable);
   tap("Buy");
-  EXPECT_EQ(SharedVariables::coinScore, 2499);
+  EXPECT_EQ(sharedVariables().coinScore, 2499);
   EXPECT_FALSE(owned(1));
   EXPECT_FALSE(std::filesystem::exists(profileFile()));
 }
@@ -117,9 +117,9 @@ TEST_F(ShopTest, AFinishedVideoPays500AndOpensThePanelAgainJudgedOnTheNewCoins) 
   openShop(1);
   ASSERT_FALSE(button("Buy").interactable);
   watchVideo();
-  EXPECT_EQ(SharedVariables::coinScore, 2700);
+  EXPECT_EQ(sharedVariables().coinScore, 2700);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), 2700);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 1);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 1);
   EXPECT_EQ(prefs().getInt(pref_keys::kMaxRewardedAd, -1), 1);
   EXPECT_EQ(text("CoinsText"), "2700");
   EXPECT_EQ(text("PriceReduce"), "+500");
@@ -130,7 +130,7 @@ TEST_F(ShopTest, AFinishedVideoPays500AndOpensThePanelAgainJudgedOnTheNewCoins) 
   EXPECT_TRUE(shown("ExtraCoins"));  // left as it was
   EXPECT_EQ(text("Price"), "2500");
   tap("Buy");
-  EXPECT_EQ(SharedVariables::coinScore, 200);
+  EXPECT_EQ(sharedVariables().coinScore, 200);
   EXPECT_TRUE(owned(1));
 }
 
@@ -156,7 +156,7 @@ TEST_F(ShopTest, TheSixthVideoClosesTheOfferUntilTheDailyReset) {
   openShop(9);
   watchVideo();
   driver.runSeconds(0.25);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 6);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 6);
   EXPECT_FALSE(button("Video").interactable);
   tap("Video");  // not usable: no video starts
   EXPECT_FALSE(ads_->showing());
@@ -169,7 +169,7 @@ TEST_F(ShopTest, TheSixthVideoClosesTheOfferUntilTheDailyReset) {
   clock_->utc += kTicksPerDay / 2 + kTicksPerSecond;  // more than a day since the last reset
   openMenu();
   openShop(9);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 0);
   EXPECT_TRUE(button("Video").interactable);
 }
 
@@ -190,8 +190,8 @@ TEST_P(ShopVideoEndTest, ASkippedOrFailedVideoPaysNothingAndIsLogged) {
   watchVideo();
   driver.runSeconds(0.3);
   EXPECT_EQ(log.count(GetParam().level, {GetParam().line}), 1) << log.dump();
-  EXPECT_EQ(SharedVariables::coinScore, 100);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 100);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), 100);
   EXPECT_EQ(prefs().getInt(pref_keys::kMaxRewardedAd, -1), 0);
   EXPECT_EQ(text("CoinsText"), "100");
@@ -215,8 +215,8 @@ TEST_F(ShopTest, AVideoThatIsNotReadyDoesNothing) {
   tap("Video");
   EXPECT_FALSE(ads_->showing());
   driver.runSeconds(1.5);
-  EXPECT_EQ(SharedVariables::coinScore, 0);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 0);
 }
 
 TEST_F(ShopTest, AFinishedContinueVideoIsNotTheMenus) {
@@ -226,8 +226,8 @@ TEST_F(ShopTest, AFinishedContinueVideoIsNotTheMenus) {
   ASSERT_TRUE(ads_->showing());
   driver.runSeconds(1.2);
   EXPECT_FALSE(ads_->showing());
-  EXPECT_EQ(SharedVariables::coinScore, 40);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 40);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kMaxRewardedAd, -1), 0);
   EXPECT_FALSE(engine.findObjectOfType<MainScript>()->runCoroutines);
   EXPECT_EQ(text("CoinsText"), "40");
@@ -237,16 +237,16 @@ TEST_F(ShopTest, AFinishedVideoCountsOnceHoweverOftenTheMenuWasVisited) {
   for (int visit = 0; visit < 3; ++visit) openMenu();
   openShop(1);
   watchVideo();
-  EXPECT_EQ(SharedVariables::coinScore, 500);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 1);
+  EXPECT_EQ(sharedVariables().coinScore, 500);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 1);
 }
 
 TEST_F(ShopTest, AMenuThatIsGoingAwayIgnoresTheCallback) {
   MainScript& old = openMenu();
   engine.destroy(old.gameObject());
   old.OnAdsDidFinish("ExtraCoins", ShowResult::Finished);
-  EXPECT_EQ(SharedVariables::coinScore, 0);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 0);
   EXPECT_FALSE(old.runCoroutines);
 }
 
@@ -256,11 +256,11 @@ TEST_F(ShopTest, Weapon9CostsFifteenThousandAndIsStillOwnedAfterARelaunch) {
   openShop(9);
   EXPECT_EQ(text("Price"), "15000");
   tap("Buy");
-  EXPECT_EQ(SharedVariables::coinScore, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
   EXPECT_TRUE(owned(9));
 
-  SharedVariables::resetForTests();  // a new process: statics back to their start values
-  ASSERT_FALSE(SharedVariables::playerItems[9]);
+  useProfile();  // a new process: the profile back to its start values
+  ASSERT_FALSE(sharedVariables().playerItems[9]);
   openMenu();
   EXPECT_TRUE(owned(9));
   EXPECT_EQ(text("CoinsText"), "0");
@@ -281,7 +281,7 @@ TEST_F(ShopTest, TheListCannotMoveWhileTheBuyPanelIsOpen) {
   EXPECT_EQ(list().targetPanel(), 1);
   EXPECT_EQ(text("Price"), "2500");
   tap("Buy");
-  EXPECT_EQ(SharedVariables::coinScore, 500);
+  EXPECT_EQ(sharedVariables().coinScore, 500);
   EXPECT_TRUE(owned(1));
   EXPECT_FALSE(owned(2));
   // Closed by the purchase: the list moves again.

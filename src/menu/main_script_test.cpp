@@ -69,9 +69,10 @@ TEST_F(MenuStartTest, TheBestStageShownIsAStageTheGameHas) {
 }
 
 TEST_F(MenuStartTest, OwnedPanelsComeFromTheProfileFileAndTheListRestsOnTheChosenWeapon) {
-  SharedVariables::playerItems = {true, false, true, false, false, true, false, false, false, true};
-  SharedVariables::Save();
-  SharedVariables::resetForTests();  // a new launch: only the file knows
+  sharedVariables().playerItems = {true, false, true,  false, false,
+                                   true, false, false, false, true};
+  sharedVariables().Save();
+  useProfile();  // a new launch: only the file knows
   prefs().setInt(pref_keys::kWeaponSelected, 5);
   openMenu();
   for (int i = 0; i < static_cast<int>(weaponCatalogue().size()); ++i)
@@ -143,12 +144,12 @@ TEST_F(MenuSettingsTest, SoundToggleStoresEachPressAndPausesAllAudio) {
   openMenu();
   tap("SettingsButton");
   tap("SoundToggle");
-  EXPECT_EQ(SharedVariables::soundEnable, 0);
+  EXPECT_EQ(sharedVariables().soundEnable, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kSoundEnable, -1), 0);
   EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_off");
   EXPECT_TRUE(audioPaused());
   tap("SoundToggle");
-  EXPECT_EQ(SharedVariables::soundEnable, 1);
+  EXPECT_EQ(sharedVariables().soundEnable, 1);
   EXPECT_EQ(prefs().getInt(pref_keys::kSoundEnable, -1), 1);
   EXPECT_EQ(obj("SoundToggle").get<UIImage>()->sprite.name, "ui_sound_on");
   EXPECT_FALSE(audioPaused());
@@ -158,12 +159,12 @@ TEST_F(MenuSettingsTest, VibrationToggleStoresEachPressAndLeavesAudioAlone) {
   openMenu();
   tap("SettingsButton");
   tap("VibrateToggle");
-  EXPECT_EQ(SharedVariables::vibrateEnable, 0);
+  EXPECT_EQ(sharedVariables().vibrateEnable, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kVibrateEnable, -1), 0);
   EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_off");
   EXPECT_FALSE(audioPaused());
   tap("VibrateToggle");
-  EXPECT_EQ(SharedVariables::vibrateEnable, 1);
+  EXPECT_EQ(sharedVariables().vibrateEnable, 1);
   EXPECT_EQ(prefs().getInt(pref_keys::kVibrateEnable, -1), 1);
   EXPECT_EQ(obj("VibrateToggle").get<UIImage>()->sprite.name, "ui_vibrate_on");
 }
@@ -173,7 +174,7 @@ TEST_F(MenuSettingsTest, AStoredValueOtherThanOneReadsAsOffAndAPressTurnsItOn) {
   openMenu();
   EXPECT_TRUE(audioPaused());
   obj("Menu").get<MainScript>()->Sound();
-  EXPECT_EQ(SharedVariables::soundEnable, 1);
+  EXPECT_EQ(sharedVariables().soundEnable, 1);
   EXPECT_FALSE(audioPaused());
 }
 
@@ -202,13 +203,13 @@ class MenuPlayTest : public MenuTestBase {
 };
 
 TEST_F(MenuPlayTest, PlayStoresTheTargetWeaponAndLeavesForStage1After0_4s) {
-  SharedVariables::playerItems[3] = true;
-  SharedVariables::Save();
+  sharedVariables().playerItems[3] = true;
+  sharedVariables().Save();
   openMenu();
   list().goToPanel(3);
   driver.run(1);
   tap("Play");
-  EXPECT_EQ(SharedVariables::weaponSelected, 3);
+  EXPECT_EQ(sharedVariables().weaponSelected, 3);
   EXPECT_EQ(prefs().getInt(pref_keys::kWeaponSelected, -1), 3);
   EXPECT_FLOAT_EQ(obj("Music").get<AudioSource>()->volume, 0.0f);
   EXPECT_EQ(anim("Weapons").triggerCount("Start"), 1);
@@ -228,8 +229,8 @@ TEST_F(MenuPlayTest, PlayStoresTheTargetWeaponAndLeavesForStage1After0_4s) {
 }
 
 TEST_F(MenuPlayTest, ASecondPressBeforeTheSceneChangeDoesNothing) {
-  SharedVariables::playerItems[2] = true;
-  SharedVariables::Save();
+  sharedVariables().playerItems[2] = true;
+  sharedVariables().Save();
   openMenu();
   tap("Play");  // on weapon 0
   driver.runSeconds(0.2);
@@ -238,7 +239,7 @@ TEST_F(MenuPlayTest, ASecondPressBeforeTheSceneChangeDoesNothing) {
   driver.run(1);
   tap("Play");
   EXPECT_EQ(button("Play").pressCount, 2);
-  EXPECT_EQ(SharedVariables::weaponSelected, 0);
+  EXPECT_EQ(sharedVariables().weaponSelected, 0);
   EXPECT_EQ(prefs().getInt(pref_keys::kWeaponSelected, -1), 0);
   EXPECT_EQ(anim("Play").triggerCount("End"), 1);
   EXPECT_EQ(anim("Weapons").triggerCount("Start"), 1);
@@ -248,8 +249,8 @@ TEST_F(MenuPlayTest, ASecondPressBeforeTheSceneChangeDoesNothing) {
 }
 
 TEST_F(MenuPlayTest, BlockPlayButtonFollowsTheOwnershipOfTheTargetPanel) {
-  SharedVariables::playerItems[4] = true;
-  SharedVariables::Save();
+  sharedVariables().playerItems[4] = true;
+  sharedVariables().Save();
   openMenu();
   const struct {
     int panel;

@@ -182,6 +182,7 @@ class MenuTestBase : public ::testing::Test {
     engine.addSystem(std::make_unique<UISystem>());
     engine.addSystem(std::make_unique<AdsTicker>());
     engine.addSystem(std::make_unique<LevelEventDelivery>());
+    useProfile();
     useLevel();
   }
 

@@ -36,7 +36,7 @@ class PurchaseTest : public testing::MenuTestBase {
   /// What a new launch finds: a fresh process state, the store reopened, the menu started.
   void relaunch() {
     setPrefs(nullptr);
-    SharedVariables::resetForTests();
+    useProfile();
     openStore();
     openMenu();
   }
@@ -66,16 +66,16 @@ TEST_P(PurchaseFaultTest, AFailedSaveKeepsTheCoinsAndTheLockAndSaysSo) {
   storageFaults().failWith = GetParam().err;
   storageFaults().pathPart = GetParam().path;
   tap("Buy");
-  EXPECT_EQ(SharedVariables::coinScore, kPrice);
+  EXPECT_EQ(sharedVariables().coinScore, kPrice);
   EXPECT_EQ(text("CoinsText"), std::to_string(kPrice));
   EXPECT_FALSE(owned(kWeapon));
-  EXPECT_FALSE(SharedVariables::playerItems[kWeapon]);
+  EXPECT_FALSE(sharedVariables().playerItems[kWeapon]);
   EXPECT_TRUE(shown("BuyPanel"));
   EXPECT_TRUE(shown("BuyMessage"));
 
   storageFaults() = {};
   relaunch();
-  EXPECT_EQ(SharedVariables::coinScore, kPrice);
+  EXPECT_EQ(sharedVariables().coinScore, kPrice);
   EXPECT_FALSE(owned(kWeapon));
 
   // Once the disk lets it, the same purchase goes through and survives a relaunch.
@@ -84,7 +84,7 @@ TEST_P(PurchaseFaultTest, AFailedSaveKeepsTheCoinsAndTheLockAndSaysSo) {
   tap("Buy");
   EXPECT_TRUE(owned(kWeapon));
   relaunch();
-  EXPECT_EQ(SharedVariables::coinScore, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
   EXPECT_TRUE(owned(kWeapon));
   EXPECT_FALSE(prefs().hasKey(pref_keys::kPurchaseWeapon));
 }
@@ -119,8 +119,8 @@ TEST_F(PurchaseTest, OnTheRealMenuAFailedSaveShowsTheMessageOnTheBuyPanel) {
   storageFaults().failWith = ENOSPC;
   storageFaults().pathPart = "playerInfo";
   tapOn(*m.BuyPanel->child(1));
-  EXPECT_EQ(SharedVariables::coinScore, 2500);
-  EXPECT_FALSE(SharedVariables::playerItems[1]);
+  EXPECT_EQ(sharedVariables().coinScore, 2500);
+  EXPECT_FALSE(sharedVariables().playerItems[1]);
   EXPECT_TRUE(m.BuyPanel->activeSelf());
   ASSERT_TRUE(m.buyMessage->activeInHierarchy());
   const UIText* message = m.buyMessage->get<UIText>();
@@ -128,8 +128,8 @@ TEST_F(PurchaseTest, OnTheRealMenuAFailedSaveShowsTheMessageOnTheBuyPanel) {
   EXPECT_FALSE(message->text.empty());
   storageFaults() = {};
   tapOn(*m.BuyPanel->child(1));
-  EXPECT_EQ(SharedVariables::coinScore, 0);
-  EXPECT_TRUE(SharedVariables::playerItems[1]);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
+  EXPECT_TRUE(sharedVariables().playerItems[1]);
   EXPECT_FALSE(m.BuyPanel->activeSelf());
 }
 
@@ -147,11 +147,11 @@ class PurchaseKillTest : public PurchaseTest {
     const auto run = testing::runKilledAtStep(
         step,
         [&] {
-          SharedVariables::resetForTests();
+          useProfile();
           openStore();
           prefs().setInt(pref_keys::kCoinScore, secondPurchase ? kPrice + 2500 : kPrice);
           openMenu();
-          if (secondPurchase && !SharedVariables::Purchase(1, 2500)) return 4;
+          if (secondPurchase && !sharedVariables().Purchase(1, 2500)) return 4;
           openShopForTheWeapon();
           return 0;
         },
@@ -185,9 +185,9 @@ TEST_F(PurchaseKillTest, AKillAtAnyWriteOfAPurchaseLeavesAllOrNothing) {
       LogCapture log;
       relaunch();
       const bool bought = owned(kWeapon);
-      EXPECT_EQ(SharedVariables::coinScore, bought ? 0 : kPrice);
+      EXPECT_EQ(sharedVariables().coinScore, bought ? 0 : kPrice);
       EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), bought ? 0 : kPrice);
-      EXPECT_EQ(SharedVariables::playerItems[1], second);
+      EXPECT_EQ(sharedVariables().playerItems[1], second);
       EXPECT_FALSE(prefs().hasKey(pref_keys::kPurchaseWeapon));
       EXPECT_EQ(prefs().integrityCheck(), "ok");
       completed += bought ? 1 : 0;

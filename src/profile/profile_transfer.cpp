@@ -100,21 +100,21 @@ std::vector<Prefs::Change> changesFor(const ProfileSnapshot& p) {
 
 // The game's fields take the stored profile's values, as the menu's load step would.
 void adoptInMemory(const ProfileSnapshot& p) {
-  using SV = SharedVariables;
+  SharedVariables& profile = sharedVariables();
   auto value = [&](std::string_view key, int def) {
     const auto it = p.values.find(std::string(key));
     return it == p.values.end() ? def : it->second;
   };
   namespace k = pref_keys;
-  SV::coinScore = value(k::kCoinScore, k::kCoinScoreDefault);
-  SV::bestStage = value(k::kBestStage, k::kBestStageDefault);
-  SV::bestScore = value(k::kBestScore, k::kBestScoreDefault);
-  SV::soundEnable = value(k::kSoundEnable, k::kSoundEnableDefault);
-  SV::vibrateEnable = value(k::kVibrateEnable, k::kVibrateEnableDefault);
-  SV::weaponSelected = value(k::kWeaponSelected, k::kWeaponSelectedDefault);
-  SV::maxRewardedAd = value(k::kMaxRewardedAd, k::kMaxRewardedAdDefault);
-  SV::maxSaveAd = value(k::kMaxSaveAd, k::kMaxSaveAdDefault);
-  SV::playerItems = p.playerItems;
+  profile.coinScore = value(k::kCoinScore, k::kCoinScoreDefault);
+  profile.bestStage = value(k::kBestStage, k::kBestStageDefault);
+  profile.bestScore = value(k::kBestScore, k::kBestScoreDefault);
+  profile.soundEnable = value(k::kSoundEnable, k::kSoundEnableDefault);
+  profile.vibrateEnable = value(k::kVibrateEnable, k::kVibrateEnableDefault);
+  profile.weaponSelected = value(k::kWeaponSelected, k::kWeaponSelectedDefault);
+  profile.maxRewardedAd = value(k::kMaxRewardedAd, k::kMaxRewardedAdDefault);
+  profile.maxSaveAd = value(k::kMaxSaveAd, k::kMaxSaveAdDefault);
+  profile.playerItems = p.playerItems;
 }
 
 bool writeText(const fs::path& file, const std::string& text, std::string& error) {
@@ -264,7 +264,8 @@ ProfileSnapshot captureProfile(const std::vector<bool>& items) {
   ProfileSnapshot s;
   for (const IntPref& f : intPrefs()) {
     if (!p.hasKey(f.key)) continue;
-    int v = readCheckedInt(p, f.key, f.def, f.lo == 0 && f.hi == 1 ? INT_MIN : f.lo, f.hi);
+    int v = readCheckedInt(p, sharedVariables().reportedKeys, f.key, f.def,
+                           f.lo == 0 && f.hi == 1 ? INT_MIN : f.lo, f.hi);
     if (f.lo == 0 && f.hi == 1) v = v == 1 ? 1 : 0;  // a setting is on at 1 only
     s.values[std::string(f.key)] = v;
   }
@@ -392,7 +393,7 @@ bool exportProfile(const fs::path& file, std::string& message) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
   }
-  if (!writeText(file, encodeProfile(captureProfile(SharedVariables::playerItems)), error)) {
+  if (!writeText(file, encodeProfile(captureProfile(sharedVariables().playerItems)), error)) {
     message = "the profile was not exported: " + error;
     return false;
   }
@@ -412,7 +413,7 @@ bool importProfile(const fs::path& file, std::string& message) {
     message = "nothing changed: " + file.string() + ": " + decoded.error;
     return false;
   }
-  const ProfileSnapshot before = captureProfile(SharedVariables::playerItems);
+  const ProfileSnapshot before = captureProfile(sharedVariables().playerItems);
   if (!writeText(profileBackupFile(), encodeProfile(before), error)) {
     message = "nothing changed: the current profile could not be kept as a backup: " + error;
     return false;
@@ -458,7 +459,7 @@ void completeImport() {
   }
   items[0] = true;
   if (!savePlayerItems(profileFile(), items)) return;  // tried again at the next start
-  SharedVariables::playerItems = items;
+  sharedVariables().playerItems = items;
   p.remove(kImportItemsKey);
   logInfo("an unfinished profile import is completed");
 }

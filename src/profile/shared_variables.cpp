@@ -22,29 +22,49 @@ std::filesystem::path profileFile() {
   return std::filesystem::path(persistentDataPath().string() + std::string(kPlayerDataFileName));
 }
 
-bool isWeapon(int weapon) {
-  return weapon >= 0 && static_cast<std::size_t>(weapon) < SharedVariables::playerItems.size();
-}
-
-bool ownsWeapon(int weapon) {
-  return SharedVariables::playerItems.at(static_cast<std::size_t>(weapon));
+std::shared_ptr<SharedVariables>& current() {
+  static std::shared_ptr<SharedVariables> profile;
+  return profile;
 }
 }  // namespace
 
-void SharedVariables::load() {
+SharedVariables& sharedVariables() {
+  auto& profile = current();
+  if (!profile) profile = std::make_shared<SharedVariables>();
+  return *profile;
+}
+
+void setSharedVariables(std::shared_ptr<SharedVariables> profile) {
+  current() = std::move(profile);
+}
+
+SharedVariables::SharedVariables() : playerItems(kShippedWeaponCount, false) {
+  playerItems[0] = true;
+}
+
+bool SharedVariables::isWeapon(int weapon) const {
+  return weapon >= 0 && static_cast<std::size_t>(weapon) < playerItems.size();
+}
+
+bool SharedVariables::ownsWeapon(int weapon) const {
+  return playerItems.at(static_cast<std::size_t>(weapon));
+}
+
+void SharedVariables::Refresh() {
   TimeCheck();
   namespace k = pref_keys;
   const Prefs& p = prefs();
-  weaponSelected = readCheckedInt(p, k::kWeaponSelected, k::kWeaponSelectedDefault, 0,
+  weaponSelected = readCheckedInt(p, reportedKeys, k::kWeaponSelected, k::kWeaponSelectedDefault, 0,
                                   static_cast<int>(weaponCount()) - 1);
-  bestStage = readCheckedInt(p, k::kBestStage, k::kBestStageDefault, 1);
-  bestScore = readCheckedInt(p, k::kBestScore, k::kBestScoreDefault, 0);
-  coinScore = readCheckedInt(p, k::kCoinScore, k::kCoinScoreDefault, 0);
+  bestStage = readCheckedInt(p, reportedKeys, k::kBestStage, k::kBestStageDefault, 1);
+  bestScore = readCheckedInt(p, reportedKeys, k::kBestScore, k::kBestScoreDefault, 0);
+  coinScore = readCheckedInt(p, reportedKeys, k::kCoinScore, k::kCoinScoreDefault, 0);
   // A setting is on at 1 and off at any other whole number, so only another type is refused.
-  soundEnable = readCheckedInt(p, k::kSoundEnable, k::kSoundEnableDefault, INT_MIN);
-  vibrateEnable = readCheckedInt(p, k::kVibrateEnable, k::kVibrateEnableDefault, INT_MIN);
-  maxRewardedAd = readCheckedInt(p, k::kMaxRewardedAd, k::kMaxRewardedAdDefault, 0);
-  maxSaveAd = readCheckedInt(p, k::kMaxSaveAd, k::kMaxSaveAdDefault, 0);
+  soundEnable = readCheckedInt(p, reportedKeys, k::kSoundEnable, k::kSoundEnableDefault, INT_MIN);
+  vibrateEnable =
+      readCheckedInt(p, reportedKeys, k::kVibrateEnable, k::kVibrateEnableDefault, INT_MIN);
+  maxRewardedAd = readCheckedInt(p, reportedKeys, k::kMaxRewardedAd, k::kMaxRewardedAdDefault, 0);
+  maxSaveAd = readCheckedInt(p, reportedKeys, k::kMaxSaveAd, k::kMaxSaveAdDefault, 0);
 }
 
 void SharedVariables::TimeCheck() {
@@ -65,7 +85,7 @@ void SharedVariables::Load() {
   }
 }
 
-bool SharedVariables::Save() {
+bool SharedVariables::Save() const {
   return savePlayerItems(profileFile(), playerItems);
 }
 
@@ -135,15 +155,6 @@ void SharedVariables::CompletePurchase() {
   p.apply(std::move(refund));
   logError("an unfinished purchase of weapon " + std::to_string(w) + " cannot be completed; its " +
            std::to_string(price) + " coins are given back");
-}
-
-void SharedVariables::resetForTests() {
-  coinScore = bestStage = bestScore = soundEnable = vibrateEnable = weaponSelected = 0;
-  maxRewardedAd = maxSaveAd = 0;
-  oldDateTime = {0, DateKind::Unspecified};
-  playerItems.assign(kShippedWeaponCount, false);
-  playerItems[0] = true;
-  resetCheckedReadLog();
 }
 
 }  // namespace sky

@@ -8,10 +8,15 @@ namespace sky {
 
 class SingletonObject final : public Behaviour {
  public:
-  static inline Ref<SingletonObject> instance;
+  /// The copy that is kept (before any has loaded: the first in the scene), or null.
   static SingletonObject* Instance();
   void load() override;
+  /// Whether this is the copy that stays across scene loads.
+  bool isKept() const { return kept_; }
   static void describe(Schema<SingletonObject>&) {}
+
+ private:
+  bool kept_ = false;
 };
 
 }  // namespace sky

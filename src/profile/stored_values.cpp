@@ -1,19 +1,13 @@
 #include "profile/stored_values.h"
 
-#include <set>
 #include <string>
 
 #include "platform/core/log.h"
 
 namespace sky {
 namespace {
-std::set<std::string, std::less<>>& reported() {
-  static std::set<std::string, std::less<>> keys;
-  return keys;
-}
-
-void reportOnce(std::string_view key, const std::string& what) {
-  if (!reported().emplace(key).second) return;
+void reportOnce(ReportedKeys& reported, std::string_view key, const std::string& what) {
+  if (!reported.emplace(key).second) return;
   logError("stored '" + std::string(key) + "' " + what);
 }
 }  // namespace
@@ -24,7 +18,8 @@ int saturatingAdd(int a, int b) {
   return sum;
 }
 
-int readCheckedInt(const Prefs& prefs, std::string_view key, int def, int lo, int hi) {
+int readCheckedInt(const Prefs& prefs, ReportedKeys& reported, std::string_view key, int def,
+                   int lo, int hi) {
   const Prefs::Stored v = prefs.get(key);
   const std::string fallback = "; " + std::to_string(def) + " is used instead";
   switch (v.kind) {
@@ -32,21 +27,18 @@ int readCheckedInt(const Prefs& prefs, std::string_view key, int def, int lo, in
       return def;
     case Prefs::Stored::Kind::Int:
       if (v.number >= lo && v.number <= hi) return static_cast<int>(v.number);
-      reportOnce(key, "is " + std::to_string(v.number) + ", outside " + std::to_string(lo) + ".." +
-                          std::to_string(hi) + fallback);
+      reportOnce(reported, key,
+                 "is " + std::to_string(v.number) + ", outside " + std::to_string(lo) + ".." +
+                     std::to_string(hi) + fallback);
       return def;
     case Prefs::Stored::Kind::Text:
-      reportOnce(key, "holds text, not a whole number" + fallback);
+      reportOnce(reported, key, "holds text, not a whole number" + fallback);
       return def;
     case Prefs::Stored::Kind::Other:
-      reportOnce(key, "holds a " + v.text + " value, not a whole number" + fallback);
+      reportOnce(reported, key, "holds a " + v.text + " value, not a whole number" + fallback);
       return def;
   }
   return def;
-}
-
-void resetCheckedReadLog() {
-  reported().clear();
 }
 
 }  // namespace sky

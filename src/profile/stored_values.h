@@ -1,6 +1,9 @@
 #pragma once
 // Checked reads of stored profile values and counters that cannot overflow.
 #include <climits>
+#include <functional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/data/prefs.h"
@@ -10,12 +13,13 @@ namespace sky {
 /// a + b, held at the ends of the int range instead of wrapping.
 int saturatingAdd(int a, int b);
 
-/// The stored int under `key` when it is one within [lo, hi]; otherwise `def`. A value of another
-/// type or out of range is logged (once per key and process) and left in the store, untouched,
-/// until the game next changes that key.
-int readCheckedInt(const Prefs& prefs, std::string_view key, int def, int lo, int hi = INT_MAX);
+/// Stored keys already reported as unreadable.
+using ReportedKeys = std::set<std::string, std::less<>>;
 
-/// Forgets which keys were already reported (tests).
-void resetCheckedReadLog();
+/// The stored int under `key` when it is one within [lo, hi]; otherwise `def`. A value of another
+/// type or out of range is logged (once per key in `reported`) and left in the store, untouched,
+/// until the game next changes that key.
+int readCheckedInt(const Prefs& prefs, ReportedKeys& reported, std::string_view key, int def,
+                   int lo, int hi = INT_MAX);
 
 }  // namespace sky

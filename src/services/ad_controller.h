@@ -7,12 +7,19 @@
 
 namespace sky {
 
+/// What the advertising service is started with: the game identifier is a setting (config file,
+/// environment or option), read at start-up.
+struct AdsStart {
+  std::string gameId = "0000000";
+  bool testMode = false;
+};
+
+/// The session's; the defaults until the program sets them.
+const AdsStart& adsStart();
+void setAdsStart(AdsStart start);
+
 class AdController final : public Behaviour {
  public:
-  /// The game identifier given to the service: a setting (config file, environment or option),
-  /// read at start-up.
-  static inline std::string gameId = "0000000";
-  static inline bool testMode = false;
   static inline const std::string extra_coins_rewardVideo = "ExtraCoins";
   static inline const std::string rewarded_video_ad = "rewardedVideo";
 

@@ -13,8 +13,9 @@ namespace sky {
 /// resume, in any scene, activates the app once.
 class Analytics final : public Behaviour {
  public:
-  static inline Ref<Analytics> instance;
   void load() override;
+  /// Whether this is the copy that stays across scene loads.
+  bool isKept() const { return kept_; }
   void onPause(bool paused) override;
   /// Reports an achieved level, such as "Stage:3".
   static void LogAchievedLevelEvent(const std::string& level);
@@ -22,6 +23,7 @@ class Analytics final : public Behaviour {
 
  private:
   static void InitCallback();
+  bool kept_ = false;
 };
 
 }  // namespace sky

@@ -161,9 +161,9 @@ void GameManager::giveRagePictures() {
 void GameManager::update() {
   // After the frames that make the stage's pictures (its load frame and the one after it).
   if (!rageGiven && engine().frameCount() >= engine().sceneLoadFrame() + 2) giveRagePictures();
-  if (level().currentScore() > SharedVariables::bestScore) {
-    SharedVariables::bestScore = level().currentScore();
-    prefs().setInt(pref_keys::kBestScore, SharedVariables::bestScore);
+  if (level().currentScore() > sharedVariables().bestScore) {
+    sharedVariables().bestScore = level().currentScore();
+    prefs().setInt(pref_keys::kBestScore, sharedVariables().bestScore);
   }
   showScore();
   startSequence("ShootAKnife", ShootAKnife());
@@ -175,7 +175,7 @@ void GameManager::update() {
 }
 
 void GameManager::weaponSelection() {
-  int weapon = SharedVariables::weaponSelected;
+  int weapon = sharedVariables().weaponSelected;
   // A stored weapon outside the catalogue (a damaged store) would leave the stage without knives.
   if (weapon < 0 || weapon >= static_cast<int>(weaponsName.size())) {
     logError("weaponSelected " + std::to_string(weapon) + " is not a weapon; throwing weapon 0");

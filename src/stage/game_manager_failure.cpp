@@ -40,7 +40,7 @@ bool GameManager::stageFailing() const {
 bool GameManager::continueOfferAvailable() const {
   // A video that is showing is not "ready", yet it is the offer being taken up.
   return !level().gotChance() && (ads().isReady(kContinuePlacement) || ads().showing()) &&
-         SharedVariables::maxSaveAd <= kMostSaveAdsBeforeOffer;
+         sharedVariables().maxSaveAd <= kMostSaveAdsBeforeOffer;
 }
 
 Sequence GameManager::RestartButtonHold() {
@@ -138,8 +138,8 @@ void GameManager::OnAdsDidFinish(const std::string& placementId, ShowResult show
     skipBool = true;
   } else if (showResult == ShowResult::Finished) {
     continueBool = true;
-    SharedVariables::maxSaveAd = saturatingAdd(SharedVariables::maxSaveAd, 1);
-    prefs().setInt(pref_keys::kMaxSaveAd, SharedVariables::maxSaveAd);
+    sharedVariables().maxSaveAd = saturatingAdd(sharedVariables().maxSaveAd, 1);
+    prefs().setInt(pref_keys::kMaxSaveAd, sharedVariables().maxSaveAd);
   }
 }
 

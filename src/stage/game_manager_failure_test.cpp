@@ -105,7 +105,7 @@ TEST_F(FailureTest, WithoutTheOfferTheRunIsLostAtOnce) {
     SCOPED_TRACE(c.why);
     useLevel();
     setLevelField(&LevelFields::gotChance, c.gotChance);
-    SharedVariables::maxSaveAd = c.maxSaveAd;
+    sharedVariables().maxSaveAd = c.maxSaveAd;
     adsFake->ready = c.ready;
     throwTheOnlyKnife();
     driver.runSeconds(2.05);
@@ -139,7 +139,7 @@ TEST_F(FailureTest, AFinishedVideoContinuesAtTheNextTickWithThePhasesStartingKni
   EXPECT_EQ(adsFake->shows, 1);
   EXPECT_EQ(adsFake->lastShown, "rewardedVideo");
   adsFake->finish("rewardedVideo", ShowResult::Finished);
-  EXPECT_EQ(SharedVariables::maxSaveAd, 1);
+  EXPECT_EQ(sharedVariables().maxSaveAd, 1);
   EXPECT_EQ(prefs().getInt("maxSaveAd", -1), 1);
   EXPECT_TRUE(shown("countText"));  // until the next tick
 
@@ -185,7 +185,7 @@ TEST_F(FailureTest, ASkipOrAVideoThatDidNotFinishEndsTheCountdownAtTheNextTick) 
     driver.runSeconds(0.6);
     EXPECT_TRUE(lost());
     EXPECT_EQ(text("countText"), "10");
-    EXPECT_EQ(SharedVariables::maxSaveAd, 0);
+    EXPECT_EQ(sharedVariables().maxSaveAd, 0);
   }
 }
 
@@ -196,7 +196,7 @@ TEST_F(FailureTest, TheExtraCoinsVideoDoesNotTouchTheStage) {
   adsFake->finish("ExtraCoins", ShowResult::Skipped);
   EXPECT_FALSE(g.continueBool);
   EXPECT_FALSE(g.skipBool);
-  EXPECT_EQ(SharedVariables::maxSaveAd, 0);
+  EXPECT_EQ(sharedVariables().maxSaveAd, 0);
 }
 
 TEST_F(FailureTest, OnlyTheControllerOfTheCurrentSceneTakesTheVideoResult) {
@@ -205,7 +205,7 @@ TEST_F(FailureTest, OnlyTheControllerOfTheCurrentSceneTakesTheVideoResult) {
   engine.destroy(old.gameObject());
   adsFake->finish("rewardedVideo", ShowResult::Finished);
   EXPECT_FALSE(old.continueBool);
-  EXPECT_EQ(SharedVariables::maxSaveAd, 0);
+  EXPECT_EQ(sharedVariables().maxSaveAd, 0);
   driver.run(1);
 
   // After a scene replacement both controllers stay registered; the video counts once.
@@ -214,7 +214,7 @@ TEST_F(FailureTest, OnlyTheControllerOfTheCurrentSceneTakesTheVideoResult) {
   EXPECT_EQ(adsFake->listenerCount(), 2u);
   adsFake->finish("rewardedVideo", ShowResult::Finished);
   EXPECT_TRUE(current.continueBool);
-  EXPECT_EQ(SharedVariables::maxSaveAd, 1);
+  EXPECT_EQ(sharedVariables().maxSaveAd, 1);
 }
 
 TEST_F(FailureTest, TheRestartButtonStartsANewRunAtStageOne) {

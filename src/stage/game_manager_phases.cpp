@@ -124,10 +124,10 @@ void GameManager::winStage() {
   playOnce(winAudio);
   level().stageWon();
   // The daily challenge stands beside the campaign: winning it opens no campaign stage.
-  if (SharedVariables::bestStage < level().stageNumber() &&
+  if (sharedVariables().bestStage < level().stageNumber() &&
       !dailyDateOf(engine().activeSceneName())) {
-    SharedVariables::bestStage = level().stageNumber();
-    prefs().setInt(pref_keys::kBestStage, SharedVariables::bestStage);
+    sharedVariables().bestStage = level().stageNumber();
+    prefs().setInt(pref_keys::kBestStage, sharedVariables().bestStage);
   }
   // No stage after this one: the run is complete. The last authored stage ends with the finale
   // too, though the endless stages go on after it.
@@ -159,7 +159,7 @@ Sequence GameManager::WinAnim() {
     // The finale's own wash, light, title and buttons stand in for the stage-clear ones. The
     // best score counts the payout, paid by now.
     if (UIText* t = finaleBestText.get())
-      t->text = withNumbers(N_("Best score: %d"), {SharedVariables::bestScore});
+      t->text = withNumbers(N_("Best score: %d"), {sharedVariables().bestScore});
     setActive(finale.get(), true);
     setActive(celebration.get(), true);
     co_return;

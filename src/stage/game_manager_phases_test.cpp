@@ -186,13 +186,13 @@ TEST_F(PhaseTest, AWonStageAdvancesTheStageAndStoresTheBestStageOnlyWhenHigher) 
     useLevel();
     setPrefs(nullptr);
     setLevelField(&LevelFields::stageNumber, c.stage);
-    SharedVariables::bestStage = c.bestBefore;
+    sharedVariables().bestStage = c.bestBefore;
     GameManager& g = loadStage(lastPhaseOnly());
     waitForWave(3);
     clearWave(3, 2);
 
     EXPECT_EQ(levelState().stageNumber(), c.stage + 1);
-    EXPECT_EQ(SharedVariables::bestStage, c.bestAfter);
+    EXPECT_EQ(sharedVariables().bestStage, c.bestAfter);
     EXPECT_EQ(prefs().hasKey("bestStage"), c.stored);
     if (c.stored) {
       EXPECT_EQ(prefs().getInt("bestStage", -1), c.bestAfter);
@@ -241,7 +241,7 @@ TEST_F(PhaseTest, WinningTheLastStageEndsWithTheFinale) {
     EXPECT_EQ(object("winLight").activeSelf(), !c.finale);
     EXPECT_EQ(object("next").activeSelf(), !c.finale) << "the finale has buttons of its own";
     if (!c.finale) continue;
-    EXPECT_EQ(text("finaleBest"), "Best score: " + std::to_string(SharedVariables::bestScore));
+    EXPECT_EQ(text("finaleBest"), "Best score: " + std::to_string(sharedVariables().bestScore));
     EXPECT_EQ(text("finaleCleared"), "All 3 stages cleared");
   }
 }

@@ -110,7 +110,7 @@ TEST_F(StageControllerTest, StartStepResetsTheStagesShareOfTheLevelState) {
   setLevelField(&LevelFields::correctHits, 2);
   setLevelField(&LevelFields::batCount, 4);
   setLevelField(&LevelFields::batInstantDeath, 3);
-  SharedVariables::weaponSelected = 2;
+  sharedVariables().weaponSelected = 2;
   writeKnifeTemplate("3)axe Variant");
 
   GameManager& g = loadStage({}, "Stage3");
@@ -138,14 +138,14 @@ TEST_F(StageControllerTest, StartStepResetsTheStagesShareOfTheLevelState) {
 }
 
 TEST_F(StageControllerTest, AStoredWeaponOutsideTheCatalogueThrowsTheFirstKnife) {
-  SharedVariables::weaponSelected = 42;
+  sharedVariables().weaponSelected = 42;
   GameManager& g = loadStage({}, "Stage1");
   ASSERT_TRUE(g.knife);
   EXPECT_EQ(g.knife->name, "1)knife Variant");
 }
 
 TEST_F(StageControllerTest, ScoreTextAndBestScoreFollowTheRunsScore) {
-  SharedVariables::bestScore = 50;
+  sharedVariables().bestScore = 50;
   loadStage();
   EXPECT_EQ(text("score"), "Score:0");
   EXPECT_FALSE(prefs().hasKey("bestScore"));
@@ -157,7 +157,7 @@ TEST_F(StageControllerTest, ScoreTextAndBestScoreFollowTheRunsScore) {
   setLevelField(&LevelFields::currentScore, 60);
   driver.run(1);
   EXPECT_EQ(text("score"), "Score:60");
-  EXPECT_EQ(SharedVariables::bestScore, 60);
+  EXPECT_EQ(sharedVariables().bestScore, 60);
   EXPECT_EQ(prefs().getInt("bestScore", -1), 60);
 
   setLevelField(&LevelFields::currentScore, 0);

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "level_fixture.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "stage/daily_stage.h"
@@ -23,6 +24,8 @@ namespace {
 class StageGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     saved_ = assetDir();
     setAssetDir(SKY_ASSET_DIR);
     recipe = loadStageRecipe();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "level_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/data/assets.h"
 #include "platform/testing/temp_dir.h"
@@ -112,6 +113,8 @@ Json tinyMap() {
 class StageMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     saved_ = assetDir();
     setAssetDir(dir.path());
     for (const char* d : {"templates", "scenes", "stages", "catalogues"})

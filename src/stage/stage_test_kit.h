@@ -235,6 +235,7 @@ inline Json stageScene(const StageSetup& s) {
 class StageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
     useLevel();
     engine.addSystem(std::make_unique<LevelEventDelivery>());
     savedAssets_ = assetDir();

@@ -190,7 +190,7 @@ TEST_F(BatTest, OneFireKnifeCarriesItsFirstBatAndKicksTheNext) {
 
 TEST_F(BatTest, VibratesOnlyWhenVibrationIsOn) {
   for (int setting : {0, 2}) {
-    SharedVariables::vibrateEnable = setting;
+    sharedVariables().vibrateEnable = setting;
     Target& bat = makeBat();
     driver.run(40);
     Knife& knife = makeKnife(engine, {.fire = setting == 2});

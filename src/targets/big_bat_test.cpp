@@ -143,7 +143,7 @@ TEST_F(BigBatTest, EveryAcceptedHitVibratesAndPlaysItsSound) {
   EXPECT_EQ(audio.playCount(), 3);
   EXPECT_EQ(audio.lastClip(), (AudioClip{"bigbat_hit"}));
   EXPECT_EQ(vibrationCount(), vibrations + 3);
-  SharedVariables::vibrateEnable = 0;
+  sharedVariables().vibrateEnable = 0;
   Target& quiet = makeBigBat("middleBat", {-1, 1, 0});
   strike(quiet, Blow::Ordinary);
   EXPECT_EQ(vibrationCount(), vibrations + 3);

@@ -15,6 +15,8 @@ namespace {
 class PigeonPhysics : public testing::KnifeScene {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     engine.addSystem(std::make_unique<PhysicsSystem>());
     KnifeScene::SetUp();
   }

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PigeonTest, NoVibrationWhenItIsSwitchedOff) {
-  SharedVariables::vibrateEnable = 0;
+  sharedVariables().vibrateEnable = 0;
   Target& p = flyingPigeon();
   const int vibrations = vibrationCount();
   hit(p, makeKnife(engine));

@@ -124,7 +124,7 @@ bool outsidePlayBand(const GameObject& target) {
 }
 
 void vibrateIfEnabled() {
-  if (SharedVariables::vibrateEnable == 1) vibrate();
+  if (sharedVariables().vibrateEnable == 1) vibrate();
 }
 
 void showHit(GameObject& target, float flashSeconds, float shake, float shakeSeconds) {

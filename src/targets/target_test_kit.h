@@ -138,16 +138,16 @@ inline GameObject& makeTargetBody(Engine& engine, const std::string& tag, Vec3 a
   return o;
 }
 
-/// Common set-up: engine, driver, registries, fresh level state, vibration on, seeded random.
+/// Common set-up: engine, driver, registries, fresh level state and profile with vibration on,
+/// seeded random.
 class TargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SharedVariables::vibrateEnable = 1;
+    useProfile().vibrateEnable = 1;
     seedRandom(7);
     useLevel();
     engine.addSystem(std::make_unique<LevelEventDelivery>());
   }
-  void TearDown() override { SharedVariables::vibrateEnable = 0; }
 
   int countTagged(const std::string& tag) const {
     int n = 0;

@@ -54,7 +54,7 @@ TEST_F(AddedWeaponTest, AnEleventhRowIsShownSoldStoredAndThrown) {
   const auto count = static_cast<std::size_t>(added) + 1;
   ASSERT_EQ(menu->weaponCount(), added + 1);
   EXPECT_EQ(menu->weaponsScroll->panelCount(), added + 1);
-  ASSERT_EQ(SharedVariables::playerItems.size(), count);
+  ASSERT_EQ(sharedVariables().playerItems.size(), count);
 
   menu->weaponsScroll->goToPanel(added);
   driver.runSeconds(1.5);
@@ -64,8 +64,8 @@ TEST_F(AddedWeaponTest, AnEleventhRowIsShownSoldStoredAndThrown) {
   EXPECT_EQ(text("BuyPrice"), "700");
   tapOn("BuyButton");
   driver.runSeconds(0.5);
-  EXPECT_TRUE(SharedVariables::playerItems[static_cast<std::size_t>(added)]);
-  EXPECT_EQ(SharedVariables::coinScore, 300);
+  EXPECT_TRUE(sharedVariables().playerItems[static_cast<std::size_t>(added)]);
+  EXPECT_EQ(sharedVariables().coinScore, 300);
 
   // The profile file holds one flag per weapon in its usual record.
   std::ifstream in(dir / "playerInfo.dat", std::ios::binary);
@@ -76,7 +76,7 @@ TEST_F(AddedWeaponTest, AnEleventhRowIsShownSoldStoredAndThrown) {
   EXPECT_TRUE(stored.items->back());
 
   // Chosen (stored as the play button stores it), it is the knife a stage throws.
-  SharedVariables::weaponSelected = added;
+  sharedVariables().weaponSelected = added;
   prefs().setInt("weaponSelected", added);
   launch("Stage1");
   ASSERT_NE(controller(), nullptr);

@@ -14,6 +14,7 @@
 #include "app/replay.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs.h"
+#include "platform/services/ads_standin.h"
 #include "profile/player_data.h"
 #include "profile/weapon_catalogue.h"
 
@@ -78,6 +79,19 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessage) {
   EXPECT_EQ(*o->frames, 30);
   EXPECT_EQ(o->scene, "Stage1");
   EXPECT_EQ(*o->seed, 7u);
+}
+
+// The identifier is the session's setting: a second run in the process gives its own.
+TEST(OptionsTest, TheAdsGameIdOfEachRunReachesTheVideoService) {
+  TempDir dir("adsid");
+  for (const std::string id : {"7654321", "1111111"}) {
+    ASSERT_EQ(runApp({"--headless", "--frames", "3", "--quiet", "--ads-game-id", id, "--data-dir",
+                      dir.path.string()}),
+              0);
+    auto* service = dynamic_cast<StandInAds*>(&ads());
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->gameId(), id);
+  }
 }
 
 TEST(OptionsTest, HelpAndBadOptionExitCodes) {

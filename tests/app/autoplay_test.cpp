@@ -16,6 +16,7 @@
 #include "app/replay.h"
 #include "knife/knife.h"
 #include "level/level_state.h"
+#include "level_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/data/assets.h"
@@ -86,6 +87,8 @@ const char* const kBigBatMap = R"({
 class AutoplaySkillTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     saved_ = assetDir();
     for (const char* sub : {"scenes", "templates", "anim", "catalogues"})
       fs::create_directory_symlink(fs::path(SKY_ASSET_DIR) / sub, assets_ / sub);

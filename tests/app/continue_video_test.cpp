@@ -99,7 +99,7 @@ TEST_F(ContinueVideo, TheGameStandsStillUnderTheVideoAndItsEndDecides) {
     EXPECT_FALSE(audio.paused);
     EXPECT_LT(engine.time() - gameTime, 0.1) << "the countdown did not run under the video";
     EXPECT_FALSE(lost());
-    EXPECT_EQ(SharedVariables::maxSaveAd, c.continues ? 1 : 0);
+    EXPECT_EQ(sharedVariables().maxSaveAd, c.continues ? 1 : 0);
     EXPECT_EQ(prefs().getInt("maxSaveAd", 0), c.continues ? 1 : 0);
 
     driver.runSeconds(1.1);  // the next tick

@@ -85,9 +85,9 @@ TEST_F(DailyReplay, TheBestAttemptFromTheMenuIsKeptAndVerifiesWithItsScore) {
     freshProfile(std::string("menu") + c.skill);
     useAds(AdsMode::AlwaysReady);
     if (c.weapon) {
-      SharedVariables::playerItems.assign(SharedVariables::playerItems.size(), false);
-      SharedVariables::playerItems[0] = SharedVariables::playerItems[c.weapon] = true;
-      ASSERT_TRUE(SharedVariables::Save());
+      sharedVariables().playerItems.assign(sharedVariables().playerItems.size(), false);
+      sharedVariables().playerItems[0] = sharedVariables().playerItems[c.weapon] = true;
+      ASSERT_TRUE(sharedVariables().Save());
       prefs().setInt(pref_keys::kWeaponSelected, c.weapon);
     }
     ASSERT_TRUE(playTheDailyFromTheMenu(c.skill, c.seed, c.hints));

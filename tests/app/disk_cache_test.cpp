@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "content/register.h"
+#include "level_fixture.h"
 #include "platform/audio/clip_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -83,6 +84,8 @@ TEST(DiskCacheTest, TheMenuDrawnFromTheCacheIsTheMenuDrawnFromTheGenerators) {
   TempDir dir;
   setPersistentDataPath(dir.path());
   setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
+  useProfile();
+  useLevel();
   auto frame = [&](std::shared_ptr<DiskCache> cache) {
     Engine engine;
     installSystems(engine);

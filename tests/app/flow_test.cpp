@@ -22,6 +22,8 @@ namespace {
 class GameFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     registerGame();
     setPersistentDataPath(dir.path());
     setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
@@ -72,8 +74,8 @@ TEST_F(GameFlowTest, PlayWinTheStageGoOnAndComeBack) {
   EXPECT_EQ(levelState().currentScore(), 0);
   EXPECT_EQ(named("BestScoreLabel")->get<UIText>()->text, "BestScore:" + std::to_string(score));
   EXPECT_EQ(named("StageLabel")->get<UIText>()->text, "Stage 2");
-  EXPECT_EQ(named("CoinsText")->get<UIText>()->text, std::to_string(SharedVariables::coinScore));
-  EXPECT_GT(SharedVariables::coinScore, 0);
+  EXPECT_EQ(named("CoinsText")->get<UIText>()->text, std::to_string(sharedVariables().coinScore));
+  EXPECT_GT(sharedVariables().coinScore, 0);
 }
 
 }  // namespace

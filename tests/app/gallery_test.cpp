@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/gallery_controller.h"
 #include "content/art/sprites.h"
+#include "level_fixture.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/effects_system.h"
 #include "platform/core/components/render.h"
@@ -19,6 +20,8 @@ namespace {
 class GalleryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     registerGame();
     engine.addSystem(std::make_unique<UISystem>());
     engine.addSystem(std::make_unique<AnimationSystem>());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/settings.h"
 #include "level_fixture.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -22,7 +23,6 @@
 #include "platform/services/social_sdk.h"
 #include "platform/testing/temp_dir.h"
 #include "profile/shared_variables.h"
-#include "services/analytics.h"
 #include "stage/game_manager.h"
 #include "stage/stage_map.h"
 #include "targets/target.h"
@@ -97,8 +97,10 @@ class GameFixture : public ::testing::Test {
     savedData_ = persistentDataPath();
     setPersistentDataPath(dir.path());
     setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
-    resetSocialSdk();
-    Analytics::instance = nullptr;
+    // A new session: its own profile, level state and settings.
+    useProfile();
+    useLevel();
+    useSettings(Settings{});
     installSystems(engine);
   }
   void TearDown() override { setPersistentDataPath(savedData_); }
@@ -115,7 +117,7 @@ class GameFixture : public ::testing::Test {
   /// Fresh stored preferences (a new file in the data folder) and profile fields.
   void freshProfile(const std::string& name) {
     setPrefs(Prefs::open(dir.path() / (name + ".sqlite3")));
-    SharedVariables::resetForTests();
+    useProfile();
     useLevel();
   }
   /// Opens a scene as the program does at launch; a stage opened directly plays as that stage.

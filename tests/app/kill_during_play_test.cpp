@@ -12,7 +12,6 @@
 
 #include "app/app.h"
 #include "game_fixture.h"
-#include "level/run_keeper.h"
 #include "level_fixture.h"
 #include "platform/data/prefs.h"
 #include "platform/data/storage_faults.h"
@@ -77,9 +76,8 @@ class KillDuringPlayResume : public testing::GameFixture {
   void startOn(const std::filesystem::path& folder) {
     setPersistentDataPath(folder);
     setPrefs(Prefs::open(folder / "prefs.sqlite3"));
-    SharedVariables::resetForTests();
+    useProfile();
     useLevel();
-    run_keeper::reset();
     launch("FirstScene");
   }
 };
@@ -125,7 +123,7 @@ TEST_F(KillDuringPlayResume, TheNextStartContinuesTheKilledStageWithItsScoreAndC
     EXPECT_EQ(levelState().batCoins(), run->coins);
     EXPECT_EQ(levelState().gotChance(), run->continueUsed);
     EXPECT_EQ(levelState().correctHits(), run->correctHits);
-    EXPECT_EQ(SharedVariables::coinScore, coins);
+    EXPECT_EQ(sharedVariables().coinScore, coins);
 
     // Lost after the resume: the interrupted attempt's coins go back as well.
     GameManager* g = controller();

@@ -64,10 +64,10 @@ TEST_F(MenuKeys, TheSettingsPanelIsReachedByKeysAndBackClosesIt) {
     EXPECT_TRUE(name == "SoundButton" || name == "VibrateButton" || name == "LanguageButton" ||
                 name == "ReduceMotionEntry" || name == "HowToPlayButton" || name == "SettingsClose")
         << name << " is not in the settings panel";
-  const int sound = SharedVariables::soundEnable;
+  const int sound = sharedVariables().soundEnable;
   while (focusedName() != "SoundButton") key(Key::Down);
   key(Key::Confirm);
-  EXPECT_NE(SharedVariables::soundEnable, sound) << "Confirm pressed the sound button";
+  EXPECT_NE(sharedVariables().soundEnable, sound) << "Confirm pressed the sound button";
   key(Key::Back);
   driver.runSeconds(0.5);
   EXPECT_FALSE(shown("SettingsPanel"));

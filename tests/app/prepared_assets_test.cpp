@@ -32,6 +32,8 @@ TEST(PreparedAssetsTest, NoFrameOfTheMenuOrAStageMakesArtOrSound) {
   sky::testing::TempDir dir;
   setPersistentDataPath(dir.path());
   setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
+  useProfile();
+  useLevel();
   seedRandom(2);
   {
     auto audio = MixerAudio::open();
@@ -75,6 +77,8 @@ TEST(PreparedAssetsTest, TheNextStagesBackgroundIsDrawnAheadOnce) {
   sky::testing::TempDir dir;
   setPersistentDataPath(dir.path());
   setPrefs(Prefs::open(dir.path() / "prefs.sqlite3"));
+  useProfile();
+  useLevel();
   seedRandom(2);
   {
     struct Counts {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "level_fixture.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/testing/killed_child.h"
@@ -39,9 +40,9 @@ void makeProfile(const std::filesystem::path& dir, int coins, int weapon, int st
 ProfileSnapshot startOn(const std::filesystem::path& dir) {
   setPersistentDataPath(dir);
   setPrefs(Prefs::open(dir / "prefs.sqlite3"));
-  SharedVariables::resetForTests();
-  SharedVariables::Load();
-  ProfileSnapshot s = captureProfile(SharedVariables::playerItems);
+  useProfile();
+  sharedVariables().Load();
+  ProfileSnapshot s = captureProfile(sharedVariables().playerItems);
   s.oldDateTime.reset();
   return s;
 }

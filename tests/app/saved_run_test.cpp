@@ -48,7 +48,7 @@ TEST_F(SavedRunGame, TheMenuOffersTheStoredRunAndContinuesItFromItsStagesStart) 
   EXPECT_EQ(levelState().batCoins(), 7) << "the interrupted attempt's coins are this stage's";
   EXPECT_EQ(levelState().currentKnifeCount(), controller()->knifeCount)
       << "the knives it began with";
-  EXPECT_EQ(SharedVariables::coinScore, 120);
+  EXPECT_EQ(sharedVariables().coinScore, 120);
   EXPECT_EQ(prefs().getInt(kSavedRunCoinsKey, -1), 7);
   EXPECT_EQ(prefs().getInt(kSavedRunStageKey, -1), 3);
 
@@ -56,7 +56,7 @@ TEST_F(SavedRunGame, TheMenuOffersTheStoredRunAndContinuesItFromItsStagesStart) 
   runOutOfKnives();
   ASSERT_TRUE(lostPanelShown());
   driver.runSeconds(2);
-  EXPECT_EQ(SharedVariables::coinScore, 113);
+  EXPECT_EQ(sharedVariables().coinScore, 113);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), 113);
   EXPECT_FALSE(readSavedRun(prefs()).has_value());
 }
@@ -79,7 +79,7 @@ TEST_F(SavedRunGame, ContinueNeedsAnOwnedWeaponAsPlayDoes) {
   driver.runSeconds(1.0);
   tapOn("ContinueButton");
   ASSERT_TRUE(runUntil([&] { return engine.activeSceneName() == "Stage2"; }, 3));
-  EXPECT_EQ(SharedVariables::weaponSelected, 0);
+  EXPECT_EQ(sharedVariables().weaponSelected, 0);
 }
 
 TEST_F(SavedRunGame, PlayStartsANewRunThatReplacesTheStoredOne) {
@@ -93,7 +93,7 @@ TEST_F(SavedRunGame, PlayStartsANewRunThatReplacesTheStoredOne) {
   const auto run = readSavedRun(prefs());
   ASSERT_TRUE(run.has_value());
   EXPECT_EQ(*run, (SavedRun{1, 0, false, 0, false, 0}));
-  EXPECT_EQ(SharedVariables::coinScore, 50) << "coins of the replaced run's stage are kept";
+  EXPECT_EQ(sharedVariables().coinScore, 50) << "coins of the replaced run's stage are kept";
 }
 
 TEST_F(SavedRunGame, NoStoredRunNoContinue) {
@@ -171,11 +171,11 @@ TEST_F(SavedRunGame, AWonStageStoresTheRunAtTheNextStageWithItsPayoutAndNoCoins)
   driver.runSeconds(3);
   EXPECT_EQ(levelState().currentScore(), run->score) << "the payout was added as foreseen";
   // A coin of the won stage that reaches the counter late is the player's, not the next stage's.
-  ++SharedVariables::coinScore;
+  ++sharedVariables().coinScore;
   setLevelField(&LevelFields::batCoins, levelState().batCoins() + 1);
   run_keeper::coinCredited();
   EXPECT_EQ(prefs().getInt(kSavedRunCoinsKey, -1), 0);
-  EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), SharedVariables::coinScore);
+  EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, -1), sharedVariables().coinScore);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(StageOutcome, TheFirstOutcomeDecidedStands) {
     EXPECT_EQ(shown("RestartButton"), !c.won);
     EXPECT_EQ(text("MessageText"), c.won ? "" : "Out of Knives !");
     EXPECT_EQ(levelState().stageNumber(), c.won ? 8 : 1);
-    EXPECT_EQ(SharedVariables::bestStage, c.won ? 8 : 1);
+    EXPECT_EQ(sharedVariables().bestStage, c.won ? 8 : 1);
     EXPECT_EQ(prefs().getInt("bestStage", 0), c.won ? 8 : 0);
     EXPECT_EQ(levelState().startLoseCoinScript(), false);  // consumed by the loss counter, or never
   }

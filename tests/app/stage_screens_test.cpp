@@ -163,7 +163,7 @@ TEST_F(StageScreens, TheLastAuthoredStageEndsWithTheFinale) {
     EXPECT_TRUE(shown("FinaleConfetti"));
     EXPECT_TRUE(shown("FinaleWash"));
     EXPECT_EQ(text("FinaleCleared"), "All " + std::to_string(last) + " stages cleared");
-    EXPECT_EQ(text("FinaleBest"), "Best score: " + std::to_string(SharedVariables::bestScore));
+    EXPECT_EQ(text("FinaleBest"), "Best score: " + std::to_string(sharedVariables().bestScore));
     EXPECT_EQ(text("FinaleGoOnLabel"), "Go on to " + next);
     EXPECT_EQ(text("FinaleMenuLabel"), "Menu");
 

@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/skill_profile.h"
+#include "level_fixture.h"
 #include "platform/anim/anim_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -84,6 +85,8 @@ void playScene(const std::string& name) {
 class TypedValueSweepTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     registerGame();
     saved_ = assetDir();
     // Thousands of rewrites of one file: in memory when the machine has a memory file system.

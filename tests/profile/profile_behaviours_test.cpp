@@ -1,6 +1,7 @@
 // The profile object's load step and the object kept across scene loads.
 #include <gtest/gtest.h>
 
+#include "level_fixture.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/headless.h"
@@ -16,6 +17,8 @@ namespace {
 class ProfileBehavioursTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     setPrefs(Prefs::inMemory());
     setPersistentDataPath(dir.path());
     setClock(std::make_unique<FixedClock>(ticksFromCivil(2026, 12, 22, 12), 0));
@@ -29,11 +32,11 @@ class ProfileBehavioursTest : public ::testing::Test {
 TEST_F(ProfileBehavioursTest, FirstLaunchLoadsTheDefaultsAndStoresTheResetMoment) {
   engine.loadSceneFromJson(
       "P", R"({"objects": [{"name": "Profile", "components": [{"type": "SharedVariables"}]}]})");
-  EXPECT_EQ(SharedVariables::coinScore, 0);
-  EXPECT_EQ(SharedVariables::bestStage, 1);
-  EXPECT_EQ(SharedVariables::soundEnable, 1);
-  EXPECT_EQ(SharedVariables::vibrateEnable, 1);
-  EXPECT_EQ(SharedVariables::weaponSelected, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 0);
+  EXPECT_EQ(sharedVariables().bestStage, 1);
+  EXPECT_EQ(sharedVariables().soundEnable, 1);
+  EXPECT_EQ(sharedVariables().vibrateEnable, 1);
+  EXPECT_EQ(sharedVariables().weaponSelected, 0);
   EXPECT_TRUE(prefs().hasKey("oldDateTime"));
   EXPECT_FALSE(
       prefs().hasKey("coinScore"));  // the load step reads; it never writes the fields back
@@ -46,19 +49,19 @@ TEST_F(ProfileBehavioursTest, ALoadStepReadsWhatWasStoredAndTheDailyResetZeroesT
   prefs().setString("oldDateTime", "637008192000000000");  // years ago: a reset is due
   engine.loadSceneFromJson(
       "P", R"({"objects": [{"name": "Profile", "components": [{"type": "SharedVariables"}]}]})");
-  EXPECT_EQ(SharedVariables::coinScore, 1234);
-  EXPECT_EQ(SharedVariables::maxRewardedAd, 0);
-  EXPECT_EQ(SharedVariables::maxSaveAd, 0);
+  EXPECT_EQ(sharedVariables().coinScore, 1234);
+  EXPECT_EQ(sharedVariables().maxRewardedAd, 0);
+  EXPECT_EQ(sharedVariables().maxSaveAd, 0);
 }
 
 TEST_F(ProfileBehavioursTest, SaveAndLoadGoThroughTheProfileFile) {
-  SharedVariables::playerItems[4] = true;
-  SharedVariables::Save();
+  sharedVariables().playerItems[4] = true;
+  sharedVariables().Save();
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "playerInfo.dat"));
-  SharedVariables::resetForTests();
-  SharedVariables::Load();
-  EXPECT_TRUE(SharedVariables::playerItems[4]);
-  EXPECT_FALSE(SharedVariables::playerItems[5]);
+  useProfile();
+  sharedVariables().Load();
+  EXPECT_TRUE(sharedVariables().playerItems[4]);
+  EXPECT_FALSE(sharedVariables().playerItems[5]);
 }
 
 TEST_F(ProfileBehavioursTest, TheFirstSingletonIsKeptAndLaterCopiesDestroyThemselves) {

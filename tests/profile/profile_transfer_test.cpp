@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "level_fixture.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/prefs.h"
 #include "platform/testing/temp_dir.h"
@@ -41,7 +42,7 @@ class ProfileTransfer : public ::testing::Test {
     std::filesystem::create_directories(folder);
     setPersistentDataPath(folder);
     setPrefs(Prefs::open(folder / "prefs.sqlite3"));
-    SharedVariables::resetForTests();
+    useProfile();
   }
   // A played profile: coins, records, settings, two weapons bought, a run at Stage 4.
   void play() {
@@ -53,13 +54,13 @@ class ProfileTransfer : public ::testing::Test {
                    {std::string(k::kWeaponSelected), std::int64_t{3}},
                    {std::string(k::kMaxSaveAd), std::int64_t{2}},
                    {std::string(k::kOldDateTime), std::string("637008192000000000")}});
-    SharedVariables::playerItems[3] = SharedVariables::playerItems[7] = true;
-    ASSERT_TRUE(SharedVariables::Save());
+    sharedVariables().playerItems[3] = sharedVariables().playerItems[7] = true;
+    ASSERT_TRUE(sharedVariables().Save());
     prefs().apply(savedRunChanges(SavedRun{4, 610, true, 3, false, 9}));
     markHintShown("tap");
     markHintShown("pigeon");
   }
-  ProfileSnapshot now() { return captureProfile(SharedVariables::playerItems); }
+  ProfileSnapshot now() { return captureProfile(sharedVariables().playerItems); }
   std::string profileBytes() {
     return readAll(persistentDataPath().string() + std::string(kPlayerDataFileName));
   }
@@ -84,15 +85,15 @@ TEST_F(ProfileTransfer, AProfileMovesToAnotherDeviceWhole) {
   ASSERT_TRUE(importProfile(home / "out.json", message)) << message;
   EXPECT_EQ(now(), before);
   EXPECT_EQ(profileBytes(), bytes) << "the same owned weapons give the same profile file";
-  EXPECT_EQ(SharedVariables::coinScore, 1234);
-  EXPECT_EQ(SharedVariables::weaponSelected, 3);
+  EXPECT_EQ(sharedVariables().coinScore, 1234);
+  EXPECT_EQ(sharedVariables().weaponSelected, 3);
   ASSERT_TRUE(readSavedRun(prefs()).has_value());
   EXPECT_EQ(*readSavedRun(prefs()), (SavedRun{4, 610, true, 3, false, 9}));
   EXPECT_EQ(hintsShown(), (std::vector<std::string>{"tap", "pigeon"})) << "not taught again";
 
   // The next start reads the same profile from the store and the file.
-  SharedVariables::resetForTests();
-  SharedVariables::Load();
+  useProfile();
+  sharedVariables().Load();
   EXPECT_EQ(now(), before);
 }
 
@@ -108,18 +109,18 @@ TEST_F(ProfileTransfer, TheReplacedProfileIsKeptAndCanBeRestored) {
   EXPECT_EQ(now(), played);
   ASSERT_TRUE(importProfile(profileBackupFile(), message)) << message;
   EXPECT_EQ(now(), own);
-  EXPECT_EQ(SharedVariables::coinScore, 77);
+  EXPECT_EQ(sharedVariables().coinScore, 77);
 }
 
 TEST_F(ProfileTransfer, AnImportCutShortAfterTheStoreWritesItsWeaponsAtTheNextStart) {
   prefs().setString("importItems", "1100000001");
-  SharedVariables::Load();
-  EXPECT_EQ(SharedVariables::playerItems,
+  sharedVariables().Load();
+  EXPECT_EQ(sharedVariables().playerItems,
             (std::vector<bool>{true, true, false, false, false, false, false, false, false, true}));
   EXPECT_FALSE(prefs().hasKey("importItems"));
-  SharedVariables::resetForTests();
-  SharedVariables::Load();
-  EXPECT_TRUE(SharedVariables::playerItems[9]) << "the weapons reached the profile file";
+  useProfile();
+  sharedVariables().Load();
+  EXPECT_TRUE(sharedVariables().playerItems[9]) << "the weapons reached the profile file";
 }
 
 // A good file with one part replaced, sealed with a matching checksum: only the contents judge.
@@ -141,7 +142,7 @@ TEST_F(ProfileTransfer, AFileFromBeforeTheHintsImportsWithNoHintShown) {
   markHintShown("rage");
   std::string message;
   ASSERT_TRUE(importProfile(home / "old.json", message)) << message;
-  EXPECT_EQ(SharedVariables::coinScore, 1234);
+  EXPECT_EQ(sharedVariables().coinScore, 1234);
   EXPECT_TRUE(hintsShown().empty()) << "the profile is replaced whole";
   EXPECT_FALSE(now().hintsShown.has_value());
 }
@@ -226,7 +227,7 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
     EXPECT_NE(message.find(c.said), std::string::npos) << message;
     EXPECT_EQ(message.rfind("nothing changed", 0), 0u) << message;
     EXPECT_EQ(now(), before);
-    EXPECT_EQ(SharedVariables::coinScore, 0) << "the game's fields are untouched too";
+    EXPECT_EQ(sharedVariables().coinScore, 0) << "the game's fields are untouched too";
     EXPECT_EQ(profileBytes(), bytes);
     EXPECT_FALSE(std::filesystem::exists(profileBackupFile())) << "no backup of a refused one";
   }

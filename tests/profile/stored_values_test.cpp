@@ -41,6 +41,8 @@ void storeRaw(const std::filesystem::path& file, const std::string& key, const s
 class StoredValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    useProfile();
+    useLevel();
     setPersistentDataPath(dir.path());
     setClock(std::make_unique<FixedClock>(ticksFromCivil(2026, 12, 22, 12), 0));
     Prefs::open(file())->setInt(pref_keys::kBestScore, 77);  // creates the store
@@ -59,7 +61,7 @@ class StoredValuesTest : public ::testing::Test {
 struct BadValue {
   const char* key;
   const char* sql;  // the stored value, as SQL
-  int* field;
+  int SharedVariables::*field;
   int expected;  // the field after the load step: the key's default
 };
 
@@ -80,12 +82,12 @@ TEST_F(StoredValuesTest, AValueOfAnotherTypeOrOutOfRangeIsLoggedOnceAndReadAsIts
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.sql);
     setPrefs(nullptr);
-    SharedVariables::resetForTests();
+    useProfile();
     storeRaw(file(), c.key, c.sql);
     LogCapture log;
     loadProfile();
-    EXPECT_EQ(*c.field, c.expected);
-    EXPECT_EQ(SharedVariables::bestScore, 77);  // the others are untouched
+    EXPECT_EQ(sharedVariables().*c.field, c.expected);
+    EXPECT_EQ(sharedVariables().bestScore, 77);  // the others are untouched
     EXPECT_EQ(log.count(LogLevel::Error, {c.key}), 1) << log.dump();
     loadProfile();  // the menu is visited again: no second line
     EXPECT_EQ(log.count(LogLevel::Error, {c.key}), 1) << log.dump();
@@ -96,7 +98,7 @@ TEST_F(StoredValuesTest, AValueOfAnotherTypeOrOutOfRangeIsLoggedOnceAndReadAsIts
 TEST_F(StoredValuesTest, TheLargestCoinTotalStaysTheLargestAtTheNextCoin) {
   Prefs::open(file())->setInt(pref_keys::kCoinScore, INT_MAX);
   loadProfile();
-  ASSERT_EQ(SharedVariables::coinScore, INT_MAX);
+  ASSERT_EQ(sharedVariables().coinScore, INT_MAX);
   // A won stage pays for three knives left through the real coin counter.
   registerCoinsBehaviours();
   engine.loadSceneFromJson("S", R"({"objects": [{"name": "Counter", "tag": "coinsScore",
@@ -105,7 +107,7 @@ TEST_F(StoredValuesTest, TheLargestCoinTotalStaysTheLargestAtTheNextCoin) {
   useLevel({.currentKnifeCount = 3}).stageWon();
   HeadlessDriver(engine).run(1);
   EXPECT_FALSE(levelState().endStageAnim());
-  EXPECT_EQ(SharedVariables::coinScore, INT_MAX);
+  EXPECT_EQ(sharedVariables().coinScore, INT_MAX);
   EXPECT_EQ(prefs().getInt(pref_keys::kCoinScore, 0), INT_MAX);
   EXPECT_EQ(saturatingAdd(INT_MAX, 1), INT_MAX);
   EXPECT_EQ(saturatingAdd(INT_MIN, -1), INT_MIN);
