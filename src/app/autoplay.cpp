@@ -369,10 +369,13 @@ void Autoplayer::noteAppearances() {
     auto* sprite = o->get<SpriteRenderer>();
     if (!sprite || !sprite->enabled()) continue;
     auto it = visibleSince_.find(o->id());
-    // A person hesitates over which target to take, not over noticing a pigeon in the way.
+    // A person hesitates over which target to take, not over noticing a pigeon in the way; one
+    // who looks away misses both.
     const bool pigeon = o->get<Target>()->wrongHit;
-    still[o->id()] =
-        it == visibleSince_.end() ? Sighting{now, noise_.reaction(profile_, !pigeon)} : it->second;
+    const bool mayHesitate = !pigeon || profile_.attentionLapses;
+    still[o->id()] = it == visibleSince_.end()
+                         ? Sighting{now, noise_.reaction(profile_, mayHesitate)}
+                         : it->second;
   }
   visibleSince_ = std::move(still);
 }

@@ -27,7 +27,7 @@ double HumanNoise::gaussian() {
 }
 
 double HumanNoise::reaction(const SkillProfile& p, bool mayHesitate) {
-  if (!p.newcomer()) return p.reactionTime;
+  if (!p.drawsReaction()) return p.reactionTime;
   double t = p.reactionTime + p.reactionSpread * gaussian();
   if (p.reactionTail > 0) t -= p.reactionTail * std::log(uniform());
   if (mayHesitate && uniform() < p.hesitationChance)

@@ -12,8 +12,8 @@ class HumanNoise {
   explicit HumanNoise(std::uint64_t seed) : state_(seed ^ 0x5EEDB07ull) {}
   double uniform();   ///< in (0, 1]
   double gaussian();  ///< standard normal
-  /// A reaction time of `p` to a target that has just shown: its fixed reaction for the trained
-  /// profiles; for a newcomer an ex-Gaussian draw (at least 0.1 s) with, now and then, a
+  /// A reaction time of `p` to a target that has just shown: its fixed reaction for a profile
+  /// that draws none; else an ex-Gaussian draw (at least 0.1 s) with, now and then, a
   /// hesitation on top (when `mayHesitate`).
   double reaction(const SkillProfile& p, bool mayHesitate = true);
 

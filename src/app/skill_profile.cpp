@@ -57,6 +57,11 @@ std::optional<SkillProfile> parseSkillProfile(const Json& doc, std::string_view 
          if (!v.is_boolean()) throw LoadError(at + ": expected true or false");
          p.learnsRules = v.get<bool>();
        }},
+      {"attentionLapses",
+       [&](const Json& v, const std::string& at) {
+         if (!v.is_boolean()) throw LoadError(at + ": expected true or false");
+         p.attentionLapses = v.get<bool>();
+       }},
   };
   for (const auto& [key, value] : found->items()) {
     const auto field = fields.find(key);

@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, 4> kSkillProfileNames = {"perfect"
 
 /// How well the autoplayer plays. The perfect profile has no errors and taps at its own pace.
 /// Times are in seconds, distances in world units; a figure left out of the file is zero (a
-/// scale: one), so the figures past `perfect` describe only a newcomer.
+/// scale: one).
 struct SkillProfile {
   std::string name;
   float aimError = 0;         ///< standard deviation of the tap's x
@@ -30,6 +30,9 @@ struct SkillProfile {
   double reactionTail = 0;      ///< the mean of its exponential part (tau): the slow tail
   double hesitationChance = 0;  ///< share of appearances met with a hesitation on top
   double hesitationMin = 0, hesitationMax = 0;  ///< a hesitation lasts uniformly this long
+  /// Its hesitations are lapses of attention (a look elsewhere), not doubts over which target to
+  /// take: a pigeon that shows meanwhile goes unseen as long as a target would.
+  bool attentionLapses = false;
   /// The lead given to a moving target is the true lead times 1 + bias + a normal error of this
   /// deviation: it grows with the target's speed.
   double leadBias = 0, leadError = 0;
@@ -42,7 +45,11 @@ struct SkillProfile {
   /// hint has shown it or it has failed by it once.
   bool learnsRules = false;
 
-  bool newcomer() const { return reactionSpread > 0 || reactionTail > 0 || learnsRules; }
+  /// A player with a spread, a slow tail or lapses draws each reaction; the others react in
+  /// their fixed time and draw nothing, so their runs stay as they were.
+  bool drawsReaction() const {
+    return reactionSpread > 0 || reactionTail > 0 || hesitationChance > 0;
+  }
 };
 
 /// Parses the profiles file; throws LoadError naming the file and the field.

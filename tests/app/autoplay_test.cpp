@@ -192,7 +192,7 @@ TEST(SkillProfileTest, TheNamedProfilesCarryTheirErrors) {
     double timing, interval, reaction;
   };
   const Case cases[] = {{"perfect", 0, 0, 0.12, 0},
-                        {"skilled", 0.15f, 0.040, 0.25, 0.250},
+                        {"skilled", 0.15f, 0.040, 0.25, 0.200},
                         {"casual", 0.30f, 0.080, 0.40, 0.400},
                         {"novice", 0.27f, 0.100, 0.45, 0.30}};
   for (const Case& c : cases) {
@@ -203,10 +203,19 @@ TEST(SkillProfileTest, TheNamedProfilesCarryTheirErrors) {
     EXPECT_DOUBLE_EQ(p->minTapInterval, c.interval) << c.name;
     EXPECT_DOUBLE_EQ(p->reactionTime, c.reaction) << c.name;
     EXPECT_EQ(p->perfect, std::string(c.name) == "perfect");
-    // Only the newcomer draws its reaction, leads wrongly, panics and learns the rules.
-    EXPECT_EQ(p->newcomer(), std::string(c.name) == "novice") << c.name;
+    // The novice and the skilled player draw their reactions; only the newcomer leads wrongly,
+    // panics and learns the rules.
+    EXPECT_EQ(p->drawsReaction(),
+              std::string(c.name) == "novice" || std::string(c.name) == "skilled")
+        << c.name;
+    EXPECT_EQ(p->learnsRules || p->panicKnives > 0 || p->leadError > 0 || p->fingerOffset > 0,
+              std::string(c.name) == "novice")
+        << c.name;
   }
   const SkillProfile novice = *skillProfileNamed("novice");
+  // The novice doubts which target to take, the skilled player now and then looks away.
+  EXPECT_FALSE(novice.attentionLapses);
+  EXPECT_TRUE(skillProfileNamed("skilled")->attentionLapses);
   EXPECT_TRUE(novice.learnsRules);
   EXPECT_EQ(novice.panicKnives, 2);
   EXPECT_GT(novice.fingerOffset, 0);
@@ -228,6 +237,8 @@ TEST(SkillProfileTest, ABadProfileFileNamesTheFieldAndIsRefused) {
        "profiles.novice.hesitationChance"},
       {R"({"profiles": {"novice": {"minTapInterval": 0.4, "learnsRules": 1}}})",
        "profiles.novice.learnsRules"},
+      {R"({"profiles": {"novice": {"minTapInterval": 0.4, "attentionLapses": "yes"}}})",
+       "profiles.novice.attentionLapses"},
       {R"({"profiles": {"novice": {"aimError": 0.2}}})", "profiles.novice.minTapInterval"},
       {R"({"profiles": {"novice": {"minTapInterval": 0.4, "hesitationMin": 1,
            "hesitationMax": 0.5}}})",
@@ -266,28 +277,33 @@ TEST_F(AutoplaySkillTest, TheSameSeedPlaysTheSameRunAndAnotherSeedAnotherOne) {
 }
 
 // The perfect player kills the fast bat with its first knife every time; a person's aim and
-// timing errors make it miss with some seeds, and it taps later and slower.
+// timing errors put its taps elsewhere and make the casual player miss with some seeds (a skilled
+// thumb misses this bat about once in a hundred), and it taps later and slower.
 TEST_F(AutoplaySkillTest, AHumanMissesWherePerfectHitsAndTapsLikeAThumb) {
   struct Case {
     const char* skill;
-    double reaction, interval;
+    double reaction, interval;  // reaction: the least it takes (skilled: 2.5 deviations quick)
+    bool missesWithin8;
   };
-  const Case cases[] = {{"skilled", 0.25, 0.25}, {"casual", 0.40, 0.40}};
+  const Case cases[] = {{"skilled", 0.15, 0.25, false}, {"casual", 0.40, 0.40, true}};
   std::uint64_t perfectFirstTap = 0;
+  std::vector<float> perfectX;
   for (int seed = 1; seed <= 8; ++seed) {
     const Run perfect = play("perfect", seed);
     EXPECT_EQ(perfect.state["outcome"], "won") << seed;
     EXPECT_EQ(perfect.state["knivesLeft"], 2) << seed;
     ASSERT_EQ(perfect.pressFrames.size(), 1u) << seed;
     perfectFirstTap = perfect.pressFrames[0];
+    perfectX.push_back(perfect.pressX[0]);
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.skill);
-    int missed = 0;
+    int missed = 0, elsewhere = 0;
     for (int seed = 1; seed <= 8; ++seed) {
       const Run human = play(c.skill, seed);
       missed += human.state["outcome"] != "won" || human.state["knivesLeft"] != 2;
       ASSERT_FALSE(human.pressFrames.empty()) << seed;
+      elsewhere += std::abs(human.pressX[0] - perfectX[static_cast<std::size_t>(seed - 1)]) > 0.01f;
       // The bat shows at the same frame for everyone; a person needs its reaction time first.
       EXPECT_GE(human.pressFrames[0],
                 perfectFirstTap + static_cast<std::uint64_t>(c.reaction * 60 - 6))
@@ -297,7 +313,10 @@ TEST_F(AutoplaySkillTest, AHumanMissesWherePerfectHitsAndTapsLikeAThumb) {
                   static_cast<std::uint64_t>(c.interval * 60 - 1))
             << seed;
     }
-    EXPECT_GT(missed, 0) << "never missed a bat flying 4 units a second";
+    EXPECT_GE(elsewhere, 6) << "its taps land where the perfect player's do";
+    if (c.missesWithin8) {
+      EXPECT_GT(missed, 0) << "never missed a bat flying 4 units a second";
+    }
   }
 }
 
