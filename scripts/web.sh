@@ -4,7 +4,8 @@
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
 #                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer), and moves a
-#                               profile between it (Chromium) and the native game
+#                               profile and a shared daily replay between it (Chromium) and the
+#                               native game
 #   scripts/web.sh probe        builds, then starts the game many times in one engine (WebKitGTK
 #                               by default) and counts the starts that never reach the menu, each
 #                               failure's error and wasm stack kept (web/test/start_probe.mjs)
@@ -192,6 +193,11 @@ case "${1:-build}" in
     # The profile between the native and the browser build, and the run after a killed browser.
     cmake --build --preset default --target skyblade >/dev/null
     node web/test/profile_test.mjs "$site" "$out/profile-test" build/default/skyblade
+    # A daily replay shared as a download and a link, watched from the link, both ways (in
+    # Chromium: once, where the engines asked for include it).
+    if [[ -z ${SKYBLADE_ENGINES:-} || ,$SKYBLADE_ENGINES, == *,chromium,* ]]; then
+      node web/test/replay_share_test.mjs "$site" "$out/replay-share-test" build/default/skyblade
+    fi
     ;;
   probe)
     [[ -n ${SKYBLADE_PROBE_SITE:-} ]] || build

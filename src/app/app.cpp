@@ -23,6 +23,7 @@
 #include "app/reduce_motion_toggle.h"
 #include "app/replay.h"
 #include "app/replay_verify.h"
+#include "app/replay_watcher.h"
 #include "app/settings.h"
 #include "app/stage_tools.h"
 #include "app/state_dump.h"
@@ -100,6 +101,11 @@ void installSystems(Engine& engine) {
   engine.addSystem(std::make_unique<ServicesPump>());
   // After the UI's button presses: an event a button posts reaches its listeners this frame.
   engine.addSystem(std::make_unique<LevelEventDelivery>());
+  // Before the daily recorder: a watched replay's store and level state are in place when the
+  // recorder reads them at the stage's build.
+  auto watcher = std::make_unique<ReplayWatcher>();
+  watcher->attach(engine);
+  engine.addSystem(std::move(watcher));
   engine.addSystem(std::make_unique<DailyAttemptRecorder>());
 }
 

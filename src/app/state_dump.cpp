@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/replay_watcher.h"
 #include "app/settings.h"
 #include "level/level_state.h"
+#include "menu/daily_replay_entries.h"
 #include "platform/core/clock.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
@@ -87,6 +89,18 @@ std::string dumpState(const Engine& engine) {
   shown["file"] = settings.file.empty() ? nlohmann::json() : nlohmann::json(settings.file);
   shown["font"] = settings.font ? nlohmann::json(*settings.font) : nlohmann::json();
   j["settings"] = shown;
+  // A replay being watched, how the last one ended, and what the menu's replay entries say.
+  nlohmann::json watch = {{"watching", false}, {"ended", nullptr}};
+  if (const ReplayWatcher* w = engine.system<ReplayWatcher>()) {
+    watch["watching"] = w->watching();
+    if (const auto& end = w->lastEnd())
+      watch["ended"] = {{"score", end->score}, {"coins", end->coins}, {"outcome", end->outcome}};
+  }
+  if (const auto* entries = engine.findObjectOfType<DailyReplayEntries>()) {
+    watch["note"] = entries->note ? entries->note->text : "";
+    watch["detail"] = entries->detail ? entries->detail->text : "";
+  }
+  j["replayWatch"] = watch;
   return j.dump();
 }
 

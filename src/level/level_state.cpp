@@ -204,4 +204,8 @@ void setLevelState(std::shared_ptr<LevelState> state) {
   current() = std::move(state);
 }
 
+std::shared_ptr<LevelState> swapLevelState(std::shared_ptr<LevelState> state) {
+  return std::exchange(current(), std::move(state));
+}
+
 }  // namespace sky

@@ -177,5 +177,7 @@ class LevelState {
 /// The level state of the game session (made at its start; a fresh one if none was given).
 LevelState& levelState();
 void setLevelState(std::shared_ptr<LevelState> state);
+/// Installs `state` and hands back the one it replaces (a watched replay plays on its own).
+std::shared_ptr<LevelState> swapLevelState(std::shared_ptr<LevelState> state);
 
 }  // namespace sky

@@ -4,7 +4,6 @@
 
 #include "menu/main_script.h"
 #include "platform/core/engine.h"
-#include "platform/data/data_dir.h"
 #include "platform/data/file_exchange.h"
 #include "profile/profile_transfer.h"
 
@@ -28,9 +27,7 @@ std::string reasonOf(std::string message, const std::filesystem::path& file) {
 }  // namespace
 
 std::filesystem::path ProfileMenu::desktopFile() {
-  std::filesystem::path folder = documentsFolder();
-  if (folder.empty()) folder = persistentDataPath();
-  return folder / kProfileExportName;
+  return exportFolder() / kProfileExportName;
 }
 
 void ProfileMenu::reset() {

@@ -1,6 +1,7 @@
 #include "menu/register.h"
 
 #include "menu/daily_button.h"
+#include "menu/daily_replay_entries.h"
 #include "menu/how_to_play.h"
 #include "menu/language_choice.h"
 #include "menu/main_script.h"
@@ -17,6 +18,7 @@ void registerMenuBehaviours() {
   Registry::instance().add<RunContinue>("RunContinue");
   Registry::instance().add<ProfileMenu>("ProfileMenu");
   Registry::instance().add<DailyButton>("DailyButton");
+  Registry::instance().add<DailyReplayEntries>("DailyReplayEntries");
   Registry::instance().add<HowToPlay>("HowToPlay");
 }
 }  // namespace sky

@@ -387,6 +387,11 @@ fs::path documentsFolder() {
   return fs::path(home) / "Documents";
 }
 
+fs::path exportFolder() {
+  fs::path folder = documentsFolder();
+  return folder.empty() ? persistentDataPath() : folder;
+}
+
 bool exportProfile(const fs::path& file, std::string& message) {
   std::string error;
   if (file.has_parent_path()) {

@@ -58,6 +58,9 @@ std::filesystem::path profileBackupFile();
 /// The player's documents folder: $XDG_DOCUMENTS_DIR, else the one user-dirs.dirs names, else
 /// ~/Documents (empty without HOME).
 std::filesystem::path documentsFolder();
+/// Where a file the player takes out of the game is written on a desktop: the documents folder,
+/// else the data folder.
+std::filesystem::path exportFolder();
 
 /// Finishes an import cut short after the store was replaced: writes the owned weapons it
 /// stored. Called where the profile file is read.

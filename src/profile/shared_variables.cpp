@@ -38,7 +38,7 @@ void setSharedVariables(std::shared_ptr<SharedVariables> profile) {
   current() = std::move(profile);
 }
 
-SharedVariables::SharedVariables() : playerItems(kShippedWeaponCount, false) {
+SharedVariables::SharedVariables() : playerItems(weaponCount(), false) {
   playerItems[0] = true;
 }
 

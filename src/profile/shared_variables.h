@@ -29,7 +29,7 @@ class SharedVariables final {
   /// Stored fields found unreadable so far: each is logged once in a session, not at every load.
   ReportedKeys reportedKeys;
 
-  /// Owns the starting weapon only, as the shipped catalogue counts them.
+  /// Owns the starting weapon only, of the weapons the catalogue counts.
   SharedVariables();
 
   /// The daily reset, then every stored field read from the stored preferences.

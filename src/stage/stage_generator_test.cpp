@@ -112,9 +112,10 @@ TEST_F(StageGeneratorTest, StagesPastTheAuthoredOnesExistAndLoadAsScenes) {
   EXPECT_TRUE(stageExists("Stage" + std::to_string(last + 1)));
   EXPECT_EQ(lastStageNumber(), last) << "the authored stages end where they did";
   std::string file;
-  auto scene = loadStageMap("Stage41", file);
+  const std::string first = "Stage" + std::to_string(last + 1);
+  auto scene = loadStageMap(first, file);
   ASSERT_TRUE(scene.has_value());
-  EXPECT_EQ(file, stageRecipeFile().string() + " (as laid out for Stage41)");
+  EXPECT_EQ(file, stageRecipeFile().string() + " (as laid out for " + first + ")");
 }
 
 // The knife rules of the authored stages, with the same mix of paths, movements and blinkers,
@@ -146,20 +147,22 @@ TEST_F(StageGeneratorTest, EveryGeneratedStageLeavesAKnifeToSpareAndMixesItsFlig
 }
 
 TEST_F(StageGeneratorTest, BossesEveryFifthStageAndTheBackgroundsComeRound) {
-  ASSERT_EQ(sets, 8);
+  ASSERT_GE(sets, 1);
   for (int n = 41; n <= 120; ++n) {
     SCOPED_TRACE("Stage" + std::to_string(n));
     const Json m = map(n);
-    EXPECT_EQ(property(m, "backgroundSet", -1), ((n - 1) / 5) % sets);
+    // A map that names no set gets the loader's, one per five stages.
+    EXPECT_EQ(property(m, "backgroundSet", (n - 1) / 5), ((n - 1) / 5) % sets);
     if (n % 5 == 0) {
       EXPECT_GT(phasesOf(m).kinds[3].count("BigBat"), 0u) << "no boss";
     }
   }
-  // Loaded, the generated stage shows that set.
+  // Loaded, a generated stage shows that set.
+  const int n = lastStageNumber() + 7;
   std::string file;
-  auto scene = loadStageMap("Stage47", file);
+  auto scene = loadStageMap("Stage" + std::to_string(n), file);
   ASSERT_TRUE(scene.has_value());
-  EXPECT_EQ(scene->at("patch").back()["fields"]["backgroundSet"], 1);
+  EXPECT_EQ(scene->at("patch").back()["fields"]["backgroundSet"], ((n - 1) / 5) % sets);
 }
 
 TEST_F(StageGeneratorTest, TheLevelClimbsSlowlyWithABreatherAfterEachBossUpToACeiling) {

@@ -12,7 +12,7 @@
 #include "app/daily_attempt_recorder.h"
 #include "app/daily_replay_export.h"
 #include "app/replay.h"
-#include "game_fixture.h"
+#include "daily_replay_fixture.h"
 #include "level/level_state.h"
 #include "platform/core/clock.h"
 #include "platform/data/assets.h"
@@ -24,51 +24,6 @@ namespace sky {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Verdict {
-  int code;
-  nlohmann::json json;
-};
-
-// The program's --verify-replay on `file`, in this process; the folders in use are put back.
-Verdict verifyFile(const fs::path& file) {
-  const fs::path assets = assetDir();
-  const fs::path data = persistentDataPath();
-  ::testing::internal::CaptureStdout();
-  const int code = runApp({"--quiet", "--assets", SKY_ASSET_DIR, "--verify-replay", file.string()});
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  setAssetDir(assets);
-  setPersistentDataPath(data);
-  return {code, out.empty() ? nlohmann::json() : nlohmann::json::parse(out)};
-}
-
-class DailyReplay : public testing::GameFixture {
- protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    setClock(std::make_unique<FixedClock>(ticksFromCivil(2027, 1, 2, 12), 0));
-  }
-  void TearDown() override {
-    driver.beforeFrame = nullptr;
-    setClock(nullptr);
-    GameFixture::TearDown();
-  }
-  // From the menu's DAILY entry, `skill` plays until the attempt's score is kept; returns
-  // whether it was.
-  bool playTheDailyFromTheMenu(const std::string& skill, std::uint64_t seed, bool hints = false) {
-    launch("FirstScene", seed);
-    levelState().setHintsOn(hints);
-    driver.run(30);
-    tapOn("DailyButton");
-    if (!runUntil([&] { return engine.activeSceneName() == "Daily2027-01-02"; }, 3)) return false;
-    Autoplayer player(engine, *skillProfileNamed(skill), seed);
-    player.keepPlaying = true;
-    driver.beforeFrame = [&](HeadlessDriver& d) { player.beforeFrame(d); };
-    const bool kept = runUntil([] { return dailyBest("2027-01-02").has_value(); }, 200);
-    driver.beforeFrame = nullptr;
-    return kept;
-  }
-};
 
 TEST_F(DailyReplay, TheBestAttemptFromTheMenuIsKeptAndVerifiesWithItsScore) {
   struct Case {

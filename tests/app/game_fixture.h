@@ -1,7 +1,7 @@
 #pragma once
 // The real game in one process, headless: every behaviour and engine system, the real scenes and
 // templates, the stand-in ads service in a chosen mode, fresh preferences in a temporary data
-// folder, a fixed 1/60 s frame and a fixed seed.
+// folder, a new session (profile, level state, settings), a fixed 1/60 s frame and a fixed seed.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/settings.h"
+#include "env_var.h"
 #include "game_fixture.h"
 #include "platform/core/log.h"
 
@@ -18,31 +19,8 @@ namespace sky {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EnvVar;
 using testing::TempDir;
-
-// Sets (or with nullopt unsets) an environment variable for one scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 void writeFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());

@@ -34,6 +34,22 @@ const std::map<std::string, std::string> kShownIn = {
     {"Perfect! +%d points", "PerfectText"},
     {"Buy this blade first", "Toast"},
     {"Not enough coins", "Toast"},
+    {"Share", "DailyShareLabel"},
+    {"Replay not watched", "DailyNote"},
+    {"Replay exported", "DailyNote"},
+    {"Replay downloaded", "DailyNote"},
+    {"Not exported", "DailyNote"},
+    {"A replay is playing already", "DailyDetail"},
+    {"A replay of another version", "DailyDetail"},
+    {"Not a Skyblade replay", "DailyDetail"},
+    {"Not a replay of a daily stage", "DailyDetail"},
+    {"Too large to be a replay", "DailyDetail"},
+    {"The link is damaged", "DailyDetail"},
+    {"Share link copied", "DailyDetail"},
+    {"Copy the link shown", "DailyDetail"},
+    {"Replays cannot be watched here", "DailyDetail"},
+    {"No replay kept for this day", "DailyDetail"},
+    {"The replay could not be written", "DailyDetail"},
 };
 
 struct Box {

@@ -19,6 +19,7 @@
 #include "profile/player_data.h"
 #include "profile/pref_keys.h"
 #include "profile/shared_variables.h"
+#include "profile/weapon_catalogue.h"
 
 namespace sky {
 namespace {
@@ -113,14 +114,19 @@ TEST_F(ProfileTransfer, TheReplacedProfileIsKeptAndCanBeRestored) {
 }
 
 TEST_F(ProfileTransfer, AnImportCutShortAfterTheStoreWritesItsWeaponsAtTheNextStart) {
-  prefs().setString("importItems", "1100000001");
+  // The first, the second and the last weapon, however many the catalogue has.
+  const std::size_t n = weaponCount();
+  std::vector<bool> items(n, false);
+  items[0] = items[1] = items[n - 1] = true;
+  std::string flags(n, '0');
+  flags[0] = flags[1] = flags[n - 1] = '1';
+  prefs().setString("importItems", flags);
   sharedVariables().Load();
-  EXPECT_EQ(sharedVariables().playerItems,
-            (std::vector<bool>{true, true, false, false, false, false, false, false, false, true}));
+  EXPECT_EQ(sharedVariables().playerItems, items);
   EXPECT_FALSE(prefs().hasKey("importItems"));
   useProfile();
   sharedVariables().Load();
-  EXPECT_TRUE(sharedVariables().playerItems[9]) << "the weapons reached the profile file";
+  EXPECT_TRUE(sharedVariables().playerItems[n - 1]) << "the weapons reached the profile file";
 }
 
 // A good file with one part replaced, sealed with a matching checksum: only the contents judge.
@@ -185,7 +191,7 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
       {"coins as a flag", edited(good, [](J& d) { d["preferences"]["coinScore"] = true; }),
        "not a whole number"},
       {"an unknown weapon chosen",
-       edited(good, [](J& d) { d["preferences"]["weaponSelected"] = 10; }),
+       edited(good, [](J& d) { d["preferences"]["weaponSelected"] = weaponCount(); }),
        "preferences.weaponSelected"},
       {"an unknown preference", edited(good, [](J& d) { d["preferences"]["cheat"] = 1; }),
        "preferences.cheat"},
@@ -199,7 +205,7 @@ TEST_F(ProfileTransfer, EveryBadFileIsRefusedAndNothingChanges) {
        "preferences.hintsShown"},
       {"a date that is no number",
        edited(good, [](J& d) { d["preferences"]["oldDateTime"] = "soon"; }), "oldDateTime"},
-      {"eleven weapons", edited(good, [](J& d) { d["playerItems"].push_back(true); }),
+      {"a weapon too many", edited(good, [](J& d) { d["playerItems"].push_back(true); }),
        "playerItems"},
       {"a weapon flag as a number", edited(good, [](J& d) { d["playerItems"][3] = 1; }),
        "playerItems[3]"},

@@ -243,14 +243,15 @@
   const timing = { bootMs: performance.now(), startMs: null, compiledMs: null, dataMs: null,
                    scriptMs: null, runtimeReadyMs: null, firstFrameMs: null };
   // A few of the desktop options can be given in the address, for tests and demos:
-  // ?seed=N (repeatable runs), ?scene=Stage3 (start there), ?autoplay (the game plays itself),
+  // ?seed=N (repeatable runs), ?scene=Stage3 or ?scene=Daily2027-01-02 (start there),
+  // ?autoplay (the game plays itself),
   // ?nohints (no newcomer's hints).
   const args = ['--assets', '/assets', '--data-dir', DATA_DIR];
   const query = new URLSearchParams(location.search);
   const seed = query.get('seed');
   if (seed && /^[0-9]{1,19}$/.test(seed)) args.push('--seed', seed);
   const scene = query.get('scene');
-  const startScene = scene && /^[A-Za-z0-9]{1,32}$/.test(scene);
+  const startScene = scene && /^[A-Za-z0-9-]{1,32}$/.test(scene);  // a daily's has dashes
   if (startScene) args.push('--scene', scene);
   if (query.has('autoplay')) args.push('--autoplay');
   if (query.has('nohints')) args.push('--no-hints');
@@ -291,6 +292,7 @@
     skybladeFirstFrame() {
       timing.firstFrameMs = performance.now();  // since navigation started
       hideLoading();
+      platform.firstFrame();  // a replay the address brought may be watched now
       fetchLater().then(storeLater, () => {});
       addAppLinks();
     },

@@ -1,7 +1,8 @@
 // What the page does for the phone around the game, each only where the browser has it: one tab
 // per profile (Web Locks, else a heartbeat in localStorage), the screen kept awake in a stage,
-// vibrations, persistent storage asked for once something is stored. boot.js calls these;
-// window.skyblade.platform() shows their state to tests.
+// vibrations, persistent storage asked for once something is stored, replays shared as links
+// (the replay, compressed, in the address's fragment) and watched from one. boot.js and the game
+// call these; window.skyblade.platform() shows their state to tests.
 'use strict';
 
 (function () {
@@ -11,6 +12,10 @@
     wakeLockRequests: 0,
     vibrations: 0,
     persist: 'not asked', // 'not asked', 'asked', 'granted', 'denied', 'unsupported'
+    share: 'none',        // the last link made: 'none', 'pending', 'copied', 'shown'
+    shareLink: '',
+    arrived: 'none',      // a replay in the address: 'none', 'reading', 'ready', 'damaged',
+                          // 'too-large', 'handed' (to the game)
   };
 
   // ---- WebGL switched off --------------------------------------------------------------------------
@@ -158,11 +163,143 @@
   document.addEventListener('touchend', askPersist, true);
   document.addEventListener('click', askPersist, true);
 
+  // ---- replays shared as links ----------------------------------------------------------------
+  // <page>#replay=<the replay's text, deflated (raw) and in base64url>. A kept replay is at most
+  // 256 KiB (kMaxDailyReplayBytes); what the link holds is never unpacked past that, so a small
+  // hostile link cannot fill the memory.
+  const MOST_REPLAY_BYTES = 256 * 1024;
+  const MOST_LINK_CHARS = 512 * 1024;
+  const FRAGMENT = /^#replay=([A-Za-z0-9_-]*)$/;
+
+  function base64url(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function unbase64url(text) {
+    if (text.length % 4 === 1) throw new Error('not base64url');
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  async function through(stream, bytes, most) {
+    const reader = new Blob([bytes]).stream().pipeThrough(stream).getReader();
+    const parts = [];
+    let total = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      total += value.length;
+      if (total > most) {
+        reader.cancel().catch(() => {});
+        return null;
+      }
+      parts.push(value);
+    }
+    const out = new Uint8Array(total);
+    let at = 0;
+    for (const p of parts) {
+      out.set(p, at);
+      at += p.length;
+    }
+    return out;
+  }
+
+  let linkBox = null;
+  function showLink(link) {
+    if (!linkBox) {
+      linkBox = document.createElement('div');
+      linkBox.id = 'skyblade-share-link';
+      linkBox.style.cssText = 'position:fixed;left:0;right:0;bottom:0;padding:8px;display:flex;' +
+        'gap:8px;background:rgba(8,10,24,0.92);z-index:10';
+      const field = document.createElement('input');
+      field.readOnly = true;
+      field.style.cssText = 'flex:1;font:14px sans-serif;min-width:0';
+      const close = document.createElement('button');
+      close.textContent = '\u2715';
+      close.setAttribute('aria-label', 'Close');
+      close.onclick = () => { linkBox.style.display = 'none'; };
+      linkBox.append(field, close);
+      document.body.appendChild(linkBox);
+    }
+    const field = linkBox.querySelector('input');
+    field.value = link;
+    linkBox.style.display = 'flex';
+    field.focus();
+    field.select();
+  }
+
+  function shareReplay(bytes) {
+    state.share = 'pending';
+    if (typeof CompressionStream !== 'function') {
+      state.share = 'none';
+      return;
+    }
+    through(new CompressionStream('deflate-raw'), bytes, Infinity).then((packed) => {
+      // The page without its query: the demo options (?autoplay, ?scene=) stay here.
+      const link = location.origin + location.pathname + '#replay=' + base64url(packed);
+      state.shareLink = link;
+      const copied = navigator.clipboard && navigator.clipboard.writeText
+        ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
+      copied.then(() => { state.share = 'copied'; }, () => {
+        state.share = 'shown';
+        showLink(link);
+      });
+    }, (e) => {
+      console.warn('skyblade: no link could be made: ' + e);
+      state.share = 'none';
+    });
+  }
+
+  let arrived = null;  // {bytes} or {problem}, until the game takes it
+  let firstFrameShown = false;
+  function readFragment() {
+    const match = FRAGMENT.exec(location.hash);
+    if (!location.hash.startsWith('#replay=')) return;
+    state.arrived = 'reading';
+    const refuse = (problem) => {
+      arrived = { problem };
+      state.arrived = problem;
+    };
+    if (!match) return refuse('damaged');
+    if (match[1].length > MOST_LINK_CHARS) return refuse('too-large');
+    if (typeof DecompressionStream !== 'function') return refuse('damaged');
+    let packed;
+    try {
+      packed = unbase64url(match[1]);
+    } catch (e) {
+      return refuse('damaged');
+    }
+    through(new DecompressionStream('deflate-raw'), packed, MOST_REPLAY_BYTES).then((bytes) => {
+      if (!bytes) return refuse('too-large');
+      arrived = { bytes };
+      state.arrived = 'ready';
+    }, () => refuse('damaged'));
+  }
+  // Handed to the game once its first frame is shown (the menu's, or the stage's it opened on);
+  // the address loses the fragment then, so a reload does not play it again.
+  function takeArrivedReplay() {
+    if (!arrived || !firstFrameShown) return null;
+    const out = arrived;
+    arrived = null;
+    state.arrived = 'handed';
+    history.replaceState(history.state, '', location.href.split('#')[0]);
+    return out;
+  }
+  readFragment();
+  window.addEventListener('hashchange', readFragment);  // a link pasted into the open page
+
   window.skybladePlatform = {
     oneTab,
     scene,
     vibrate,
     dataWritten,
+    shareReplay,
+    shareState: () => state.share,
+    takeArrivedReplay,
+    firstFrame: () => { firstFrameShown = true; },
     state: () => Object.assign({}, state),
   };
 })();

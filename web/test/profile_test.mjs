@@ -7,13 +7,11 @@
 //   node web/test/profile_test.mjs SITE_DIR OUT_DIR NATIVE_SKYBLADE
 // Every wait is on the page's state or on a file, with a time limit; no step sleeps for a fixed
 // time.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
-
 import { startServer } from '../serve.mjs';
+import { launch, openGame, runNative, state, synced, tapButton, waitForFile, waitForState } from './game_page.mjs';
 
 const [siteDir, outDir, nativeGame] = process.argv.slice(2);
 if (!siteDir || !outDir || !nativeGame) {
@@ -21,10 +19,8 @@ if (!siteDir || !outDir || !nativeGame) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-const ASSETS = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../assets');
 // 0: a free port the system picks (one server serves the whole test, so the origin stays put).
 const PORT = Number(process.env.SKYBLADE_PROFILE_TEST_PORT || 0);
-const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 const log = [];
 function note(line) {
@@ -36,11 +32,7 @@ function check(condition, what) {
   note('ok: ' + what);
 }
 
-// ---- the native game -----------------------------------------------------------------------------
-function native(...args) {
-  return execFileSync(nativeGame, ['--quiet', '--assets', ASSETS, ...args],
-                      { encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' } });
-}
+const native = (...args) => runNative(nativeGame, ...args);
 function nativeState(dataDir) {
   return JSON.parse(native('--headless', '--frames', '2', '--data-dir', dataDir, '--dump-state'));
 }
@@ -73,89 +65,6 @@ function portable(file) {
   return doc;
 }
 
-// ---- the browser ----------------------------------------------------------------------------------
-async function launch(profileDir) {
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--no-default-browser-check', '--use-angle=swiftshader',
-                '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: process.env.SKYBLADE_CHROMIUM || '/usr/bin/chromium',
-    headless: true, userDataDir: profileDir, args, protocolTimeout: 60000,
-  });
-}
-
-async function openGame(browser, url, name) {
-  const page = await browser.newPage();
-  await page.emulate({ viewport: PHONE, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
-  const lines = [];
-  page.on('console', (m) => lines.push(`[${m.type()}] ${m.text()}`));
-  page.on('pageerror', (e) => lines.push(`[pageerror] ${e.message}`));
-  page.saveConsole = () => fs.writeFileSync(path.join(outDir, name + '.console.txt'), lines.join('\n') + '\n');
-  await page.goto(url, { waitUntil: 'domcontentloaded' });
-  try {
-    await page.waitForFunction(() => window.skyblade && window.skyblade.timing.firstFrameMs !== null,
-                               { timeout: 30000, polling: 50 });
-  } catch (e) {
-    page.saveConsole();
-    throw new Error(`no first frame in ${name}: ${e.message}`);
-  }
-  return page;
-}
-
-const state = (page) => page.evaluate(() => window.skyblade.state());
-async function waitForState(page, test, ms) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const s = await state(page);
-    if (test(s)) return s;
-    if (Date.now() > deadline) return null;
-    await page.waitForFunction((f) => window.skyblade.state().frames > f, { timeout: ms, polling: 'raf' }, s.frames);
-  }
-}
-
-// A tap on a usable button of the game, where the game says it is (shares of the game area
-// from its bottom left corner).
-async function tapButton(page, name) {
-  // Where it rests: a panel that opens moves its buttons while it grows.
-  let s = null;
-  for (let tries = 0; tries < 50; tries++) {
-    const a = await waitForState(page, (x) => x.buttons && x.buttons[name], 5000);
-    if (!a) break;
-    const b = await waitForState(page, (x) => x.frames >= a.frames + 10, 5000);
-    if (b && b.buttons[name] && b.buttons[name].join() === a.buttons[name].join()) {
-      s = b;
-      break;
-    }
-  }
-  if (!s) throw new Error(`FAIL: the button ${name} is not shown`);
-  const [fx, fy] = s.buttons[name];
-  const a = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    let w = r.width, h = r.height;
-    if (w > h * 9 / 16) w = h * 9 / 16; else h = w * 16 / 9;
-    return { x: r.left + (r.width - w) / 2, y: r.top + (r.height - h) / 2, w, h };
-  });
-  await page.touchscreen.tap(a.x + fx * a.w, a.y + (1 - fy) * a.h);
-}
-
-// Everything the game wrote is in IndexedDB.
-async function synced(page) {
-  return page.waitForFunction(() => {
-    const st = window.skyblade.storage();
-    return st.loaded && st.writes > 0 && st.synced === st.writes && !st.syncing ? st : null;
-  }, { timeout: 15000, polling: 50 }).then((h) => h.jsonValue());
-}
-
-async function waitForFile(file, ms) {
-  const deadline = Date.now() + ms;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > deadline) return false;
-    await new Promise((r) => setTimeout(r, 50));  // polling for the download, not a fixed wait
-  }
-  return true;
-}
-
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'skyblade-profile-test-'));
   const server = await startServer(siteDir, PORT);
@@ -181,7 +90,7 @@ async function main() {
     // ---- into the browser through the settings panel's file picker ------------------------------
     const browserProfile = path.join(work, 'chromium');
     browser = await launch(browserProfile);
-    let page = await openGame(browser, url, 'import');
+    let page = await openGame(browser, url, 'import', outDir);
     check(await waitForState(page, (x) => x.scene === 'FirstScene', 5000), 'the menu is running');
     await tapButton(page, 'SettingsButton');
     const chooser = page.waitForFileChooser({ timeout: 10000 });
@@ -242,7 +151,7 @@ async function main() {
     await page.close();
 
     // ---- the tab closed and opened again: the run continues ---------------------------------------
-    page = await openGame(browser, url, 'continue');
+    page = await openGame(browser, url, 'continue', outDir);
     const offered = await waitForState(page, (x) => x.scene === 'FirstScene' && x.buttons.ContinueButton, 5000);
     check(offered && JSON.stringify(offered.savedRun) === JSON.stringify(want.savedRun),
           'after the tab is closed and opened again the run is offered');
@@ -257,7 +166,7 @@ async function main() {
     browser.process().kill('SIGKILL');
     await new Promise((resolve) => browser.process().once('exit', resolve));
     browser = await launch(browserProfile);
-    page = await openGame(browser, url, 'killed');
+    page = await openGame(browser, url, 'killed', outDir);
     const after = await waitForState(page, (x) => x.scene === 'FirstScene' && x.buttons.ContinueButton, 5000);
     check(after && JSON.stringify(after.savedRun) === JSON.stringify(want.savedRun) &&
           after.coinScore === want.coinScore,

@@ -1,6 +1,7 @@
 #include "content/art/sprites.h"
 
 #include <functional>
+#include <iterator>
 #include <mutex>
 
 #include "content/art/background_recipe.h"
@@ -106,7 +107,7 @@ std::vector<Entry> buildEntries() {
       {"weapon_fire_knife", 52, 172},  {"weapon_white_sword", 64, 200},
       {"weapon_black_sword", 68, 204}, {"weapon_blue_sword", 68, 208},
   };
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < static_cast<int>(std::size(weapons)); ++i)
     add(e, weapons[i].name, weapons[i].w, weapons[i].h, kPpu,
         [i](Canvas& c) { paintWeapon(c, i); });
 

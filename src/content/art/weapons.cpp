@@ -1,6 +1,7 @@
 // The ten throwing weapons, tip up, in shop order. Each has its own silhouette and palette so
 // the shop list reads at a glance.
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "content/art/painters.h"
@@ -439,7 +440,9 @@ void paintWeapon(Canvas& c, int index) {
                          {},
                          rgb(0xa040ff, 0.75f),
                          rgb(0x40a0ff, 0.85f)};
-  if (halo[index].a > 0) shadow(c, 6, {0, 0}, halo[index]);
+  // A weapon added later has no halo unless it is given one here.
+  if (index < static_cast<int>(std::size(halo)) && halo[index].a > 0)
+    shadow(c, 6, {0, 0}, halo[index]);
 }
 
 }  // namespace sky::art

@@ -15,7 +15,32 @@ void Input::notify(EventKind k, Vec2 screen) const {
   for (const auto& [id, o] : observers_) o(k, screen);
 }
 
+void Input::setReplayOnly(bool on) {
+  if (replayOnly_ == on) return;
+  replayOnly_ = on;
+  // A press of either side must not stay held into the other's frames; no release is made up
+  // either: the replay's first frames see what its recording saw.
+  held_ = pendingDown_ = pendingUp_ = false;
+}
+
+void Input::feedReplay(EventKind kind, Vec2 screen) {
+  feeding_ = true;
+  switch (kind) {
+    case EventKind::Press:
+      press(screen);
+      break;
+    case EventKind::Move:
+      move(screen);
+      break;
+    case EventKind::Release:
+      release(screen);
+      break;
+  }
+  feeding_ = false;
+}
+
 void Input::press(Vec2 screen) {
+  if (dropped()) return;
   notify(EventKind::Press, screen);
   ++events_;
   position_ = screen;
@@ -23,11 +48,13 @@ void Input::press(Vec2 screen) {
   held_ = true;
 }
 void Input::move(Vec2 screen) {
+  if (dropped()) return;
   notify(EventKind::Move, screen);
   ++events_;
   position_ = screen;
 }
 void Input::release(Vec2 screen) {
+  if (dropped()) return;
   notify(EventKind::Release, screen);
   ++events_;
   position_ = screen;
@@ -35,6 +62,7 @@ void Input::release(Vec2 screen) {
   held_ = false;
 }
 void Input::keyDown(Key k) {
+  if (replayOnly_ && k != Key::Back && k != Key::Pause) return;
   ++events_;
   if (!(heldKeys_ & bit(k))) pendingKeys_ |= bit(k);
   heldKeys_ |= bit(k);

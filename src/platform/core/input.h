@@ -28,6 +28,13 @@ class Input {
   void press(Vec2 screen);
   void move(Vec2 screen);
   void release(Vec2 screen);
+
+  /// While a replay is watched its own events steer the game: the player's pointer and keys are
+  /// dropped, but Back and Pause. The replay's events come through feedReplay.
+  void setReplayOnly(bool on);
+  bool replayOnly() const { return replayOnly_; }
+  enum class EventKind { Press, Move, Release };
+  void feedReplay(EventKind kind, Vec2 screen);
   /// Called by the engine at the start of a frame: events since the last frame become this
   /// frame's state.
   void beginFrame();
@@ -54,7 +61,6 @@ class Input {
     return r;
   }
 
-  enum class EventKind { Press, Move, Release };
   using Observer = std::function<void(EventKind, Vec2)>;
   /// `o` sees every pointer event as it is fed in (recorders hook in here), until removed with
   /// the number returned.
@@ -68,6 +74,9 @@ class Input {
   static std::uint8_t bit(Key k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); }
   std::uint8_t pendingKeys_ = 0, pressedNow_ = 0, heldKeys_ = 0;
   bool keysUsed_ = false, pauseRequested_ = false;
+  bool replayOnly_ = false;
+  bool feeding_ = false;  // a replay's event is being fed
+  bool dropped() const { return replayOnly_ && !feeding_; }
   std::uint64_t events_ = 0;
   std::vector<std::pair<int, Observer>> observers_;
   int nextObserver_ = 1;

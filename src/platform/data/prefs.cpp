@@ -550,4 +550,10 @@ void setPrefs(std::unique_ptr<Prefs> p) {
   installed() = p ? std::move(p) : Prefs::inMemory();
 }
 
+std::unique_ptr<Prefs> swapPrefs(std::unique_ptr<Prefs> p) {
+  std::unique_ptr<Prefs> before = std::move(installed());
+  installed() = p ? std::move(p) : Prefs::inMemory();
+  return before;
+}
+
 }  // namespace sky

@@ -115,5 +115,8 @@ class Prefs {
 Prefs& prefs();
 /// Installs the process-wide store (nullptr installs a fresh in-memory one).
 void setPrefs(std::unique_ptr<Prefs> p);
+/// Installs `p` (nullptr: a fresh in-memory one) and hands back the store it replaces, to be put
+/// back later (a replay is watched on a store of its own).
+std::unique_ptr<Prefs> swapPrefs(std::unique_ptr<Prefs> p);
 
 }  // namespace sky
