@@ -154,12 +154,13 @@ build_arm64() {
   sh "$repo/debian/self-test.sh" "$root/usr/games/skyblade" /usr/bin/qemu-aarch64-static
 }
 
-# Replays recorded by either architecture's build verify in the other and end byte-identical.
+# Replays recorded by either architecture's build verify in the other and end with the same
+# counters; where objects end up is only reported: Debian's arm64 Box2D fuses multiply-adds.
 cross_replays() {
   local amd64=$out/amd64/installed/usr/games/skyblade
   local arm64="/usr/bin/qemu-aarch64-static $out/arm64/installed/usr/games/skyblade"
-  "$repo/scripts/replay_crosscheck.sh" "$amd64" "$arm64"
-  "$repo/scripts/replay_crosscheck.sh" "$arm64" "$amd64"
+  "$repo/scripts/replay_crosscheck.sh" --world-warns "$amd64" "$arm64"
+  "$repo/scripts/replay_crosscheck.sh" --world-warns "$arm64" "$amd64"
 }
 
 mkdir -p "$out"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # The browser build of Skyblade.
 #   scripts/web.sh [build]      builds the site into build/web/site (libraries cached outside the clone)
+#   scripts/web.sh node         builds the same game for Node.js on the real file system, headless
+#                               only (build/web/skyblade_node.js): replays across builds without a
+#                               browser (scripts/replay_crosscheck.sh "node build/web/skyblade_node.js" ...)
+#   scripts/web.sh replays      builds that and the native game, then checks replays recorded in each
+#                               in the other (scripts/replay_crosscheck.sh)
 #   scripts/web.sh serve [PORT] serves it on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test         builds, then plays it in Chromium, Firefox and WebKitGTK emulating
 #                               a phone (SKYBLADE_ENGINES=chromium,... picks fewer), and moves a
@@ -111,7 +116,7 @@ subset_fonts() {
   echo "$fonts/DejaVuSans.ttf;$fonts/DejaVuSans-Bold.ttf"
 }
 
-build() {
+configure() {
   setup_build
   local prefix fonts
   prefix=$(scripts/web_prefix.sh | tail -n1)
@@ -122,6 +127,10 @@ build() {
   fi
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
     -DSKY_BUILD_TESTS=OFF -DSKY_BUILD_BENCH=OFF -DSKY_WEB_FONT_FILES="$fonts" >/dev/null
+}
+
+build() {
+  configure
   cmake --build "$out" --target skyblade -j"${SKY_WEB_JOBS:-6}"
 
   rm -rf "$site"
@@ -181,6 +190,20 @@ case "${1:-build}" in
   build)
     build
     ;;
+  node)
+    configure
+    cmake --build "$out" --target skyblade_node -j"${SKY_WEB_JOBS:-6}"
+    log "headless build for Node.js: node $out/skyblade_node.js --headless ..."
+    ;;
+  replays)
+    # Replays recorded by the browser's build end as in the native one and the other way round.
+    configure
+    cmake --build "$out" --target skyblade_node -j"${SKY_WEB_JOBS:-6}"
+    [[ -f build/default/build.ninja ]] || cmake --preset default >/dev/null
+    cmake --build --preset default --target skyblade >/dev/null
+    scripts/replay_crosscheck.sh "$root/build/default/skyblade" "node $out/skyblade_node.js"
+    scripts/replay_crosscheck.sh "node $out/skyblade_node.js" "$root/build/default/skyblade"
+    ;;
   serve)
     [[ -f $site/index.html ]] || build
     command -v node >/dev/null || install_packages nodejs
@@ -212,7 +235,7 @@ case "${1:-build}" in
     node web/test/bench.mjs "$site" "$out/bench" "$out/bench-native.json"
     ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT] | test | probe | bench]" >&2
+    echo "usage: scripts/web.sh [build | node | replays | serve [PORT] | test | probe | bench]" >&2
     exit 2
     ;;
 esac

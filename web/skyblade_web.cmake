@@ -37,3 +37,23 @@ target_link_options(skyblade PRIVATE
 file(GLOB_RECURSE sky_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET skyblade APPEND PROPERTY LINK_DEPENDS ${sky_web_assets} ${SKY_WEB_FONT_FILES}
   ${CMAKE_CURRENT_LIST_DIR}/sdl_helpers.js)
+
+# The same game run by Node.js on the real file system, headless: a replay recorded or checked
+# with the browser's compiler and libc without a browser (scripts/web.sh node).
+add_executable(skyblade_node EXCLUDE_FROM_ALL src/app/main.cpp ${CMAKE_CURRENT_LIST_DIR}/no_iconv.cpp
+                                              ${CMAKE_CURRENT_LIST_DIR}/freetype_modules.cpp)
+target_link_libraries(skyblade_node PRIVATE sky_game Freetype::Freetype)
+target_link_options(skyblade_node PRIVATE
+  -sENVIRONMENT=node
+  -sNODERAWFS=1
+  # Node.js 18 and later has fetch, which this Emscripten would take for the wasm file: read it.
+  -sWASM_ASYNC_COMPILATION=0
+  --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_pre.js
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sEXIT_RUNTIME=1
+  -sMALLOC=emmalloc
+  --js-library ${CMAKE_CURRENT_LIST_DIR}/sdl_helpers.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=skyblade_sdl_helpers)
+set_property(TARGET skyblade_node APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sdl_helpers.js
+  ${CMAKE_CURRENT_LIST_DIR}/node_pre.js)

@@ -1,12 +1,17 @@
 #include "app/state_dump.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/replay_watcher.h"
 #include "app/settings.h"
 #include "level/level_state.h"
 #include "menu/daily_replay_entries.h"
 #include "platform/core/clock.h"
+#include "platform/core/components/physics.h"
 #include "platform/core/components/ui.h"
 #include "platform/core/engine.h"
 #include "platform/data/prefs.h"
@@ -18,6 +23,51 @@
 #include "stage/game_manager.h"
 
 namespace sky {
+namespace {
+
+// FNV-1a over the bits of every live object's transform and speed, in the engine's order: two
+// builds that agree on every counter but not on where things are have still parted.
+struct WorldDigest {
+  std::uint64_t hash = 14695981039346656037ull;
+  void bytes(std::string_view b) {
+    for (unsigned char c : b) hash = (hash ^ c) * 1099511628211ull;
+  }
+  void number(float f) {
+    std::uint32_t bits;  // the browser build's library has no std::bit_cast
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+  }
+  void vec(Vec3 v) {
+    number(v.x);
+    number(v.y);
+    number(v.z);
+  }
+};
+
+nlohmann::json worldDigest(const Engine& engine) {
+  WorldDigest d;
+  int objects = 0;
+  for (const auto& o : engine.objects()) {
+    if (o->destroying() || !o->activeInHierarchy()) continue;
+    ++objects;
+    d.bytes(o->name);
+    d.vec(o->localPosition());
+    d.number(o->localRotation());
+    d.vec(o->localScale());
+    d.vec(o->position());  // through the parents' turns
+    d.number(o->rotation());
+    if (const Rigidbody2D* rb = o->get<Rigidbody2D>()) {
+      d.number(rb->velocity().x);
+      d.number(rb->velocity().y);
+      d.number(rb->angularVelocity());
+    }
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.hash));
+  return {{"objects", objects}, {"digest", hex}};
+}
+
+}  // namespace
 
 std::string dumpState(const Engine& engine) {
   SharedVariables& profile = sharedVariables();
@@ -82,6 +132,7 @@ std::string dumpState(const Engine& engine) {
   }
   j["buttons"] = buttons;
   j["cameraShakes"] = engine.camera().shake.kicks();
+  j["world"] = worldDigest(engine);
   const Settings& settings = settingsInForce();
   nlohmann::json shown = {{"reduceMotion", settings.reduceMotion},
                           {"adsMode", settings.adsMode},

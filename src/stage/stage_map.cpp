@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/art/background_recipe.h"
+#include "platform/core/trig.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_builder.h"
 #include "stage/endless_stages.h"
@@ -413,8 +414,8 @@ class SceneWriter {
       if (!p.is_object()) place.fail("path points are {\"x\", \"y\"} objects");
       float dx = number(p, "x", place), dy = number(p, "y", place);
       // Tiled turns an object clockwise on screen, about its own x, y, with y pointing down.
-      float rx = dx * std::cos(angle) - dy * std::sin(angle);
-      float ry = dx * std::sin(angle) + dy * std::cos(angle);
+      float rx = dx * trig::cos(angle) - dy * trig::sin(angle);
+      float ry = dx * trig::sin(angle) + dy * trig::cos(angle);
       Vec2 w = toWorld(ox + rx, oy + ry);
       std::string pointId = pathId + "." + std::to_string(i);
       sequence.push_back(pointId);

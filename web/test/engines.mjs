@@ -1,5 +1,6 @@
 // The three browser engines behind one small interface, for the checks every engine must pass:
-//   const tab = await openTab(engine, { ratio, webgl, profileDir, touch });
+//   const tab = await openTab(engine, { ratio, webgl, profileDir, touch, index });
+//   (index: which of the browsers open at once this is; WebKitGTK's driver port comes from it)
 //   await tab.goto(url); await tab.run(fn, ...args); await tab.tap(x, y); await tab.screenshot();
 //   await tab.close();
 // Chromium and Firefox are driven by puppeteer-core (CDP and WebDriver BiDi); WebKitGTK's
@@ -73,15 +74,24 @@ async function puppeteerTab(engine, o) {
 const MINIBROWSER = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
                      '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser'];
 
-function freePort(from, to) {
-  return new Promise((resolve, reject) => {
-    const attempt = (port) => {
-      if (port > to) { reject(new Error(`no free port in ${from}-${to}`)); return; }
-      const s = net.createServer();
-      s.once('error', () => attempt(port + 1));
-      s.listen(port, '127.0.0.1', () => s.close(() => resolve(port)));
-    };
-    attempt(from);
+// The driver's port: the index-th of the range (SKYBLADE_WEBDRIVER_PORTS, default 4444-4460), so
+// browsers opened at the same moment never pick the same one. A port something else holds is an
+// error, not a reason to try the next: that one may be another browser's.
+export function driverPort(range, index = 0) {
+  const [lo, hi] = range.split('-').map(Number);
+  if (!(lo > 0 && hi >= lo)) throw new Error(`bad driver port range "${range}"`);
+  const port = lo + index;
+  if (!Number.isInteger(index) || index < 0 || port > hi) {
+    throw new Error(`browser ${index} has no driver port in ${range}`);
+  }
+  return port;
+}
+
+function portFree(port) {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.once('error', () => resolve(false));
+    s.listen(port, '127.0.0.1', () => s.close(() => resolve(true)));
   });
 }
 
@@ -90,8 +100,8 @@ async function webkitTab(o) {
   const binary = process.env.SKYBLADE_MINIBROWSER || MINIBROWSER.find((b) => fs.existsSync(b));
   if (!binary) throw new Error('no MiniBrowser (package libwebkit2gtk-4.1-0)');
   if (!process.env.DISPLAY) throw new Error('WebKitGTK needs an X display');
-  const [lo, hi] = (o.ports || process.env.SKYBLADE_WEBDRIVER_PORTS || '4444-4460').split('-').map(Number);
-  const port = await freePort(lo, hi);
+  const port = driverPort(process.env.SKYBLADE_WEBDRIVER_PORTS || '4444-4460', o.index || 0);
+  if (!(await portFree(port))) throw new Error(`driver port ${port} is in use`);
   // GTK scales by whole numbers only: ratio 2 is GDK_SCALE=2.
   const env = { ...process.env, ...(o.env || {}), GDK_SCALE: String(Math.round(o.ratio)), GDK_DPI_SCALE: '1' };
   // o.cpu pins the browser and its processes to one processor (the start-up probe).

@@ -12,7 +12,12 @@
 //   PROBE_CPUS=2,5,...    pins browser k (WebKitGTK) to the k-th of these processors: one core
 //                         shared by the page's thread and the engine's compiler threads
 //   PROBE_CONFIGS=A|B|... environments for the browsers, taken in turn (each a comma-separated
-//                         list of NAME=VALUE, or "base" for none): side by side under the same load
+//                         list of NAME=VALUE, or "base" for none): side by side under the same load;
+//                         one named twice gets twice the starts
+//   PROBE_SITES=NAME=DIR|... more builds of the game, each served on its own port; a config's
+//                         "site=NAME" starts that one (builds side by side under the same load)
+//   SKYBLADE_TEST_PORT    the first server's port (the others follow it); SKYBLADE_WEBDRIVER_PORTS
+//                         the drivers' range, browser k taking its k-th port
 // Needs an X display for WebKitGTK and headed Firefox (DISPLAY). Prints one line per start and a
 // summary; writes OUT_DIR/probe.json with every start.
 import fs from 'node:fs';
@@ -37,10 +42,14 @@ const ratio = Number(env.PROBE_RATIO || 1);
 const query = env.PROBE_QUERY || '';
 const reloads = Math.max(1, Number(env.PROBE_RELOADS || 1));
 const cpus = env.PROBE_CPUS ? env.PROBE_CPUS.split(',') : null;
-const configs = (env.PROBE_CONFIGS || 'base').split('|').map((c) => ({
-  name: c,
-  env: Object.fromEntries(c === 'base' ? [] : c.split(',').map((kv) => kv.split('='))),
-}));
+const sites = [['', siteDir], ...(env.PROBE_SITES ? env.PROBE_SITES.split('|').map((s) => s.split('=')) : [])];
+const configs = (env.PROBE_CONFIGS || 'base').split('|').map((c) => {
+  const vars = Object.fromEntries(c === 'base' ? [] : c.split(',').map((kv) => kv.split('=')));
+  const site = vars.site || '';
+  delete vars.site;
+  if (!sites.some(([name]) => name === site)) throw new Error(`config "${c}": no site "${site}" in PROBE_SITES`);
+  return { name: c, site, env: vars };
+});
 
 // Waits in the page for the menu's first frame or an uncaught error, whichever comes first.
 function outcome(tab, ms) {
@@ -59,7 +68,7 @@ function outcome(tab, ms) {
 }
 
 // One browser: its first start, then the reloads. A result per start.
-async function oneBrowser(first, url, ports, config, cpu) {
+async function oneBrowser(first, url, index, config, cpu) {
   const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'skyblade-probe-'));
   const results = [];
   let tab = null;
@@ -75,7 +84,7 @@ async function oneBrowser(first, url, ports, config, cpu) {
       began = Date.now();
       const r = await step(async () => {
         if (!tab) {
-          tab = await openTab(engine, { ratio, webgl, profileDir, ports, env: config.env, cpu });
+          tab = await openTab(engine, { ratio, webgl, profileDir, index, env: config.env, cpu });
           await tab.goto(url);
         } else {
           await tab.reload();
@@ -96,21 +105,21 @@ async function oneBrowser(first, url, ports, config, cpu) {
 }
 
 async function main() {
-  const server = await startServer(siteDir, Number(env.SKYBLADE_TEST_PORT || 0));
-  const url = `http://127.0.0.1:${server.address().port}/?seed=4242${query}`;
+  const port = Number(env.SKYBLADE_TEST_PORT || 0);
+  const servers = [];
+  for (const [k, [, dir]] of sites.entries()) servers.push(await startServer(dir, port ? port + k : 0));
+  const urls = Object.fromEntries(sites.map(([name], k) =>
+    [name, `http://127.0.0.1:${servers[k].address().port}/?seed=4242${query}`]));
   const results = [];
   let next = 0;
   const began = Date.now();
-  // Each browser at a time its own driver port (SKYBLADE_WEBDRIVER_PORTS is split between them).
-  const [lo, hi] = (env.SKYBLADE_WEBDRIVER_PORTS || '4444-4460').split('-').map(Number);
-  const span = Math.max(1, Math.floor((hi - lo + 1) / parallel));
+  // Browser k (of those open at once) keeps the k-th driver port.
   const lane = async (_, k) => {
-    const ports = `${lo + k * span}-${lo + (k + 1) * span - 1}`;
     while (next < starts) {
       const i = next;
       next += reloads;
       const config = configs[(i / reloads) % configs.length];
-      for (const r of await oneBrowser(i, url, ports, config, cpus ? cpus[k % cpus.length] : undefined)) {
+      for (const r of await oneBrowser(i, urls[config.site], k, config, cpus ? cpus[k % cpus.length] : undefined)) {
         results.push(r);
         const first = r.errors[0] ? r.errors[0].split('\n').slice(0, 12).join(' | ') : '';
         console.log(`probe: start ${r.i + 1}/${starts}${r.reload ? ' (reload)' : ''} [${r.config}]: ${r.up ? 'menu' : 'FAILED'} ` +
@@ -121,8 +130,10 @@ async function main() {
   try {
     await Promise.all(Array.from({ length: parallel }, lane));
   } finally {
-    server.close();
-    server.closeAllConnections();
+    for (const server of servers) {
+      server.close();
+      server.closeAllConnections();
+    }
   }
   // A start the probe itself could not make (no port, a hung driver) says nothing of the game.
   const trouble = (r) => !r.up && r.errors[0].startsWith('probe: ');
@@ -131,13 +142,17 @@ async function main() {
   const summary = { engine, webgl, ratio, parallel, query, reloads, starts: results.length - results.filter(trouble).length,
                     failed: failed.length, probeTrouble: results.filter(trouble).length,
                     seconds: (Date.now() - began) / 1000, loadAverageAtEnd: load };
-  summary.byConfig = configs.map((c) => {
-    const mine = results.filter((r) => r.config === c.name);
-    return { config: c.name, starts: mine.filter((r) => !trouble(r)).length,
-             failed: mine.filter((r) => !r.up && !trouble(r)).length };
+  summary.byConfig = [...new Set(configs.map((c) => c.name))].map((name) => {
+    const mine = results.filter((r) => r.config === name && !trouble(r));
+    const reloaded = mine.filter((r) => r.reload > 0);
+    return { config: name, starts: mine.length, failed: mine.filter((r) => !r.up).length,
+             reloads: reloaded.length, failedOnReload: reloaded.filter((r) => !r.up).length };
   });
   fs.writeFileSync(path.join(outDir, 'probe.json'), JSON.stringify({ summary, results }, null, 1) + '\n');
-  for (const c of summary.byConfig) console.log(`probe: [${c.config}]: ${c.failed} of ${c.starts} starts failed`);
+  for (const c of summary.byConfig) {
+    console.log(`probe: [${c.config}]: ${c.failed} of ${c.starts} starts failed ` +
+                `(${c.failedOnReload} of them of ${c.reloads} reloads)`);
+  }
   console.log(`probe: ${engine} ${webgl ? 'WebGL' : '2D'} ratio ${ratio} x${parallel}${query ? ' ' + query : ''}: ` +
               `${failed.length} of ${summary.starts} starts failed (${summary.probeTrouble} not made), ` +
               `${summary.seconds.toFixed(0)} s, load ${load}`);

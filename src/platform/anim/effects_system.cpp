@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/trig.h"
+
 namespace sky {
 namespace {
 constexpr float kGravityUnits =
@@ -11,7 +13,7 @@ constexpr double kTimeSlack = 1e-6;
 
 Vec3 direction(float degreesFromUp) {
   float a = (90.0f + degreesFromUp) * kDegToRad;
-  return {std::cos(a), std::sin(a), 0};
+  return {trig::cos(a), trig::sin(a), 0};
 }
 }  // namespace
 

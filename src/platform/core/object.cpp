@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/trig.h"
 
 namespace sky {
 namespace {
@@ -15,7 +16,7 @@ std::uint64_t nextObjectId() {
 Vec3 rotate(Vec3 v, float degrees) {
   if (degrees == 0.0f) return v;
   float a = degrees * kDegToRad;
-  float c = std::cos(a), s = std::sin(a);
+  float c = trig::cos(a), s = trig::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 float safeDiv(float a, float b) {
@@ -74,7 +75,7 @@ Vec3 GameObject::up() const {
   return rotate({0, 1, 0}, rotation());
 }
 float GameObject::rotationQuaternionZ() const {
-  return std::sin(rotation() * kDegToRad * 0.5f);
+  return trig::sin(rotation() * kDegToRad * 0.5f);
 }
 void GameObject::moveAlong(Vec3 axis, float distance) {
   setPosition(position() + axis * distance);

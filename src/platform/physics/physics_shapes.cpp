@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/components/physics.h"
+#include "platform/core/trig.h"
 
 namespace sky {
 namespace {
@@ -166,7 +167,7 @@ WorldShape localShapeOf(const Collider2D& c, Vec3 s) {
 
 WorldShape placed(const WorldShape& local, Vec2 position, float degrees) {
   float a = degrees * kDegToRad;
-  Vec2 ax = degrees == 0 ? Vec2{1, 0} : Vec2{std::cos(a), std::sin(a)};
+  Vec2 ax = degrees == 0 ? Vec2{1, 0} : Vec2{trig::cos(a), trig::sin(a)};
   Vec2 ay = perp(ax);
   auto rotate = [&](Vec2 v) { return ax * v.x + ay * v.y; };
   WorldShape w = local;

@@ -3,6 +3,7 @@
 // forces, impulses, moving parents, hinges).
 #include "platform/physics/physics_system.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "platform/core/components/physics.h"
 #include "platform/core/engine.h"
+#include "platform/core/trig.h"
 #include "platform/data/registry.h"
 #include "platform/physics/physics_shapes.h"
 
@@ -584,6 +586,35 @@ TEST_F(PhysicsBodyTest, HingeLimitsHoldTheSwing) {
   }
   EXPECT_GT(maxRot, 8.0f);
   EXPECT_LT(maxRot, 12.5f);  // the limit, and Box2D's angular slop of 2 degrees
+}
+
+// Box2D turns a body with sinf/cosf inside its own library: where the system's libm rounds
+// differently from the game's own functions, the hinge point Box2D places shows which one it
+// used (the browser build's Box2D gets the same ones as this one).
+TEST_F(PhysicsBodyTest, BoxTwoDTurnsBodiesWithTheGamesOwnSineAndCosine) {
+  using Unary = float (*)(float);
+  auto libmCos = reinterpret_cast<Unary>(dlsym(RTLD_NEXT, "cosf"));
+  auto libmSin = reinterpret_cast<Unary>(dlsym(RTLD_NEXT, "sinf"));
+  ASSERT_TRUE(libmCos && libmSin);
+  std::vector<float> degrees;  // angles whose cosine or sine libm rounds the other way
+  for (int i = 1; i < 36000 && degrees.size() < 6; ++i) {
+    const float d = static_cast<float>(i) * 0.01f - 180.0f;
+    const float a = d * kDegToRad;
+    if (libmCos(a) != trig::cos(a) || libmSin(a) != trig::sin(a)) degrees.push_back(d);
+  }
+  ASSERT_EQ(degrees.size(), 6u) << "no angle tells the two apart";
+  for (float d : degrees) {
+    GameObject& o = object("turned", {0, 0}, BodyType::Dynamic);
+    o.setRotation(d);
+    circle(o, 0.25f);
+    auto& hinge = o.add<HingeJoint2D>();
+    hinge.anchor = {1, 0};
+    const float a = o.rotation() * kDegToRad;  // what the body is made with
+    step();
+    EXPECT_EQ(hinge.connectedAnchor.x, trig::cos(a)) << d << " degrees";
+    EXPECT_EQ(hinge.connectedAnchor.y, trig::sin(a)) << d << " degrees";
+    engine.destroy(o);
+  }
 }
 
 }  // namespace
