@@ -158,7 +158,16 @@ struct Tier {
   int bigSet;    ///< the set that counts for big bats and pigeons
   int pos;       ///< 0..4 within the set; 4 is the boss stage
   double level;
+  bool endless;  ///< past the sets: laid out with the bounds below
 };
+
+// Past the sets no one plays a layout before it ships, so what could stop a human outright is
+// bounded: at most this many blinkers in a wave, the eased bat never blinks, and a second pigeon
+// flies only in the wave with the fewest targets.
+constexpr int kEndlessBlinkersPerWave = 2;
+// Told apart from the layout's seed: what the ease scales (paces, blinkers) draws from its own
+// stream, so that another ease keeps the paths and places of a generated stage.
+constexpr std::uint64_t kScaledSalt = 0x5ca1edull;
 
 Tier tierOf(const StageRecipe& r, int n) {
   const int s = (n - 1) / 5, pos = (n - 1) % 5;
@@ -171,7 +180,7 @@ Tier tierOf(const StageRecipe& r, int n) {
   const double level = effective + r.levelPerStage * pos + (pos == 4 ? 0.25 : 0.0);
   // Big bats and pigeons stay as many as in the last authored set: more of them would crowd the
   // lanes the knives rise through, which no amount of skill gets past.
-  return {s % sets, s < sets ? s : std::min(r.endlessBigSet, sets - 1), pos, level};
+  return {s % sets, s < sets ? s : std::min(r.endlessBigSet, sets - 1), pos, level, s >= sets};
 }
 
 using Kinds = std::array<std::vector<std::string>, 4>;
@@ -299,18 +308,27 @@ Json* findProp(Json& object, const std::string& name) {
   return nullptr;
 }
 
-Json* lastBat(const std::vector<Json*>& ts) {
-  for (auto it = ts.rbegin(); it != ts.rend(); ++it)
-    if ((**it)["type"] == "Bat") return *it;
+// The last bat; with steady set its blinking is taken away.
+Json* lastBat(const std::vector<Json*>& ts, bool steady = false) {
+  for (auto it = ts.rbegin(); it != ts.rend(); ++it) {
+    if ((**it)["type"] != "Bat") continue;
+    Json& props = (**it)["properties"];
+    for (auto p = props.begin(); steady && p != props.end(); ++p)
+      if ((*p)["name"] == "disappearBehavior") {
+        props.erase(p);
+        break;
+      }
+    return *it;
+  }
   throw LoadError("a stage without a bat");
 }
 
 // Every stage has straight and eased moves, back-and-forth and looping paths.
 void fixMix(MapWriter& w, const std::set<std::string>& movements,
-            const std::set<std::string>& types, double lerpSpeed) {
+            const std::set<std::string>& types, double lerpSpeed, bool steadyLerp) {
   auto ts = w.targets();
   if (!movements.count("LerpTowards")) {
-    Json* t = lastBat(ts);
+    Json* t = lastBat(ts, steadyLerp);
     (*findProp(*t, "type"))["value"] = "LerpTowards";
     (*findProp(*t, "speed"))["value"] = hundredths(lerpSpeed);
   }
@@ -470,6 +488,9 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
   if (r.shapesBySet.empty()) throw LoadError("no shapes");
   RandomStream rng(plan.seed);
   const Tier tier = tierOf(r, n);
+  // The sets' maps drew everything from one stream and stay as they were laid out.
+  RandomStream ownScaled(mixSeed(plan.seed, kScaledSalt));
+  RandomStream& scaled = tier.endless ? ownScaled : rng;
   const double level = tier.level, ease = plan.ease.ease, darts = plan.ease.darts;
   const auto& shapes = r.shapesBySet[static_cast<std::size_t>(tier.shapeSet)];
   Kinds bigs = bigKinds(n, tier);
@@ -486,8 +507,10 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
   }
   const double slower = std::max(0.5, 1 - 0.25 * ease);
   const double batSpeed = (r.batSpeed[0] + r.batSpeed[1] * level) * slower;
-  const double lerpSpeed =
-      std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level) * slower;
+  double lerpSpeed = std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level) * slower;
+  // A harder ease must not push the eased bat past its top pace: the perfect player, who leads
+  // every throw exactly, lost every run of a generated stage whose eased bat flew at 2.09.
+  if (tier.endless) lerpSpeed = std::min(lerpSpeed, r.lerpSpeed[2]);
   const double bigSpeed = (r.bigSpeed[0] + r.bigSpeed[1] * level) * slower;
   const double a = r.spare[0], b = r.spare[1] + 0.35 * ease, db = r.spare[2];
   double blinkShare = std::min(r.blink[2], r.blink[0] + r.blink[1] * level);
@@ -497,7 +520,6 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
   MapWriter w;
   std::vector<int> needs;
   std::set<std::string> movements, types;
-  int blinkers = 0;
   const int pigeonsLeft = pigeonCount(n, tier);
   // No pigeons with the dart pair: the opening tests timing alone.
   std::vector<int> lanes = darts > 0 ? std::vector<int>{1, 2, 3} : std::vector<int>{0, 1, 2, 3};
@@ -513,6 +535,26 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
     pigeonPhases.assign(pool.begin(), pool.begin() + static_cast<long>(k));
     std::sort(pigeonPhases.begin(), pigeonPhases.end());
   }
+  // The targets of wave p, big ones first.
+  auto waveKinds = [&](int p) {
+    const auto& big = bigs[static_cast<std::size_t>(p)];
+    int bats =
+        2 + static_cast<int>(std::clamp(level * 0.42, 0.0, 16.0)) + (p == 3 && level > 1 ? 1 : 0);
+    const int most = p == 0 ? 7 : 5;
+    bats = std::max(big.empty() ? 2 : 1, std::min(bats, most - sumKnives(big)));
+    std::vector<std::string> kinds = big;
+    kinds.insert(kinds.end(), static_cast<std::size_t>(bats), "Bat");
+    return kinds;
+  };
+  // The waves with a second pigeon: the first ones, past the sets those with the fewest targets.
+  std::vector<int> doubled = pigeonPhases;
+  if (tier.endless)
+    std::stable_sort(doubled.begin(), doubled.end(), [&](int x, int y) {
+      const auto kx = waveKinds(x), ky = waveKinds(y);
+      return std::pair(kx.size(), sumKnives(kx)) < std::pair(ky.size(), sumKnives(ky));
+    });
+  const int extra = pigeonsLeft - static_cast<int>(lanes.size());
+  doubled.resize(static_cast<std::size_t>(std::clamp(extra, 0, static_cast<int>(doubled.size()))));
   const std::vector<double> columns = {-1.5, 0.0, 1.5};
   const double bigRows[] = {1.0, 2.9};
   const std::vector<int> sides = {-1, 1};
@@ -525,13 +567,8 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
       types.insert("linear");
       continue;
     }
-    const auto& big = bigs[static_cast<std::size_t>(p)];
-    int bats =
-        2 + static_cast<int>(std::clamp(level * 0.42, 0.0, 16.0)) + (p == 3 && level > 1 ? 1 : 0);
-    const int most = p == 0 ? 7 : 5;
-    bats = std::max(big.empty() ? 2 : 1, std::min(bats, most - sumKnives(big)));
-    std::vector<std::string> kinds = big;
-    kinds.insert(kinds.end(), static_cast<std::size_t>(bats), "Bat");
+    const std::vector<std::string> kinds = waveKinds(p);
+    int waveBlinkers = 0;
     std::vector<double> rows;
     for (int i = 0; i < 5; ++i) rows.push_back(0.9 + 0.62 * i);
     shuffle(rng, rows);
@@ -569,7 +606,7 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
       double speed = bigSpeed;
       if (!isBig) {
         if (opening || rng.unit() < 0.7 || movements.count("LerpTowards")) {
-          speed = batSpeed * rng.uniform(1 - r.batSpeed[2], 1 + r.batSpeed[2]);
+          speed = batSpeed * scaled.uniform(1 - r.batSpeed[2], 1 + r.batSpeed[2]);
         } else {
           move = "LerpTowards";
           speed = lerpSpeed;
@@ -578,9 +615,10 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
       if (opening) speed = 1.0;
       movements.insert(move);
       types.insert(s.type);
-      if (kind == "Bat" && n > 1 && rng.unit() < blinkShare) {
+      if (kind == "Bat" && n > 1 && scaled.unit() < blinkShare &&
+          (!tier.endless || (waveBlinkers < kEndlessBlinkersPerWave && move == "MoveTowards"))) {
         props.push_back(prop("disappearBehavior", "bool", true));
-        ++blinkers;
+        ++waveBlinkers;
       }
       props.push_back(prop("speed", "float", hundredths(speed)));
       props.push_back(prop("type", "string", move));
@@ -596,8 +634,7 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
         for (const Json& q : o["properties"])
           if (q["name"] == "speed") paces.push_back(q["value"]);
     Json& pigeons = w.layer("pigeons " + std::to_string(p));
-    const int extra = pigeonsLeft - static_cast<int>(lanes.size());  // phases with a second one
-    const int count = 1 + (extra > 0 && (at - pigeonPhases.begin()) < extra ? 1 : 0);
+    const int count = 1 + (std::find(doubled.begin(), doubled.end(), p) != doubled.end() ? 1 : 0);
     for (int k = 0; k < count; ++k) {
       const double y = rng.uniform(-0.6, 0.0) + 0.4 * k;
       // A lane along one side, reaching further in as the levels rise.
@@ -606,7 +643,7 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
       std::vector<Point> pts = {{side * 2.4, y}, {side * (2.4 - reach), y}};
       if (rng.unit() < 0.5) std::reverse(pts.begin(), pts.end());
       double speed = r.pigeonSpeed[0] + r.pigeonSpeed[1] * level;
-      speed *= rng.uniform(0.9, 1.15);
+      speed *= scaled.uniform(0.9, 1.15);
       // Never at a bat's pace: a pigeon flying along with a bat would hide it.
       bool close = false;
       for (double v : paces) close = close || std::fabs(speed - v) < 0.6;
@@ -616,10 +653,15 @@ Json generateStageMap(const StageRecipe& r, const StagePlan& plan) {
                          prop("type", "string", "MoveTowards")}));
     }
   }
-  fixMix(w, movements, types, std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level));
-  if (n > 1 && blinkers == 0) {
+  fixMix(w, movements, types, std::min(r.lerpSpeed[2], r.lerpSpeed[0] + r.lerpSpeed[1] * level),
+         tier.endless);
+  const auto targets = w.targets();
+  const bool blinks = std::any_of(targets.begin(), targets.end(),
+                                  [](Json* t) { return findProp(*t, "disappearBehavior"); });
+  if (n > 1 && !blinks) {
     for (Json* t : w.targets(darts > 0 ? "phase 0" : "")) {
       if ((*t)["type"] != "Bat" || findProp(*t, "disappearBehavior")) continue;
+      if (tier.endless && (*findProp(*t, "type"))["value"] != "MoveTowards") continue;
       Json& props = (*t)["properties"];
       props.insert(props.begin(), prop("disappearBehavior", "bool", true));
       break;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -210,10 +211,10 @@ TEST_F(StageGeneratorTest, TheSameNumberGivesTheSameMapInEveryBuild) {
     std::uint64_t digest;
   };
   for (Case c : {Case{7, 7123940874224020371ull},
-                 {41, 6916404645665161975ull},
-                 {50, 13746877054694172444ull},
-                 {137, 14520774096726612536ull},
-                 {200, 13037602574630744881ull}}) {
+                 {41, 9931295515382410959ull},
+                 {50, 10044309591002991902ull},
+                 {137, 391955421474797709ull},
+                 {200, 7222220585346856799ull}}) {
     SCOPED_TRACE("Stage" + std::to_string(c.stage));
     EXPECT_EQ(digest(generateStageMap(pinned, campaignStagePlan(pinned, c.stage, 3)).dump()),
               c.digest);
@@ -223,13 +224,138 @@ TEST_F(StageGeneratorTest, TheSameNumberGivesTheSameMapInEveryBuild) {
     const char* date;
     std::uint64_t digest;
   };
-  for (Day d : {Day{"2027-01-02", 12148614889221351559ull},
-                {"2027-06-15", 10844596621656133841ull},
-                {"2031-12-31", 2112902180257367449ull}}) {
+  for (Day d : {Day{"2027-01-02", 11165390231774707169ull},
+                {"2027-06-15", 8633634626305748395ull},
+                {"2031-12-31", 166963020126144795ull}}) {
     SCOPED_TRACE(d.date);
     EXPECT_EQ(
         digest(generateStageMap(pinned, dailyStagePlan(pinned, *parseDailyDate(d.date), 3)).dump()),
         d.digest);
+  }
+}
+
+// The maps of the sets, pinned as a whole: the bounds and streams of the stages past them leave
+// these as they were laid out.
+TEST_F(StageGeneratorTest, TheSetsMapsStayAsTheyWereLaidOut) {
+  const StageRecipe pinned = parseStageRecipe(Json::parse(kPinnedRecipe), "pinned");
+  std::string all;
+  for (int n = 1; n <= 15; ++n)
+    all += generateStageMap(pinned, campaignStagePlan(pinned, n, 3)).dump();
+  EXPECT_EQ(digest(all), 10960535211077997012ull);
+}
+
+// What a target is and where it flies, without what the ease scales (its pace, its blinking).
+Json layoutOf(const Json& map) {
+  std::map<int, Json> paths;
+  for (const Json& layer : map["layers"])
+    for (const Json& o : layer["objects"])
+      if (!o.value("point", false)) paths[o["id"].get<int>()] = o;
+  Json out = Json::array();
+  for (const Json& layer : map["layers"])
+    for (const Json& o : layer["objects"]) {
+      if (!o.value("point", false)) continue;
+      Json t = {{"layer", layer["name"]}, {"kind", o["type"]}, {"x", o["x"]}, {"y", o["y"]}};
+      for (const Json& p : o["properties"]) {
+        if (p["name"] == "type") t["move"] = p["value"];
+        if (p["name"] == "path") {
+          const Json& path = paths.at(p["value"].get<int>());
+          t["polyline"] = path["polyline"];
+          t["pathType"] = path["properties"][0]["value"];
+        }
+      }
+      out.push_back(t);
+    }
+  return out;
+}
+
+std::vector<double> pacesOf(const Json& map) {
+  std::vector<double> out;
+  for (const Json& layer : map["layers"])
+    for (const Json& o : layer["objects"])
+      for (const Json& p : o.value("properties", Json::array()))
+        if (p["name"] == "speed") out.push_back(p["value"].get<double>());
+  return out;
+}
+
+// Another ease for a generated stage keeps its paths and where its targets fly, so that the ease
+// tunes the stage rather than laying it out afresh; only the paces (and blinkers) it scales move.
+TEST_F(StageGeneratorTest, AnotherEaseKeepsAGeneratedStagesLayout) {
+  struct Case {
+    int stage;
+    double ease, other;
+    int variant;
+  };
+  for (const Case& c : {Case{41, 0.0, 1.2, 0},
+                        {54, -0.6, 0.6, 0},
+                        {70, 0.3, 0.9, 2},
+                        {100, 0.0, 2.0, 1},
+                        {137, 0.3, -0.8, 0},
+                        {333, 0.0, 1.0, 3}}) {
+    SCOPED_TRACE("Stage" + std::to_string(c.stage));
+    StageRecipe ra = recipe, rb = recipe;
+    ra.stages[c.stage] = {c.ease, c.variant, 0};
+    rb.stages[c.stage] = {c.other, c.variant, 0};
+    const Json ma = generateStageMap(ra, campaignStagePlan(ra, c.stage, sets));
+    const Json mb = generateStageMap(rb, campaignStagePlan(rb, c.stage, sets));
+    EXPECT_EQ(layoutOf(ma), layoutOf(mb));
+    const auto pa = pacesOf(ma), pb = pacesOf(mb);
+    ASSERT_EQ(pa.size(), pb.size());
+    // The easier stage is slower for every bat (pigeons keep their pace).
+    const bool easier = c.other > c.ease;
+    int slower = 0;
+    for (std::size_t i = 0; i < pa.size(); ++i) slower += easier ? pb[i] < pa[i] : pb[i] > pa[i];
+    EXPECT_GT(slower, static_cast<int>(pa.size()) / 2);
+  }
+}
+
+// Past the sets no layout has a wave a human could not get through: at most two blinkers in a
+// wave, the eased bat never blinks nor passes its top pace, whatever the ease, and a second
+// pigeon only where the fewest targets fly.
+TEST_F(StageGeneratorTest, GeneratedWavesStayWithinTheirBounds) {
+  for (std::uint64_t seed : {recipe.campaignSeed, std::uint64_t{1}, std::uint64_t{2}}) {
+    StageRecipe r = recipe;
+    r.campaignSeed = seed;
+    for (int n = 41; n <= 400; ++n) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " Stage" + std::to_string(n));
+      StagePlan plan = campaignStagePlan(r, n, sets);
+      plan.ease.ease = -0.8 + 0.1 * (n % 21);  // eases from -0.8 to 1.2 over the sweep
+      const Json m = generateStageMap(r, plan);
+      std::array<int, 4> blinkers{}, targets{}, pigeons{};
+      for (const Json& layer : m["layers"]) {
+        const std::string name = layer["name"];
+        const auto wave = static_cast<std::size_t>(name.back() - '0');
+        for (const Json& o : layer["objects"]) {
+          if (!o.value("point", false)) continue;
+          if (o["type"] == "Pigeon") {
+            ++pigeons[wave];
+            continue;
+          }
+          ++targets[wave];
+          bool blink = false, eased = false;
+          double pace = 0;
+          for (const Json& p : o["properties"]) {
+            blink = blink || (p["name"] == "disappearBehavior" && p["value"] == true);
+            eased = eased || (p["name"] == "type" && p["value"] == "LerpTowards");
+            if (p["name"] == "speed") pace = p["value"].get<double>();
+          }
+          blinkers[wave] += blink;
+          EXPECT_FALSE(blink && eased) << name << ": the eased bat blinks";
+          if (eased) {
+            EXPECT_LE(pace, r.lerpSpeed[2]) << name << ": the eased bat flies past its top pace";
+          }
+        }
+      }
+      int fewest = 99;
+      for (std::size_t w = 0; w < 4; ++w)
+        if (pigeons[w] > 0) fewest = std::min(fewest, targets[w]);
+      for (std::size_t w = 0; w < 4; ++w) {
+        EXPECT_LE(blinkers[w], 2) << "wave " << w;
+        EXPECT_LE(pigeons[w], 2) << "wave " << w;
+        if (pigeons[w] == 2) {
+          EXPECT_EQ(targets[w], fewest) << "wave " << w << " has two pigeons";
+        }
+      }
+    }
   }
 }
 
