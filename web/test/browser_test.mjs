@@ -18,6 +18,7 @@ import puppeteer from 'puppeteer-core';
 
 import { startServer } from '../serve.mjs';
 import { engineRuns } from './engine_checks.mjs';
+import { state, waitForState } from './game_page.mjs';
 import { chromiumArgs } from './engines.mjs';
 import { mannersRuns } from './manners_checks.mjs';
 import { decodePng, countColours } from './png.mjs';
@@ -90,19 +91,6 @@ async function openGame(browser, url, name) {
   note(`${name}: ` + Object.entries(timing).map(([k, v]) => `${k} ${Math.round(v)} ms`).join(', '));
   const transferred = [...transfers.values()];
   return { page, firstFrameMs, transferred, saveConsole };
-}
-
-const state = (page) => page.evaluate(() => window.skyblade.state());
-
-// Waits until `test(state)` holds; null if it did not within `ms`.
-async function waitForState(page, test, ms) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const s = await state(page);
-    if (test(s)) return s;
-    if (Date.now() > deadline) return null;
-    await page.waitForFunction((f) => window.skyblade.state().frames > f, { timeout: ms, polling: 'raf' }, s.frames);
-  }
 }
 
 // The game's 9:16 area inside the canvas, in CSS pixels, and a tap at a reference point.
