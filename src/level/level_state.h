@@ -147,6 +147,7 @@ class LevelState {
   struct RunKeeping {
     std::optional<int> resumedCoins;  ///< coins a resumed attempt starts with, until its stage
     bool attemptOpen = false;         ///< a stage is played: its coins belong to the stored run
+    bool daily = false;               ///< the stage is a daily challenge: no part of the stored run
   };
   RunKeeping& runKeeping() { return keeping_; }
 

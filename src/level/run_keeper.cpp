@@ -40,7 +40,12 @@ std::string stageScene(int stage) {
 
 }  // namespace
 
-void atStageStart() {
+void atStageStart(bool daily) {
+  keeping().daily = daily;
+  if (daily) {
+    keeping().attemptOpen = false;  // its coins only add to the total
+    return;
+  }
   LevelFields fields = levelState().fields();
   fields.batCoins = keeping().resumedCoins.value_or(0);
   levelState().restore(fields);
@@ -50,6 +55,7 @@ void atStageStart() {
 }
 
 void afterContinue() {
+  if (keeping().daily) return;
   auto run = readSavedRun(prefs());
   if (!run) run = current();
   run->continueUsed = true;
@@ -59,6 +65,7 @@ void afterContinue() {
 
 void afterWin(bool runComplete) {
   keeping().attemptOpen = false;
+  if (keeping().daily) return;
   if (runComplete) {
     store(std::nullopt, false);
     return;
@@ -72,6 +79,7 @@ void afterWin(bool runComplete) {
 
 void afterLoss() {
   keeping().attemptOpen = false;
+  if (keeping().daily) return;
   if (levelState().batCoins() <= 0) store(std::nullopt, false);
 }
 
@@ -85,6 +93,10 @@ void coinCredited() {
 }
 
 void coinsTakenBack() {
+  if (keeping().daily) {
+    prefs().setInt(pref_keys::kCoinScore, sharedVariables().coinScore);
+    return;
+  }
   store(std::nullopt, true);
 }
 

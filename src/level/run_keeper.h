@@ -13,8 +13,9 @@ namespace sky::run_keeper {
 using StageExists = std::function<bool(const std::string&)>;
 
 /// A stage begins (after its level state is set up): a resumed attempt takes over the coins of
-/// the interrupted one; the run is stored as it stands now.
-void atStageStart();
+/// the interrupted one; the run is stored as it stands now. A daily challenge is no part of the
+/// run: its attempts leave the stored run as it was.
+void atStageStart(bool daily);
 /// The continue video was watched: the stored run has spent its continue.
 void afterContinue();
 /// The stage was won: the run is stored at the next stage, the score with the payout that is

@@ -17,6 +17,7 @@
 #include "stage/background_manager.h"
 #include "stage/daily_records.h"
 #include "stage/daily_stage.h"
+#include "stage/endless_stages.h"
 #include "stage/stage_map.h"
 
 namespace sky {
@@ -145,7 +146,7 @@ void GameManager::start() {
     if (static_cast<int>(i) < knifeCount) continue;
     if (UIImage* icon = knifeIcons[i].get()) icon->color.a = 0;
   }
-  run_keeper::atStageStart();
+  run_keeper::atStageStart(isDailyStage(engine().activeSceneName()));
 }
 
 void GameManager::giveRagePictures() {

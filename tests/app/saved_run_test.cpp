@@ -7,6 +7,7 @@
 #include "level/run_keeper.h"
 #include "level_fixture.h"
 #include "menu/main_script.h"
+#include "platform/core/clock.h"
 #include "profile/pref_keys.h"
 
 namespace sky {
@@ -143,6 +144,24 @@ TEST_F(SavedRunGame, TheStoredRunFollowsTheContinueTheLossAndTheWin) {
   runOutOfKnives();
   ASSERT_TRUE(lostPanelShown());
   EXPECT_FALSE(readSavedRun(prefs()).has_value());
+}
+
+TEST_F(SavedRunGame, ADailyAttemptLeavesTheStoredRunAsItWas) {
+  interrupted(5, 900, 50, 3);
+  setClock(std::make_unique<FixedClock>(ticksFromCivil(2027, 1, 2, 12), 0));
+  launch("FirstScene");
+  driver.run(30);
+  tapOn("DailyButton");
+  ASSERT_TRUE(
+      runUntil([&] { return engine.activeSceneName() == "Daily2027-01-02" && controller(); }, 3));
+  driver.run(1);
+  const SavedRun stored{5, 900, false, 0, false, 3};
+  EXPECT_EQ(readSavedRun(prefs()), stored) << "the daily's start";
+  runOutOfKnives();
+  ASSERT_TRUE(lostPanelShown());
+  driver.runSeconds(3);
+  EXPECT_EQ(readSavedRun(prefs()), stored) << "the daily's loss";
+  setClock(nullptr);
 }
 
 TEST_F(SavedRunGame, AWonStageStoresTheRunAtTheNextStageWithItsPayoutAndNoCoins) {
